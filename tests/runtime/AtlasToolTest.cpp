@@ -259,6 +259,7 @@ TEST_F(ArtgenRun, BadRecipesFailTheBuildWithAMessageAndWriteNothing) {
       {"zero size", Json::array({{{"name", "a"}, {"size", {0, 8}}, {"ops", Json::array({rect})}}}), "width must be between"},
       {"unknown template", Json::array({{{"name", "a"}, {"size", 8}, {"template", "nope"}}}), "unknown template 'nope'"},
       {"bad path data", Json::array({Sprite("a", 8, 8, Json::array({{{"op", "path"}, {"d", "M 0 0 A 1 1 0 0 0 4 4"}, {"fill", "#fff"}}}))}), "unsupported command 'A'"},
+      {"fractional count", Json::array({Sprite("a", 8, 8, Json::array({{{"op", "star"}, {"c", {4, 4}}, {"r", 3}, {"tips", 5.5}, {"fill", "#fff"}}}))}), "\"tips\" must be a whole number"},
       {"empty sprite list", Json::array(), "non-empty list"},
   };
   for (const Case& c : cases) {

@@ -73,6 +73,11 @@ class Painter {
   double Num(const Json& op, const char* key, double fallback, const std::string& where) const {
     return op.contains(key) ? Num(op, key, where) : fallback;
   }
+  int Whole(const Json& op, const char* key, int fallback, const std::string& where) const {
+    if (!op.contains(key)) return fallback;
+    if (!op[key].is_number_integer()) Fail(where, std::string("\"") + key + "\" must be a whole number");
+    return op[key].get<int>();
+  }
   static bool IsPoint(const Json& v) { return v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number(); }
   std::pair<double, double> Point(const Json& v, const std::string& where, const char* what) const {
     if (!IsPoint(v)) Fail(where, std::string("\"") + what + "\" must be [x, y]");
@@ -249,7 +254,8 @@ class Painter {
   // and moved by k * offset: rims, rays, petals, rows of dots.
   void Repeat(const Json& op, const std::string& where, int depth) {
     if (!op.contains("ops")) Fail(where, "missing \"ops\"");
-    int count = static_cast<int>(Num(op, "count", where));
+    if (!op.contains("count")) Fail(where, "missing \"count\"");
+    int count = Whole(op, "count", 0, where);
     if (count < 1 || count > 256) Fail(where, "\"count\" lies between 1 and 256");
     double step = Num(op, "step", 360.0 / count, where);
     auto [dx, dy] = op.contains("offset") ? Point(op, "offset", where) : std::pair<double, double>{0, 0};
@@ -342,7 +348,7 @@ class Painter {
       auto [cx, cy] = Point(op, "c", where);
       double r = Num(op, "r", where);
       bool star = kind == "star";
-      int corners = static_cast<int>(Num(op, star ? "tips" : "sides", star ? 5 : 6, where));
+      int corners = Whole(op, star ? "tips" : "sides", star ? 5 : 6, where);
       if (corners < 3 || corners > 64) Fail(where, "between 3 and 64 corners");
       double inner = star ? Num(op, "inner", r * 0.45, where) : r;
       double start = Rad(Num(op, "angle", 0, where)) - kPi / 2;
