@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runtime/Log.h"
+#include "runtime/Prefs.h"
+
+namespace fs = std::filesystem;
+using rt::Prefs;
+
+namespace {
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// Files in the folder whose name starts with the prefix.
+std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::string& prefix) {
+  std::vector<fs::path> found;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().rfind(prefix, 0) == 0) found.push_back(e.path());
+  return found;
+}
+
+std::string Key(char prefix, size_t i) {
+  std::string key(1, prefix);
+  key += std::to_string(i);
+  return key;
+}
+
+// Runs SQL on a database file outside the store, to build files the store did not write.
+void RunSql(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* err = nullptr;
+  int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+  std::string msg = err ? err : "";
+  sqlite3_free(err);
+  sqlite3_close(db);
+  ASSERT_EQ(rc, SQLITE_OK) << msg;
+}
+
+class PrefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Prefs::Close();
+    std::string tmpl = (fs::temp_directory_path() / "nib_prefs_XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    file_ = dir_ / "prefs.sqlite";
+  }
+  void TearDown() override {
+    Prefs::Close();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  // Opens the store again as a restarted program would, dropping anything unsaved.
+  void Reopen() {
+    rt::LogCapture quiet;
+    ASSERT_TRUE(Prefs::Open(dir_.string()));
+    EXPECT_EQ(quiet.Count(rt::LogType::Error), 0);
+  }
+
+  fs::path dir_;
+  fs::path file_;
+};
+
+TEST_F(PrefsTest, SavedValuesOfEveryKindSurviveReopening) {
+  const std::vector<std::string> strings = {
+      "", "plain", "{\"json\": [1, 2, 3]}", "héllo wörld ✓", "it's \"quoted\"",
+      "'); DROP TABLE prefs; --", std::string("nul\0inside", 10), std::string(100000, 'x')};
+  const std::vector<int> ints = {0, 1, -1, INT_MAX, INT_MIN};
+  const std::vector<float> floats = {0.f, 0.1f, -2.5f, 1e30f, 3.0f};
+
+  ASSERT_TRUE(Prefs::Open(dir_.string()));
+  EXPECT_EQ(Prefs::FilePath(), file_.string());
+  for (size_t i = 0; i < strings.size(); ++i) Prefs::SetString(Key('s', i), strings[i]);
+  for (size_t i = 0; i < ints.size(); ++i) Prefs::SetInt(Key('i', i), ints[i]);
+  for (size_t i = 0; i < floats.size(); ++i) Prefs::SetFloat(Key('f', i), floats[i]);
+  Prefs::SetString("", "empty key");
+  Prefs::SetString("key with 'quote'", "v");
+  Prefs::Save();
+  Reopen();
+
+  for (size_t i = 0; i < strings.size(); ++i) EXPECT_EQ(Prefs::GetString(Key('s', i), "dflt"), strings[i]) << i;
+  for (size_t i = 0; i < ints.size(); ++i) EXPECT_EQ(Prefs::GetInt(Key('i', i), 42), ints[i]) << i;
+  for (size_t i = 0; i < floats.size(); ++i) EXPECT_EQ(Prefs::GetFloat(Key('f', i), 42.f), floats[i]) << i;
+  EXPECT_EQ(Prefs::GetString(""), "empty key");
+  EXPECT_EQ(Prefs::GetString("key with 'quote'"), "v");
+  // A float that happens to be whole still reads back as a float, not an int.
+  EXPECT_EQ(Prefs::GetInt("f4", -7), -7);
+}
+
+TEST_F(PrefsTest, MissingAndMismatchedReadsGiveTheDefault) {
+  ASSERT_TRUE(Prefs::Open(dir_.string()));
+  Prefs::SetString("name", "Ann");
+  Prefs::SetInt("count", 3);
+  Prefs::SetFloat("volume", 0.5f);
+
+  EXPECT_EQ(Prefs::GetString("missing"), "");
+  EXPECT_EQ(Prefs::GetString("missing", "dflt"), "dflt");
+  EXPECT_EQ(Prefs::GetInt("missing"), 0);
+  EXPECT_EQ(Prefs::GetInt("missing", 9), 9);
+  EXPECT_EQ(Prefs::GetFloat("missing", 1.5f), 1.5f);
+  EXPECT_FALSE(Prefs::HasKey("missing"));
+
+  EXPECT_EQ(Prefs::GetInt("name", 9), 9);
+  EXPECT_EQ(Prefs::GetFloat("name", 1.5f), 1.5f);
+  EXPECT_EQ(Prefs::GetString("count", "dflt"), "dflt");
+  EXPECT_EQ(Prefs::GetFloat("count", 1.5f), 1.5f);
+  EXPECT_EQ(Prefs::GetInt("volume", 9), 9);
+  EXPECT_EQ(Prefs::GetString("volume"), "");
+
+  // Setting another kind replaces the value and its kind, in memory and on disk.
+  Prefs::SetString("count", "three");
+  Prefs::Save();
+  Reopen();
+  EXPECT_EQ(Prefs::GetInt("count", 9), 9);
+  EXPECT_EQ(Prefs::GetString("count"), "three");
+}
+
+TEST_F(PrefsTest, DeletesReachTheDiskOnlyWhenSaved) {
+  ASSERT_TRUE(Prefs::Open(dir_.string()));
+  Prefs::SetInt("a", 1);
+  Prefs::SetInt("b", 2);
+  Prefs::SetInt("c", 3);
+  Prefs::Save();
+
+  Prefs::DeleteKey("a");
+  EXPECT_FALSE(Prefs::HasKey("a"));
+  Prefs::DeleteKey("never-set");  // harmless
+  Prefs::Save();
+  Reopen();
+  EXPECT_FALSE(Prefs::HasKey("a"));
+  EXPECT_EQ(Prefs::GetInt("b"), 2);
+
+  // DeleteAll without a save leaves the disk as it was.
+  Prefs::DeleteAll();
+  EXPECT_FALSE(Prefs::HasKey("b"));
+  Reopen();
+  EXPECT_EQ(Prefs::GetInt("b"), 2);
+  EXPECT_EQ(Prefs::GetInt("c"), 3);
+
+  // DeleteAll, then new values, then a save: only the new values remain.
+  Prefs::DeleteAll();
+  Prefs::SetInt("b", 20);
+  Prefs::SetString("d", "new");
+  Prefs::Save();
+  Reopen();
+  EXPECT_EQ(Prefs::GetInt("b"), 20);
+  EXPECT_EQ(Prefs::GetString("d"), "new");
+  EXPECT_FALSE(Prefs::HasKey("c"));
+
+  // A key deleted and set again before the save keeps the last value.
+  Prefs::DeleteKey("d");
+  Prefs::SetString("d", "again");
+  Prefs::Save();
+  Reopen();
+  EXPECT_EQ(Prefs::GetString("d"), "again");
+}
+
+TEST_F(PrefsTest, CloseSavesAndLeavesAMemoryStore) {
+  ASSERT_TRUE(Prefs::Open(dir_.string()));
+  Prefs::SetInt("kept", 5);
+  Prefs::Close();
+  EXPECT_FALSE(Prefs::IsOpen());
+  EXPECT_EQ(Prefs::FilePath(), "");
+  EXPECT_EQ(Prefs::GetInt("kept"), 5);
+  Prefs::SetInt("memory-only", 1);
+  Prefs::Save();
+  Reopen();
+  EXPECT_EQ(Prefs::GetInt("kept"), 5);
+  EXPECT_FALSE(Prefs::HasKey("memory-only"));
+}
+
+// The child saves some values, changes more without saving, and is killed; the parent then reads
+// what a restarted program would.
+TEST_F(PrefsTest, AKilledProcessLosesOnlyItsUnsavedChanges) {
+  Prefs::Close();  // no connection may cross the fork
+  pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    rt::Log::SetStderr(false);
+    if (!Prefs::Open(dir_.string())) _exit(10);
+    Prefs::SetString("A", "saved");
+    Prefs::SetInt("gone-later", 7);
+    Prefs::Save();
+    Prefs::SetString("B", "unsaved");
+    Prefs::SetString("A", "changed but unsaved");
+    Prefs::DeleteKey("gone-later");
+    kill(getpid(), SIGKILL);
+    _exit(11);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+  ASSERT_EQ(WTERMSIG(status), SIGKILL);
+
+  Reopen();
+  EXPECT_EQ(Prefs::GetString("A"), "saved");
+  EXPECT_FALSE(Prefs::HasKey("B"));
+  EXPECT_EQ(Prefs::GetInt("gone-later"), 7);
+}
+
+struct DamageCase {
+  const char* name;
+  void (*make)(const fs::path& file);
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
+void MakeGarbage(const fs::path& file) {
+  std::string bytes;
+  for (int i = 0; i < 5000; ++i) bytes += static_cast<char>((i * 37 + 11) % 251);
+  WriteFile(file, bytes);
+}
+
+void MakeForeignTable(const fs::path& file) { RunSql(file, "CREATE TABLE scores (name TEXT, points INTEGER);"); }
+
+void MakeWrongColumns(const fs::path& file) {
+  RunSql(file, "CREATE TABLE prefs (key TEXT PRIMARY KEY, value TEXT); PRAGMA user_version = 1;");
+}
+
+void MakeUnknownKind(const fs::path& file) {
+  RunSql(file,
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);"
+         "PRAGMA user_version = 1; INSERT INTO prefs VALUES ('k', 9, 'x');");
+}
+
+// A real store whose table pages were overwritten.
+void MakeCorruptPages(const fs::path& file) {
+  RunSql(file,
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);"
+         "PRAGMA user_version = 1;"
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+         "  INSERT INTO prefs SELECT 'key' || i, 2, printf('%0100d', i) FROM n;");
+  std::string bytes = ReadFile(file);
+  ASSERT_GT(bytes.size(), 4096u * 4);
+  for (size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA5 ^ (i & 0xff));
+  WriteFile(file, bytes);
+}
+
+class PrefsDamageTest : public PrefsTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(PrefsDamageTest, IsReportedOnceKeptAsideAndReplacedByAFreshStore) {
+  GetParam().make(file_);
+  const std::string damagedBytes = ReadFile(file_);
+  {
+    rt::LogCapture capture;
+    EXPECT_TRUE(Prefs::Open(dir_.string()));
+    EXPECT_EQ(capture.Count(rt::LogType::Error), 1);
+    EXPECT_EQ(capture.Count(rt::LogType::Error, "damaged"), 1);
+  }
+  EXPECT_TRUE(Prefs::IsOpen());
+  EXPECT_FALSE(Prefs::HasKey("k"));
+  EXPECT_FALSE(Prefs::HasKey("key1"));
+
+  auto aside = FilesStartingWith(dir_, "prefs.sqlite.damaged-");
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_TRUE(ReadFile(aside[0]) == damagedBytes) << "the damaged file was changed";
+
+  // The fresh store works and a later start opens it without complaint.
+  Prefs::SetString("after", "fresh");
+  Prefs::Save();
+  Prefs::Close();
+  Reopen();
+  EXPECT_EQ(Prefs::GetString("after"), "fresh");
+  EXPECT_EQ(FilesStartingWith(dir_, "prefs.sqlite.damaged-").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsDamageTest,
+                         ::testing::Values(DamageCase{"Garbage", MakeGarbage}, DamageCase{"ForeignTable", MakeForeignTable},
+                                           DamageCase{"WrongColumns", MakeWrongColumns},
+                                           DamageCase{"UnknownKind", MakeUnknownKind},
+                                           DamageCase{"CorruptPages", MakeCorruptPages}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A store that cannot be opened for a reason other than damage is left alone.
+TEST_F(PrefsTest, AnUnopenableStoreIsReportedOnceAndLeftAlone) {
+  fs::create_directory(file_);  // the database path is taken by a folder
+  rt::LogCapture capture;
+  EXPECT_FALSE(Prefs::Open(dir_.string()));
+  EXPECT_EQ(capture.Count(rt::LogType::Error), 1);
+  EXPECT_FALSE(Prefs::IsOpen());
+  EXPECT_TRUE(fs::is_directory(file_));
+  EXPECT_TRUE(FilesStartingWith(dir_, "prefs.sqlite.damaged-").empty());
+  // Memory still works.
+  Prefs::SetInt("x", 4);
+  Prefs::Save();
+  EXPECT_EQ(Prefs::GetInt("x"), 4);
+  EXPECT_EQ(capture.Count(rt::LogType::Error), 1);
+}
+
+}  // namespace
