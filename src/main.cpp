@@ -1,1 +1,81 @@
-int main() { return 0; }
+// The program: parses the options, opens the window (or runs headless) and runs the frame loop.
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "runtime/Application.h"
+#include "runtime/CommandLine.h"
+#include "runtime/Log.h"
+#include "runtime/Prefs.h"
+#include "runtime/Resources.h"
+#include "runtime/SceneManager.h"
+#include "runtime/platform/Window.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+void OnSignal(int) { g_interrupted = 1; }
+
+std::filesystem::path ProgramFolder(const char* argv0) {
+  std::error_code ec;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) return self.parent_path();
+  return std::filesystem::absolute(argv0, ec).parent_path();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto parsed = rt::CommandLine::Parse(argc, argv, error);
+  if (!parsed) {
+    std::fprintf(stderr, "nibbleton: %s\n%s", error.c_str(), rt::CommandLine::Usage().c_str());
+    return 2;
+  }
+  if (parsed->help) {
+    std::printf("%s", rt::CommandLine::Usage().c_str());
+    return 0;
+  }
+  rt::CommandLine options = *parsed;
+  rt::CommandLine::SetCurrent(options);
+
+  rt::Resources::SetRoot(options.resources.empty() ? (ProgramFolder(argv[0]) / "resources").string() : options.resources);
+  if (!options.dataDir.empty()) rt::Application::SetPersistentDataPath(options.dataDir);
+  std::error_code ec;
+  std::filesystem::create_directories(rt::Application::persistentDataPath(), ec);
+  rt::Prefs::Open(rt::Application::persistentDataPath());
+
+  bool windowed = false;
+  if (!options.headless) {
+    int w = options.screenWidth > 0 ? options.screenWidth : 540;
+    int h = options.screenHeight > 0 ? options.screenHeight : 960;
+    windowed = rt::Window::Open("Nibbleton", w, h, error);
+    if (!windowed) rt::Log::Warning("No window (" + error + "); running headless.");
+  }
+
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  rt::Application::SetClock(std::make_unique<rt::SteadyClock>());
+  rt::SceneManager::CreateScene("Start");
+
+  using clock = std::chrono::steady_clock;
+  auto next = clock::now();
+  for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+    if (g_interrupted || rt::Application::quitRequested()) break;
+    rt::Window::PumpEvents();
+    rt::Application::RunFrame();
+    int fps = rt::Application::targetFrameRate() > 0 ? rt::Application::targetFrameRate() : 60;
+    next += std::chrono::microseconds(1000000 / fps);
+    auto now = clock::now();
+    if (next > now)
+      std::this_thread::sleep_until(next);
+    else
+      next = now;  // fell behind: do not try to catch up
+  }
+
+  rt::Application::Shutdown();
+  rt::Prefs::Close();
+  rt::Window::Close();
+  return 0;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The program's options. Unknown options are refused with a one-line error and the usage.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+struct CommandLine {
+  bool headless = false;
+  bool help = false;
+  int frames = -1;  // -1: until the window closes or SIGINT
+  std::string resources;
+  std::string dataDir;
+  int screenWidth = 0, screenHeight = 0;  // 0: the default
+  float dpi = 0;
+  std::string screenshot;
+
+  // Returns the parsed options, or nullopt with `error` set to a one-line message.
+  static std::optional<CommandLine> Parse(int argc, const char* const* argv, std::string& error);
+  static std::string Usage();
+  // The parsed options of this run (set by the program after parsing).
+  static const CommandLine& Current();
+  static void SetCurrent(CommandLine options);
+};
+
+}  // namespace rt

@@ -1,0 +1,18 @@
+#include "runtime/Object.h"
+
+#include <atomic>
+
+namespace rt {
+namespace {
+std::atomic<int> g_nextInstanceId{1};
+}
+
+Object::Object() : instanceId_(g_nextInstanceId.fetch_add(1)), life_(std::make_shared<detail::Life>()) {
+  life_->object = this;
+}
+
+Object::~Object() { life_->object = nullptr; }
+
+void detail::MarkDestroyed(Object& o) { o.life_->object = nullptr; }
+
+}  // namespace rt

@@ -1,0 +1,395 @@
+#include "runtime/World.h"
+
+#include <algorithm>
+
+#include "runtime/Log.h"
+#include "runtime/detail/WorldState.h"
+
+namespace rt::detail {
+
+WorldState& W() {
+  static WorldState state;
+  return state;
+}
+
+bool IsLive(const GameObject& go) { return World::IsLive(go); }
+void DestroyNow(Object& obj) { World::DestroyObject(obj); }
+void ProcessDestroyQueue() { World::ProcessDestroyQueue(); }
+void FlushDead() { World::FlushDead(); }
+
+bool World::IsLive(const GameObject& go) {
+  if (go.IsDestroyed()) return false;
+  for (const Transform* t = go.transform(); t; t = t->parent()) {
+    const GameObject* g = t->gameObject();
+    if (!g->activeSelf() || g->dormant_) return false;
+  }
+  return true;
+}
+
+std::vector<GameObject*> World::AllRoots() {
+  auto& w = W();
+  std::vector<GameObject*> out;
+  auto add = [&out](const SceneData& s) {
+    for (GameObject* g : s.roots)
+      if (!g->IsDestroyed()) out.push_back(g);
+  };
+  for (auto& s : w.scenes)
+    if (s->loaded) add(*s);
+  if (w.surviving) add(*w.surviving);
+  return out;
+}
+
+SceneData* World::FindScene(int handle) {
+  auto& w = W();
+  if (handle == -1) return w.surviving.get();
+  for (auto& s : w.scenes)
+    if (s->handle == handle) return s.get();
+  return nullptr;
+}
+
+SceneData& World::ActiveSceneOrDefault() {
+  auto& w = W();
+  if (SceneData* s = FindScene(w.activeScene)) return *s;
+  if (!w.scenes.empty()) {
+    w.activeScene = w.scenes.front()->handle;
+    return *w.scenes.front();
+  }
+  auto s = std::make_unique<SceneData>();
+  s->handle = w.nextSceneHandle++;
+  s->name = "Untitled";
+  w.activeScene = s->handle;
+  w.scenes.push_back(std::move(s));
+  return *w.scenes.back();
+}
+
+// ---- Behaviour lifecycle -----------------------------------------------------------------------
+
+namespace {
+std::vector<Component*> Snapshot(GameObject& go) {
+  std::vector<Component*> out;
+  out.reserve(go.components().size());
+  for (auto& c : go.components()) out.push_back(c.get());
+  return out;
+}
+}  // namespace
+
+void World::Register(Behaviour& b) {
+  auto& w = W();
+  b.updateSlot_ = static_cast<int>(w.updaters.size());
+  w.updaters.push_back(&b);
+  if (!b.started_ && !b.startQueued_) {
+    b.startQueued_ = true;
+    w.pendingStart.push_back(&b);
+  }
+}
+
+void World::Unregister(Behaviour& b) {
+  auto& w = W();
+  if (b.updateSlot_ >= 0 && b.updateSlot_ < static_cast<int>(w.updaters.size()) && w.updaters[b.updateSlot_] == &b) {
+    w.updaters[b.updateSlot_] = nullptr;
+    w.updatersHaveHoles = true;
+  }
+  b.updateSlot_ = -1;
+  if (b.startQueued_) {
+    auto& p = w.pendingStart;
+    auto it = std::find(p.begin(), p.end(), &b);
+    if (it != p.end()) *it = nullptr;
+    b.startQueued_ = false;
+  }
+}
+
+void World::Enable(Behaviour& b) {
+  b.onEnableCalled_ = true;
+  Register(b);
+  b.OnEnable();
+}
+
+void World::Disable(Behaviour& b) {
+  b.onEnableCalled_ = false;
+  Unregister(b);
+  b.OnDisable();
+}
+
+void World::WakeComponent(GameObject& go, Behaviour& b) {
+  if (!b.awoken_) {
+    b.awoken_ = true;
+    b.Awake();
+  }
+  if (!b.IsDestroyed() && b.enabled_ && !b.onEnableCalled_ && IsLive(go)) Enable(b);
+}
+
+void World::OnAttached(GameObject& go, Component& c) {
+  auto* b = dynamic_cast<Behaviour*>(&c);
+  if (b && IsLive(go)) WakeComponent(go, *b);
+}
+
+void World::ActivateTree(GameObject& go) {
+  if (!IsLive(go)) return;
+  Ref<GameObject> self(&go);
+  for (Component* c : Snapshot(go)) {
+    if (!self || !IsLive(go)) return;
+    if (c->IsDestroyed()) continue;
+    if (auto* b = dynamic_cast<Behaviour*>(c)) WakeComponent(go, *b);
+  }
+  std::vector<Ref<GameObject>> children;
+  for (Transform* t : go.transform()->children()) children.emplace_back(t->gameObject());
+  for (auto& child : children)
+    if (child && child->activeSelf()) ActivateTree(*child);
+}
+
+void World::DeactivateTree(GameObject& go) {
+  if (go.IsDestroyed()) return;
+  for (Component* c : Snapshot(go)) {
+    if (c->IsDestroyed()) continue;
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+      StopRoutinesOf(*b);
+      if (b->onEnableCalled_) Disable(*b);
+    }
+  }
+  std::vector<Ref<GameObject>> children;
+  for (Transform* t : go.transform()->children()) children.emplace_back(t->gameObject());
+  for (auto& child : children)
+    if (child && child->activeSelf()) DeactivateTree(*child);
+}
+
+void World::WakeTree(GameObject& go) {
+  std::vector<GameObject*> stack{&go};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    g->dormant_ = false;
+    for (Transform* t : g->transform()->children()) stack.push_back(t->gameObject());
+  }
+  if (IsLive(go)) ActivateTree(go);
+}
+
+void World::SetBehaviourEnabled(Behaviour& b, bool value) {
+  if (b.enabled_ == value || b.IsDestroyed()) return;
+  b.enabled_ = value;
+  GameObject* go = b.gameObject();
+  if (!go || !IsLive(*go)) return;
+  if (value) {
+    WakeComponent(*go, b);
+  } else if (b.onEnableCalled_) {
+    Disable(b);
+  }
+}
+
+bool World::BuildSuspended() { return W().suspendDepth > 0; }
+
+void World::PushSuspend() { ++W().suspendDepth; }
+
+void World::PopSuspend(const std::vector<GameObject*>& extraRoots) {
+  auto& w = W();
+  if (--w.suspendDepth > 0) return;
+  auto built = std::move(w.builtWhileSuspended);
+  w.builtWhileSuspended.clear();
+  for (GameObject* g : extraRoots)
+    if (g) built.emplace_back(g);
+  for (auto& g : built)
+    if (g && g->dormant_) {
+      // Wake from the topmost dormant ancestor so a subtree wakes in hierarchy order.
+      GameObject* top = g.get();
+      while (top->parentObject() && top->parentObject()->dormant_) top = top->parentObject();
+      WakeTree(*top);
+    }
+}
+
+// ---- Hierarchy plumbing ------------------------------------------------------------------------
+
+void World::DetachFromParentOrScene(GameObject& go) {
+  auto& w = W();
+  Transform* t = go.transform();
+  if (t->parent_) {
+    if (w.batchDestroy && go.IsDestroyed()) {
+      w.dirtyParents.push_back(t->parent_);
+    } else {
+      auto& s = t->parent_->children_;
+      s.erase(std::remove(s.begin(), s.end(), t), s.end());
+    }
+    t->parent_ = nullptr;
+    return;
+  }
+  if (SceneData* scene = FindScene(go.sceneHandle_)) {
+    if (w.batchDestroy && go.IsDestroyed()) {
+      w.dirtyScenes.push_back(scene);
+    } else {
+      auto& r = scene->roots;
+      r.erase(std::remove(r.begin(), r.end(), &go), r.end());
+    }
+  }
+}
+
+void World::AttachToParentOrScene(GameObject& go, Transform* parent, int sceneHandle) {
+  Transform* t = go.transform();
+  if (parent) {
+    t->parent_ = parent;
+    parent->children_.push_back(t);
+    go.sceneHandle_ = 0;
+    return;
+  }
+  SceneData* scene = FindScene(sceneHandle);
+  if (!scene) scene = &ActiveSceneOrDefault();
+  go.sceneHandle_ = scene->handle;
+  scene->roots.push_back(&go);
+}
+
+void World::MoveToScene(GameObject& go, int sceneHandle) {
+  if (go.transform()->parent()) return;
+  if (go.sceneHandle_ == sceneHandle) return;
+  DetachFromParentOrScene(go);
+  AttachToParentOrScene(go, nullptr, sceneHandle);
+}
+
+// ---- Messages ------------------------------------------------------------------------------------
+
+void World::Deliver(GameObject& go, std::string_view message, const Any& arg, bool& handled) {
+  for (Component* c : Snapshot(go)) {
+    if (c->IsDestroyed()) continue;
+    if (const MessageHandler* h = c->GetTypeInfo().FindMessage(message)) {
+      handled = true;
+      h->call(c, arg);
+    }
+  }
+}
+
+void World::ReportNoReceiver(std::string_view message, SendMessageOptions options, bool handled) {
+  if (!handled && options == SendMessageOptions::RequireReceiver)
+    Log::Error("SendMessage " + std::string(message) + " has no receiver!");
+}
+
+// ---- Destruction ---------------------------------------------------------------------------------
+
+namespace {
+void CollectPostOrder(GameObject& go, std::vector<GameObject*>& out) {
+  for (Transform* t : go.transform()->children())
+    if (!t->IsDestroyed()) CollectPostOrder(*t->gameObject(), out);
+  out.push_back(&go);
+}
+}  // namespace
+
+void World::DestroyComponent(Component& c) {
+  auto& w = W();
+  GameObject* go = c.gameObject();
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    StopRoutinesOf(*b);
+    if (b->onEnableCalled_) Disable(*b);
+    if (b->awoken_ && !b->IsDestroyed()) b->OnDestroy();
+    Unregister(*b);
+  }
+  if (c.IsDestroyed()) return;
+  MarkDestroyed(c);
+  if (!go) return;
+  auto& list = const_cast<std::vector<std::unique_ptr<Component>>&>(go->components());
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->get() == &c) {
+      w.deadComponents.push_back(std::move(*it));
+      list.erase(it);
+      break;
+    }
+}
+
+void World::DestroyObject(Object& obj) {
+  auto& w = W();
+  if (obj.IsDestroyed()) return;
+  auto* go = dynamic_cast<GameObject*>(&obj);
+  if (!go) {
+    if (auto* c = dynamic_cast<Component*>(&obj)) DestroyComponent(*c);
+    return;
+  }
+  std::vector<GameObject*> order;
+  CollectPostOrder(*go, order);
+  std::vector<Ref<GameObject>> refs(order.begin(), order.end());
+  // OnDisable, then OnDestroy, children first.
+  for (auto& g : refs) {
+    if (!g) continue;
+    bool live = IsLive(*g);
+    for (Component* c : Snapshot(*g)) {
+      if (c->IsDestroyed()) continue;
+      if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        StopRoutinesOf(*b);
+        if (live && b->onEnableCalled_) Disable(*b);
+      }
+    }
+  }
+  for (auto& g : refs) {
+    if (!g) continue;
+    for (Component* c : Snapshot(*g)) {
+      if (c->IsDestroyed()) continue;
+      if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        if (b->onEnableCalled_) Disable(*b);  // re-enabled by a callback
+        if (b->awoken_) b->OnDestroy();
+        Unregister(*b);
+      }
+    }
+    if (!g) continue;
+    for (Component* c : Snapshot(*g))
+      if (!c->IsDestroyed()) MarkDestroyed(*c);
+    MarkDestroyed(*g);
+  }
+  if (go->life()->object != nullptr) return;  // destroyed recursively from a callback
+  World::DetachFromParentOrScene(*go);
+  w.deadObjects.emplace_back(go);
+}
+
+void World::ProcessDestroyQueue() {
+  auto& w = W();
+  w.batchDestroy = true;
+  for (int round = 0; round < 64 && !w.destroyQueue.empty(); ++round) {
+    auto queue = std::move(w.destroyQueue);
+    w.destroyQueue.clear();
+    std::vector<DestroyRequest> later;
+    for (auto& req : queue) {
+      if (!req.target) continue;
+      if (req.at > w.time + 1e-9) {
+        later.push_back(std::move(req));
+        continue;
+      }
+      DestroyObject(*req.target);
+    }
+    bool addedNow = !w.destroyQueue.empty();
+    for (auto& l : later) w.destroyQueue.push_back(std::move(l));
+    if (!addedNow) break;
+  }
+  w.batchDestroy = false;
+  for (SceneData* s : w.dirtyScenes) std::erase_if(s->roots, [](GameObject* g) { return g->IsDestroyed(); });
+  for (Transform* p : w.dirtyParents)
+    std::erase_if(p->children_, [](Transform* t) { return t->IsDestroyed(); });
+  w.dirtyScenes.clear();
+  w.dirtyParents.clear();
+}
+
+void World::FlushDead() {
+  auto& w = W();
+  // Freed objects may own other dead ones; move out first so destructors see a stable list.
+  auto objects = std::move(w.deadObjects);
+  auto components = std::move(w.deadComponents);
+  w.deadObjects.clear();
+  w.deadComponents.clear();
+  components.clear();
+  objects.clear();
+  if (w.updatersHaveHoles) {
+    std::erase(w.updaters, nullptr);
+    for (size_t i = 0; i < w.updaters.size(); ++i) w.updaters[i]->updateSlot_ = static_cast<int>(i);
+    w.updatersHaveHoles = false;
+  }
+  std::erase(w.pendingStart, nullptr);
+}
+
+void World::MarkDestroyQueued(GameObject& go, bool& alreadyQueued) {
+  alreadyQueued = go.destroyQueued_;
+  go.destroyQueued_ = true;
+}
+
+void World::CallStart(Behaviour& b) {
+  b.startQueued_ = false;
+  if (b.started_ || b.IsDestroyed() || !b.isActiveAndEnabled()) return;
+  b.started_ = true;
+  b.Start();
+}
+
+bool World::IsStarted(const Behaviour& b) { return b.started_; }
+
+void World::SetDormantFalse(GameObject& go) { go.dormant_ = false; }
+
+}  // namespace rt::detail

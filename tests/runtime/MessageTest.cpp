@@ -1,0 +1,104 @@
+#include <string>
+#include <vector>
+
+#include "RuntimeFixture.h"
+#include "runtime/Behaviour.h"
+#include "runtime/GameObject.h"
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+class Screen : public rt::Behaviour {
+  RT_COMPONENT(Screen, rt::Behaviour, "Tests.Screen")
+ public:
+  void OnEnterScene(int level) { g_calls.push_back(name() + ".Enter:" + std::to_string(level)); }
+  void OnEscape() { g_calls.push_back(name() + ".Escape"); }
+  void Tick() { g_calls.push_back(name() + ".Tick"); }
+};
+RT_MESSAGES(Screen, {"OnEnterScene", &Screen::OnEnterScene}, {"OnEscape", &Screen::OnEscape}, {"Tick", &Screen::Tick});
+
+class SpecialScreen : public Screen {
+  RT_COMPONENT(SpecialScreen, Screen, "Tests.SpecialScreen")
+ public:
+  void OnCurtainActive(bool on) { g_calls.push_back(name() + ".Curtain:" + (on ? "on" : "off")); }
+};
+RT_MESSAGES(SpecialScreen, {"OnCurtainActive", &SpecialScreen::OnCurtainActive});
+
+class MessageTest : public RuntimeTest {
+ protected:
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    g_calls.clear();
+  }
+};
+
+TEST_F(MessageTest, OneMessageReachesEveryAnsweringComponent) {
+  auto* go = rt::GameObject::Create("s");
+  go->AddComponent<Screen>();
+  go->AddComponent<SpecialScreen>();
+  go->SendMessage("OnEnterScene", 7);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"s.Enter:7", "s.Enter:7"})) << "handlers are inherited";
+  g_calls.clear();
+  go->SendMessage("OnCurtainActive", true);
+  EXPECT_EQ(g_calls, std::vector<std::string>{"s.Curtain:on"});
+}
+
+TEST_F(MessageTest, RequireLogsAMissingReceiverDontRequireStaysQuiet) {
+  auto* go = rt::GameObject::Create("s");
+  rt::LogCapture log;
+  go->SendMessage("Nobody", {}, rt::SendMessageOptions::DontRequireReceiver);
+  EXPECT_TRUE(log.Lines().empty());
+  go->SendMessage("Nobody");
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].text, "SendMessage Nobody has no receiver!");
+  EXPECT_EQ(log.Lines()[0].type, rt::LogType::Error);
+}
+
+TEST_F(MessageTest, ParameterlessHandlerReceivesAMessageSentWithOne) {
+  auto* go = rt::GameObject::Create("s");
+  go->AddComponent<Screen>();
+  go->SendMessage("OnEscape", std::string("ignored"));
+  EXPECT_EQ(g_calls, std::vector<std::string>{"s.Escape"});
+}
+
+TEST_F(MessageTest, BroadcastSkipsInactiveChildren) {
+  auto* root = rt::GameObject::Create("root");
+  root->AddComponent<Screen>();
+  auto* on = rt::GameObject::Create("on", root->transform());
+  on->AddComponent<Screen>();
+  auto* off = rt::GameObject::Create("off", root->transform());
+  off->AddComponent<Screen>();
+  rt::GameObject::Create("deep", off->transform())->AddComponent<Screen>();
+  off->SetActive(false);
+  root->BroadcastMessage("OnEscape");
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"root.Escape", "on.Escape"}));
+}
+
+TEST_F(MessageTest, InvokeCallsLaterUnlessCancelledOrDestroyed) {
+  auto* a = rt::GameObject::Create("a")->AddComponent<Screen>();
+  auto* b = rt::GameObject::Create("b")->AddComponent<Screen>();
+  auto* c = rt::GameObject::Create("c")->AddComponent<Screen>();
+  a->Invoke("Tick", 0.1f);
+  b->Invoke("Tick", 0.1f);
+  c->Invoke("Tick", 0.1f);
+  EXPECT_TRUE(b->IsInvoking("Tick"));
+  b->CancelInvoke("Tick");
+  rt::Destroy(c->gameObject());
+  Frames(4, 0.02);
+  EXPECT_TRUE(g_calls.empty());
+  Frames(2, 0.02);
+  EXPECT_EQ(g_calls, std::vector<std::string>{"a.Tick"});
+  rt::LogCapture log;
+  a->Invoke("Missing", 0.f);
+  EXPECT_EQ(log.Count(rt::LogType::Error, "Missing"), 1);
+}
+
+TEST_F(MessageTest, InvokeRepeating) {
+  auto* a = rt::GameObject::Create("a")->AddComponent<Screen>();
+  a->InvokeRepeating("Tick", 1.f, 1.f);
+  Frames(175, 0.02);  // 3.5 s
+  EXPECT_EQ(g_calls.size(), 3u);
+}
+
+}  // namespace

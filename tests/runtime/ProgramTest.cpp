@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+int RunProgram(const std::string& args) {
+  auto dir = std::filesystem::temp_directory_path() / ("nib-prog-" + std::to_string(::getpid()) + "-" +
+                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::create_directories(dir);
+  std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(NIB_BIN_DIR) + "/nibbleton --data-dir " +
+                    dir.string() + " " + args + " > " + (dir / "out.txt").string() + " 2>&1";
+  int status = std::system(cmd.c_str());
+  std::filesystem::remove_all(dir);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Program, HeadlessRunOfThirtyFramesExitsZero) { EXPECT_EQ(RunProgram("--headless --frames 30"), 0); }
+
+TEST(Program, OptionsAreChecked) {
+  EXPECT_EQ(RunProgram("--help"), 0);
+  EXPECT_EQ(RunProgram("--bogus"), 2);
+  EXPECT_EQ(RunProgram("--frames"), 2);
+  EXPECT_EQ(RunProgram("--frames -3"), 2);
+  EXPECT_EQ(RunProgram("--screen 12by3"), 2);
+}
+
+TEST(Program, WithoutADisplayItFallsBackToHeadless) { EXPECT_EQ(RunProgram("--frames 3"), 0); }
+
+}  // namespace
