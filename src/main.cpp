@@ -10,6 +10,7 @@
 #include "runtime/Prefs.h"
 #include "runtime/Resources.h"
 #include "runtime/SceneManager.h"
+#include "runtime/draw/Screen.h"
 #include "runtime/platform/Window.h"
 
 namespace {
@@ -46,12 +47,16 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(rt::Application::persistentDataPath(), ec);
   rt::Prefs::Open(rt::Application::persistentDataPath());
 
+  if (options.screenWidth > 0) rt::Screen::SetSize(options.screenWidth, options.screenHeight);
+  if (options.dpi > 0) rt::Screen::SetDpi(options.dpi);
+
   bool windowed = false;
   if (!options.headless) {
     int w = options.screenWidth > 0 ? options.screenWidth : 540;
     int h = options.screenHeight > 0 ? options.screenHeight : 960;
     windowed = rt::Window::Open("Nibbleton", w, h, error);
     if (!windowed) rt::Log::Warning("No window (" + error + "); running headless.");
+    else rt::Screen::SetSize(rt::Window::width(), rt::Window::height());
   }
 
   std::signal(SIGINT, OnSignal);
