@@ -78,6 +78,27 @@ TEST(HttpListener, LongestPrefixWinsAndUnclaimedPathsAre404WithoutReachingTheOwn
   EXPECT_EQ(calls, 2);
 }
 
+TEST(HttpListener, BodyTextHonoursTheDeclaredCharset) {
+  struct Case {
+    std::string contentType;
+    std::string body;
+  };
+  const std::string expected = "caf\xC3\xA9";
+  const Case cases[] = {
+      {"", "caf\xC3\xA9"},
+      {"application/json; charset=utf-8", "\xEF\xBB\xBF" "caf\xC3\xA9"},
+      {"text/plain; charset=\"UTF-16LE\"", std::string("c\0a\0f\0\xE9\0", 8)},
+      {"text/plain;charset=utf-16", std::string("\xFE\xFF\0c\0a\0f\0\xE9", 10)},
+      {"text/plain; charset=ISO-8859-1", "caf\xE9"},
+  };
+  for (const auto& c : cases) {
+    HttpListenerRequest req;
+    if (!c.contentType.empty()) req.headers.emplace_back("Content-Type", c.contentType);
+    req.body = c.body;
+    EXPECT_EQ(req.BodyText(), expected) << c.contentType;
+  }
+}
+
 TEST(HttpListener, ABodyOverTheLimitIs413AndTheListenerGoesOn) {
   HttpListener listener;
   int calls = 0;

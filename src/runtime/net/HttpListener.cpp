@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -10,8 +11,57 @@
 #include <vector>
 
 #include "runtime/Log.h"
+#include "runtime/data/Encoding.h"
 
 namespace rt::net {
+namespace {
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// "text/plain; charset=UTF-16" -> "utf-16".
+std::string CharsetOf(std::string_view contentType) {
+  std::string lower = Lower(contentType);
+  auto at = lower.find("charset=");
+  if (at == std::string::npos) return {};
+  std::string value = lower.substr(at + 8);
+  auto end = value.find_first_of("; ");
+  if (end != std::string::npos) value.resize(end);
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+  return value;
+}
+
+std::string FromUtf16(std::string_view bytes, bool bigEndian) {
+  std::u16string units;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    auto a = static_cast<unsigned char>(bytes[i]);
+    auto b = static_cast<unsigned char>(bytes[i + 1]);
+    units += static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+  }
+  if (!units.empty() && units.front() == 0xFEFF) units.erase(0, 1);
+  return data::Utf16ToUtf8(units);
+}
+
+}  // namespace
+
+std::string HttpListenerRequest::BodyText() const {
+  std::string charset = CharsetOf(GetHeader("Content-Type"));
+  if (charset == "utf-16" || charset == "utf-16le" || charset == "unicode") {
+    bool big = charset == "utf-16" && body.size() >= 2 && static_cast<unsigned char>(body[0]) == 0xFE &&
+               static_cast<unsigned char>(body[1]) == 0xFF;
+    return FromUtf16(body, big);
+  }
+  if (charset == "utf-16be") return FromUtf16(body, true);
+  if (charset == "iso-8859-1" || charset == "latin1" || charset == "us-ascii") {
+    std::u16string units;
+    for (char c : body) units += static_cast<char16_t>(static_cast<unsigned char>(c));
+    return data::Utf16ToUtf8(units);
+  }
+  return data::DecodeUtf8(body);
+}
 
 bool HttpExchange::Respond(HttpListenerResponse response) {
   {

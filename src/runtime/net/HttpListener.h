@@ -23,6 +23,9 @@ struct HttpListenerRequest {
   std::string body;  // bytes as received; decode with the declared character set
   std::string remoteAddress;
   std::string GetHeader(std::string_view name) const { return FindHeader(headers, name); }
+  // The body as UTF-8 text, decoded with the charset the Content-Type declares (UTF-8 when none;
+  // also UTF-16LE/BE and ISO-8859-1). An unknown charset is read as UTF-8.
+  std::string BodyText() const;
 };
 
 struct HttpListenerResponse {
