@@ -21,7 +21,7 @@ TEST(JavaHost, WithoutAHostEveryCallReportsNotOnAndroid) {
   EXPECT_FALSE(init.isException());
   EXPECT_NE(init.error().find("not on Android"), std::string::npos);
   EXPECT_EQ(init.AsBool(true), true);  // the caller's fallback, not a made-up answer
-  EXPECT_TRUE(JavaClass("com.unity3d.player.UnityPlayer").GetStatic(JavaType::Object, "currentActivity").isNotOnAndroid());
+  EXPECT_TRUE(JavaClass("org.nibbleton.runtime.Player").GetStatic(JavaType::Object, "currentActivity").isNotOnAndroid());
   EXPECT_TRUE(JavaClass("android.content.Intent").New().isNotOnAndroid());
   EXPECT_TRUE(JavaObject().Call(JavaType::String, "getPackageName").isNotOnAndroid());
   EXPECT_TRUE(plugin.CallStatic(JavaType::Bool, "init").AsObject().isNull());
@@ -93,7 +93,7 @@ TEST(JavaHost, AHostErrorComesBackAsAJavaException) {
 TEST(JavaHost, InstanceChainsFieldsAndHandlesReleasedWithTheLastCopy) {
   auto host = RecordingJavaHost::Create();
   ScopedJavaHost installed(host);
-  host->Returns("com.unity3d.player.UnityPlayer", "currentActivity", host->NewObjectValue("android.app.Activity"));
+  host->Returns("org.nibbleton.runtime.Player", "currentActivity", host->NewObjectValue("android.app.Activity"));
   host->Returns("android.app.Activity", "getPackageName", "com.example.game");
   host->Returns("android.app.Activity", "getPackageManager", host->NewObjectValue("android.content.pm.PackageManager"));
   host->Returns("android.content.pm.PackageManager", "getPackageInfo", host->NewObjectValue("android.content.pm.PackageInfo"));
@@ -101,7 +101,7 @@ TEST(JavaHost, InstanceChainsFieldsAndHandlesReleasedWithTheLastCopy) {
   const size_t scripted = host->LiveHandles();
 
   JavaObject activity =
-      JavaClass("com.unity3d.player.UnityPlayer").GetStatic(JavaType::Object, "currentActivity").AsObject();
+      JavaClass("org.nibbleton.runtime.Player").GetStatic(JavaType::Object, "currentActivity").AsObject();
   ASSERT_FALSE(activity.isNull());
   std::string name = activity.Call(JavaType::String, "getPackageName").AsString();
   JavaObject info = activity.Call(JavaType::Object, "getPackageManager")
