@@ -186,7 +186,9 @@ OpenOutcome TryOpen(const std::string& path, sqlite3*& db, ValueMap& values) {
     if (code != SQLITE_OK) return Fail(db, code, "opening");
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
-    // Everything is checked and loaded before anything is written.
+    // Everything is checked and loaded before anything is written; until then closing must not
+    // checkpoint the write-ahead log into (or delete it beside) a file that turns out damaged.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     int c = SQLITE_OK;
     auto check = PragmaText(db, "PRAGMA quick_check", c);
     if (!check) return Fail(db, c, "checking integrity");
@@ -198,6 +200,7 @@ OpenOutcome TryOpen(const std::string& path, sqlite3*& db, ValueMap& values) {
     if (auto r = CheckSchema(db, empty); r.status != OpenStatus::Ok) return r;
     if (!empty)
       if (auto r = LoadValues(db, values); r.status != OpenStatus::Ok) return r;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     // WAL with a full sync: a commit is on disk when Save returns, and a crash mid-save leaves the
     // previous commit intact.
     auto mode = PragmaText(db, "PRAGMA journal_mode = WAL", c);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -234,6 +235,13 @@ void MakeGarbage(const fs::path& file) {
   WriteFile(file, bytes);
 }
 
+// A damaged store with its write-ahead log beside it: the log must go aside with it, or it could be
+// replayed into the fresh store.
+void MakeGarbageWithLog(const fs::path& file) {
+  MakeGarbage(file);
+  WriteFile(fs::path(file.string() + "-wal"), std::string(4096, '\x5a'));
+}
+
 void MakeForeignTable(const fs::path& file) { RunSql(file, "CREATE TABLE scores (name TEXT, points INTEGER);"); }
 
 void MakeWrongColumns(const fs::path& file) {
@@ -264,6 +272,9 @@ class PrefsDamageTest : public PrefsTest, public ::testing::WithParamInterface<D
 TEST_P(PrefsDamageTest, IsReportedOnceKeptAsideAndReplacedByAFreshStore) {
   GetParam().make(file_);
   const std::string damagedBytes = ReadFile(file_);
+  const fs::path logFile = file_.string() + "-wal";
+  const bool hadLog = fs::exists(logFile);
+  const std::string logBytes = hadLog ? ReadFile(logFile) : "";
   {
     rt::LogCapture capture;
     EXPECT_TRUE(Prefs::Open(dir_.string()));
@@ -275,8 +286,13 @@ TEST_P(PrefsDamageTest, IsReportedOnceKeptAsideAndReplacedByAFreshStore) {
   EXPECT_FALSE(Prefs::HasKey("key1"));
 
   auto aside = FilesStartingWith(dir_, "prefs.sqlite.damaged-");
-  ASSERT_EQ(aside.size(), 1u);
+  ASSERT_EQ(aside.size(), hadLog ? 2u : 1u);
+  std::sort(aside.begin(), aside.end());  // "<name>" sorts before "<name>-wal"
   EXPECT_TRUE(ReadFile(aside[0]) == damagedBytes) << "the damaged file was changed";
+  if (hadLog) {
+    EXPECT_EQ(aside[1].string(), aside[0].string() + "-wal");
+    EXPECT_TRUE(ReadFile(aside[1]) == logBytes);
+  }
 
   // The fresh store works and a later start opens it without complaint.
   Prefs::SetString("after", "fresh");
@@ -284,11 +300,12 @@ TEST_P(PrefsDamageTest, IsReportedOnceKeptAsideAndReplacedByAFreshStore) {
   Prefs::Close();
   Reopen();
   EXPECT_EQ(Prefs::GetString("after"), "fresh");
-  EXPECT_EQ(FilesStartingWith(dir_, "prefs.sqlite.damaged-").size(), 1u);
+  EXPECT_EQ(FilesStartingWith(dir_, "prefs.sqlite.damaged-").size(), hadLog ? 2u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Prefs, PrefsDamageTest,
-                         ::testing::Values(DamageCase{"Garbage", MakeGarbage}, DamageCase{"ForeignTable", MakeForeignTable},
+                         ::testing::Values(DamageCase{"Garbage", MakeGarbage},
+                                           DamageCase{"GarbageWithLog", MakeGarbageWithLog}, DamageCase{"ForeignTable", MakeForeignTable},
                                            DamageCase{"WrongColumns", MakeWrongColumns},
                                            DamageCase{"UnknownKind", MakeUnknownKind},
                                            DamageCase{"CorruptPages", MakeCorruptPages}),
