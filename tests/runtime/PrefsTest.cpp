@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/Log.h"
@@ -191,6 +193,32 @@ TEST_F(PrefsTest, CloseSavesAndLeavesAMemoryStore) {
   Reopen();
   EXPECT_EQ(Prefs::GetInt("kept"), 5);
   EXPECT_FALSE(Prefs::HasKey("memory-only"));
+}
+
+// Callbacks on other threads read while the main thread writes and saves; every read sees a whole value.
+TEST_F(PrefsTest, ReadsFromOtherThreadsSeeWholeValues) {
+  ASSERT_TRUE(Prefs::Open(dir_.string()));
+  const std::string a(300, 'a'), b(300, 'b');
+  Prefs::SetString("shared", a);
+  std::atomic<bool> done{false};
+  std::atomic<int> torn{0};
+  std::vector<std::thread> readers;
+  for (int r = 0; r < 3; ++r)
+    readers.emplace_back([&] {
+      while (!done) {
+        std::string v = Prefs::GetString("shared");
+        if (!v.empty() && v != a && v != b) ++torn;
+        Prefs::HasKey("shared");
+      }
+    });
+  for (int i = 0; i < 200000; ++i) {
+    Prefs::SetString("shared", i % 2 ? a : b);
+    if (i % 20000 == 0) Prefs::Save();
+    if (i % 10 == 9) Prefs::DeleteKey("shared");
+  }
+  done = true;
+  for (auto& t : readers) t.join();
+  EXPECT_EQ(torn, 0);
 }
 
 // The child saves some values, changes more without saving, and is killed; the parent then reads
