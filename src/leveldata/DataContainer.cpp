@@ -1,0 +1,51 @@
+#include "leveldata/DataContainer.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "leveldata/DataBuilder.h"
+#include "runtime/Resources.h"
+
+namespace {
+
+std::string Seconds(std::chrono::steady_clock::time_point since) {
+  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", s);
+  return text;
+}
+
+}  // namespace
+
+::Data::Root* Root::Data() {
+  if (!instance_) instance_ = LoadBinary();
+  return instance_.get();
+}
+
+void Root::Reload() { instance_ = LoadBinary(); }
+
+std::unique_ptr<::Data::Root> Root::LoadBinary() {
+  if (!::Data::JsonFileSystem::HasVaileFileSystem())
+    ::Data::JsonFileSystem::SetFileSystem(std::make_shared<::Data::ResourceFileSystem>());
+  if (!defaultFileSystem) defaultFileSystem = [] { return std::make_shared<::Data::ResourceFileSystem>(); };
+  ::Data::ContextPool::Reset();
+  auto start = std::chrono::steady_clock::now();
+  std::string name = ResourceName(postfix_);
+  std::unique_ptr<::Data::Root> root;
+  auto bytes = rt::Resources::LoadBytes(name);
+  if (!bytes) {
+    // A missing set counts as one that fails to decode.
+    rt::Log::Error("DataContainer.LoadBinary : the resource " + name + " is missing");
+  } else {
+    std::string error;
+    root = ::Data::DataBuilder::DeserializeRoot(bytes->data(), bytes->size(), &error);
+    if (!root) {
+      rt::Log::Error("DataContainer.LoadBinary : " + name + " : " + error);
+    } else {
+      // Resources may come from outside later: every level is made safe for board set-up.
+      ::Data::LevelChecker::CheckAndRepair(*root);
+    }
+  }
+  rt::Log::Info(std::string(kTypeName) + "." + postfix_ + " Binary Loading done - " + Seconds(start));
+  return root;
+}

@@ -1,0 +1,259 @@
+#include "leveldata/LevelTree.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "leveldata/Kinds.h"
+
+namespace Data {
+namespace {
+
+int CountCode(const std::vector<int>& cells, int code) {
+  return static_cast<int>(std::count(cells.begin(), cells.end(), code));
+}
+
+// An episode count that is not a decimal number counts as no levels instead of throwing.
+int ParseCount(const std::string& text, const std::string& key) {
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < 0) {
+    rt::Log::Error("Data.Theme.Initialize : episode " + key + " has an invalid count \"" + text + "\"");
+    return 0;
+  }
+  return value;
+}
+
+int ItemCount(const std::string& id) { return ThemeDataExt::itemCount ? ThemeDataExt::itemCount(id) : 0; }
+
+}  // namespace
+
+// ---- Level ----
+
+void Level::Initialize(int index, Theme* owner) {
+  theme = owner;
+  index_ = index;
+}
+
+bool Level::Opened() { return record().Cleared || (theme && theme->IsOpendLevel(*this)); }
+
+Level* Level::Next() const { return theme ? theme->LevelAt(index_ + 1) : nullptr; }
+
+int Level::GlobalIndex() const { return (theme ? theme->baseIndex : 0) + index_ + 1; }
+
+int Level::SnowmanCount() const { return CountCode(panels, static_cast<int>(PanelCode::SnowmanPanel)); }
+int Level::SnowCount() const { return CountCode(panels, static_cast<int>(PanelCode::SnowPanel)); }
+int Level::CandyJarCount() const { return CountCode(panels, static_cast<int>(PanelCode::CandyJarPanel)); }
+int Level::CageCount() const { return CountCode(panels, static_cast<int>(PanelCode::CagePanel)); }
+int Level::DoughnutCount() const { return CountCode(pieces, static_cast<int>(PieceCode::MagicBubblePiece)); }
+int Level::PackageCount() const { return CountCode(pieces, static_cast<int>(PieceCode::PackagePiece)); }
+int Level::TimeBombCount() const { return CountCode(pieces, static_cast<int>(PieceCode::TimeBombPiece)); }
+
+int Level::StraightFailCount() { return record().StraightFailCount; }
+
+void Level::StraightFailCount(int value) {
+  record().StraightFailCount = value;
+  SaveContext();
+}
+
+bool Level::SameDefinition(const Level& o) const {
+#define NIB_LEVEL_FIELD(kind, name, wire, number) \
+  if (!(name == o.name)) return false;
+#include "leveldata/LevelFields.inc"
+#undef NIB_LEVEL_FIELD
+  return true;
+}
+
+// ---- Theme ----
+
+void Theme::Initialize(int index, int base, Root* root) {
+  root_ = root;
+  baseIndex = base;
+  index_ = index;
+  if (index == 0) {
+    record().IsOpened = true;
+    SaveContext();
+  }
+  for (int i = 0; i < LevelCount(); ++i) {
+    levels[i]->theme = this;
+    levels[i]->index_ = i;
+  }
+  int next = 0;
+  for (auto& episode : episodes) {
+    int n = ParseCount(episode->count, episode->key);
+    episode->levels.clear();
+    // Counts that run past the theme's levels stop at its last level.
+    if (next + n > LevelCount()) {
+      rt::Log::Error("Data.Theme.Initialize : episode " + episode->key + " runs past the levels of " + key);
+      n = std::max(0, LevelCount() - next);
+    }
+    for (int i = next; i < next + n; ++i) episode->levels.push_back(levels[i].get());
+    next += n;
+  }
+}
+
+bool Theme::IsOpendLevel(const Level& level) {
+  if (!record().IsOpened) return false;
+  int k = level.Index();
+  if (k > 0) {
+    Level* prev = LevelAt(k - 1);
+    return prev && prev->record().Cleared;
+  }
+  if (index_ == 0) return true;
+  Theme* p = root_ ? root_->GetThemeFromIndex(baseIndex) : nullptr;
+  return p == nullptr || p->Cleared();
+}
+
+bool Theme::Cleared() {
+  for (auto& level : levels)
+    if (!level->record().Cleared) return false;
+  return true;
+}
+
+Theme* Theme::Next() const { return root_ ? root_->ThemeAt(index_ + 1) : nullptr; }
+
+int Theme::ClearedLevelCount() {
+  int n = 0;
+  for (auto& level : levels) {
+    if (!level->record().Cleared) break;
+    ++n;
+  }
+  return n;
+}
+
+int Theme::StarCount() {
+  int stars = 0;
+  for (auto& level : levels) stars += level->record().Grade;
+  return stars;
+}
+
+int Theme::TotalScore() {
+  int score = 0;
+  for (auto& level : levels) score += level->record().Score;
+  return score;
+}
+
+bool Theme::SameDefinition(const Theme& o) const {
+  if (key != o.key || id != o.id || name != o.name || isHardcore != o.isHardcore ||
+      requireStarCount != o.requireStarCount || requireCoinCount != o.requireCoinCount || rewardCoin != o.rewardCoin ||
+      levels.size() != o.levels.size() || episodes.size() != o.episodes.size())
+    return false;
+  for (size_t i = 0; i < levels.size(); ++i)
+    if (!levels[i]->SameDefinition(*o.levels[i])) return false;
+  for (size_t i = 0; i < episodes.size(); ++i)
+    if (!episodes[i]->SameDefinition(*o.episodes[i])) return false;
+  return true;
+}
+
+// ---- Root ----
+
+void Root::Initialize() {
+  int base = 0;
+  for (int i = 0; i < static_cast<int>(themes.size()); ++i) {
+    themes[i]->Initialize(i, base, this);
+    base += themes[i]->LevelCount();
+  }
+}
+
+Theme* Root::GetThemeFromIndex(int idx) const {
+  if (idx < 0) return nullptr;
+  int sum = 0;
+  for (auto& theme : themes) {
+    sum += theme->LevelCount();
+    if (sum >= idx) return theme.get();
+  }
+  return nullptr;
+}
+
+Theme* Root::GetLastOpenedTheme() const {
+  for (auto it = themes.rbegin(); it != themes.rend(); ++it)
+    if ((*it)->record().IsOpened) return it->get();
+  return nullptr;
+}
+
+Level* Root::GetLastOpenedLevel() const {
+  Theme* t = GetLastOpenedTheme();
+  if (!t || t->LevelCount() == 0) return nullptr;
+  return t->LevelAt(std::min(t->ClearedLevelCount(), t->LevelCount() - 1));
+}
+
+int Root::TotalLevelCount() const {
+  int n = 0;
+  for (auto& theme : themes) n += theme->LevelCount();
+  return n;
+}
+
+int Root::TotalStarCount() const {
+  int n = 0;
+  for (auto& theme : themes) n += theme->StarCount();
+  return n;
+}
+
+int Root::TotalClearedLevelCount() const {
+  int n = 0;
+  for (auto& theme : themes) n += theme->ClearedLevelCount();
+  return n;
+}
+
+int Root::LevelCount() const { return currentTheme ? currentTheme->LevelCount() : 0; }
+int Root::StarCount() const { return currentTheme ? currentTheme->StarCount() : 0; }
+int Root::ClearedLevelCount() const { return currentTheme ? currentTheme->ClearedLevelCount() : 0; }
+
+int Root::Score() const {
+  if (!currentTheme) return 0;
+  int n = 0;
+  for (auto& theme : themes) n += theme->TotalScore();
+  return n;
+}
+
+int Root::StraightWinCount() const {
+  if (!gameData) {
+    rt::Log::Warning("Data.Root.StraightWinCount : the tree has no game data");
+    return 0;
+  }
+  return gameData->record().StraightWinCount;
+}
+
+void Root::StraightWinCount(int value) {
+  if (!gameData) {
+    rt::Log::Warning("Data.Root.StraightWinCount : the tree has no game data");
+    return;
+  }
+  gameData->record().StraightWinCount = value;
+  gameData->SaveContext();
+}
+
+bool Root::SameDefinition(const Root& o) const {
+  if (maxLevel != o.maxLevel || themes.size() != o.themes.size()) return false;
+  if ((gameData == nullptr) != (o.gameData == nullptr)) return false;
+  if (gameData && gameData->key != o.gameData->key) return false;
+  for (size_t i = 0; i < themes.size(); ++i)
+    if (!themes[i]->SameDefinition(*o.themes[i])) return false;
+  return true;
+}
+
+// ---- Unlock rules ----
+
+std::function<int(const std::string&)> ThemeDataExt::itemCount;
+std::function<const Root*()> ThemeDataExt::liveRoot;
+
+bool ThemeDataExt::IsEnterable(const Theme& theme) {
+  if (theme.requireCoinCount > 0) return ItemCount("coin") >= theme.requireCoinCount;
+  if (theme.requireStarCount <= 0) return true;
+  const Root* root = liveRoot ? liveRoot() : theme.GetRoot();
+  return root && root->TotalStarCount() >= theme.requireStarCount;
+}
+
+bool ThemeDataExt::IsReadyToEnter(Theme& theme) {
+  if (theme.record().IsOpened) return false;
+  return IsEnterable(theme);
+}
+
+bool ThemeDataExt::IsReadyForOpen(Theme& theme) { return IsReadyToEnter(theme) || ItemCount(theme.id) > 0; }
+
+Theme* RootDataExt::GetThemeThatReadyToEnter(const Root& root) {
+  for (auto& theme : root.themes)
+    if (ThemeDataExt::IsReadyToEnter(*theme)) return theme.get();
+  return nullptr;
+}
+
+}  // namespace Data

@@ -1,0 +1,177 @@
+#pragma once
+// The level-definition tree: Root → themes → levels and episodes, plus the player-wide record holder. The
+// definitions come from the encoded resources; themes, episodes, levels and the game data also own a
+// progress record (ContextStore.h), so definitions and progress share one object graph.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "leveldata/ContextStore.h"
+#include "leveldata/Records.h"
+
+namespace Data {
+
+class Root;
+class Theme;
+
+// The spawn rule of one blocker kind (`Level::blockerInfos`, indexed by BlockerType).
+struct ImpressionInfo {
+  bool enable = false;
+  int interval = 0;
+  int minCount = 1;
+  int maxCount = 1;
+  int spawnCount = 0;
+  bool operator==(const ImpressionInfo&) const = default;
+};
+
+#define NIB_LEVEL_TYPE_STR std::string
+#define NIB_LEVEL_TYPE_INT int
+#define NIB_LEVEL_TYPE_BOOL bool
+#define NIB_LEVEL_TYPE_FLOAT float
+#define NIB_LEVEL_TYPE_INTS std::vector<int>
+#define NIB_LEVEL_TYPE_BOOLS std::vector<bool>
+#define NIB_LEVEL_TYPE_STRS std::vector<std::string>
+#define NIB_LEVEL_TYPE_MSGS std::vector<ImpressionInfo>
+
+class Level : public ContextHolder<Level, LevelRecord> {
+ public:
+  using Record = LevelRecord;
+  Level() { author = "author"; }
+
+  // Stored members (see LevelFields.inc for the list and field numbers).
+#define NIB_LEVEL_FIELD(kind, name, wire, number) NIB_LEVEL_TYPE_##kind name{};
+#include "leveldata/LevelFields.inc"
+#undef NIB_LEVEL_FIELD
+
+  // Run time.
+  Theme* theme = nullptr;
+  int Index() const { return index_; }
+  void Initialize(int index, Theme* owner);
+
+  bool Opened();
+  Level* Next() const;
+  int GlobalIndex() const;
+  int SnowmanCount() const;
+  int SnowCount() const;
+  int CandyJarCount() const;
+  int CageCount() const;
+  int DoughnutCount() const;
+  int PackageCount() const;
+  int TimeBombCount() const;
+  int StraightFailCount();
+  void StraightFailCount(int value);  // saves the record at once
+
+  // Every stored member equal (run-time links and records are not compared).
+  bool SameDefinition(const Level& other) const;
+
+ private:
+  friend class Theme;
+  int index_ = 0;
+};
+
+class Episode : public ContextHolder<Episode, EpisodeRecord> {
+ public:
+  using Record = EpisodeRecord;
+  std::string key;
+  int Index = 0;
+  std::string name;
+  std::string count;  // level count as decimal text
+  int requireStarCount = 0;
+  int rewardCoin = 0;
+  std::vector<Level*> levels;  // run time: filled by Theme::Initialize
+
+  bool SameDefinition(const Episode& o) const {
+    return key == o.key && Index == o.Index && name == o.name && count == o.count &&
+           requireStarCount == o.requireStarCount && rewardCoin == o.rewardCoin;
+  }
+};
+
+class GameData : public ContextHolder<GameData, GameDataRecord> {
+ public:
+  using Record = GameDataRecord;
+  std::string key;
+};
+
+class Theme : public ContextHolder<Theme, ThemeRecord> {
+ public:
+  using Record = ThemeRecord;
+  std::string key;
+  std::string id;
+  std::string name;
+  bool isHardcore = false;
+  int requireStarCount = 0;
+  int requireCoinCount = 0;
+  int rewardCoin = 0;
+  std::vector<std::unique_ptr<Level>> levels;
+  std::vector<std::unique_ptr<Episode>> episodes;
+
+  // Run time.
+  int baseIndex = 0;
+  int Index() const { return index_; }
+  Root* GetRoot() const { return root_; }
+
+  void Initialize(int index, int base, Root* root);
+  bool IsOpendLevel(const Level& level);
+  bool Cleared();
+  int LevelCount() const { return static_cast<int>(levels.size()); }
+  Theme* Next() const;
+  int ClearedLevelCount();
+  int StarCount();
+  int TotalScore();
+
+  Level* LevelAt(int i) const { return i >= 0 && i < LevelCount() ? levels[i].get() : nullptr; }
+  bool SameDefinition(const Theme& o) const;
+
+ private:
+  Root* root_ = nullptr;
+  int index_ = 0;
+};
+
+class Root {
+ public:
+  std::unique_ptr<GameData> gameData;
+  int maxLevel = 0;
+  std::vector<std::unique_ptr<Theme>> themes;
+
+  // Run time: what the screens have selected.
+  Theme* currentTheme = nullptr;
+  Level* currentLevel = nullptr;
+
+  void Initialize();
+  Theme* GetThemeFromIndex(int idx) const;
+  Theme* GetLastOpenedTheme() const;
+  Level* GetLastOpenedLevel() const;
+  int TotalLevelCount() const;
+  int TotalStarCount() const;
+  int TotalClearedLevelCount() const;
+  int LevelCount() const;
+  int StarCount() const;
+  int ClearedLevelCount() const;
+  int Score() const;
+  int StraightWinCount() const;
+  void StraightWinCount(int value);  // saves the player-wide record at once
+
+  Theme* ThemeAt(int i) const { return i >= 0 && i < static_cast<int>(themes.size()) ? themes[i].get() : nullptr; }
+  bool SameDefinition(const Root& o) const;
+};
+
+// Theme unlock rules. The wallet belongs to the framework; until it is wired the count source answers 0.
+class ThemeDataExt {
+ public:
+  // Count of a wallet item by id ("coin", or a theme's id).
+  static std::function<int(const std::string& itemId)> itemCount;
+  // The tree whose star total the star requirement is checked against (the live tree by default).
+  static std::function<const Root*()> liveRoot;
+
+  static bool IsEnterable(const Theme& theme);
+  static bool IsReadyToEnter(Theme& theme);
+  static bool IsReadyForOpen(Theme& theme);
+};
+
+class RootDataExt {
+ public:
+  static Theme* GetThemeThatReadyToEnter(const Root& root);
+};
+
+}  // namespace Data

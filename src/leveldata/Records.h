@@ -1,0 +1,67 @@
+#pragma once
+// The per-player progress records of the level tree. Each is stored as one compact JSON object whose members
+// are the record's read-write properties in declaration order; read-only properties are never written and
+// always read false or 0. Reading takes the members it knows, in any order, and ignores the rest.
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace Data {
+
+struct LevelRecord {
+  static constexpr const char* kTypeName = "Data.Level+Record";
+  int Grade = 0;  // best star grade, 0 to 3
+  int Score = 0;  // best score
+  bool Cleared = false;  // won at least once
+  int StraightFailCount = 0;  // failures in a row; drives the easy colour weights
+
+  std::string ToJson() const;
+  void FromJson(const nlohmann::json& j);
+  bool operator==(const LevelRecord&) const = default;
+};
+
+struct ThemeRecord {
+  static constexpr const char* kTypeName = "Data.Theme+Record";
+  bool IsOpened = false;
+  bool GainedReward() const { return false; }  // nothing sets it
+
+  std::string ToJson() const;
+  void FromJson(const nlohmann::json& j);
+  bool operator==(const ThemeRecord&) const = default;
+};
+
+struct EpisodeRecord {
+  static constexpr const char* kTypeName = "Data.Episode+Record";
+  bool GainedReward() const { return false; }
+  bool IsOpened() const { return false; }
+
+  std::string ToJson() const { return "{}"; }
+  void FromJson(const nlohmann::json&) {}
+  bool operator==(const EpisodeRecord&) const = default;
+};
+
+struct GameDataRecord {
+  static constexpr const char* kTypeName = "Data.GameData+Record";
+  bool Rated = false;
+  bool Liked() const { return false; }
+  int BestCombo() const { return 0; }
+  int TotalClearedLevelCount = 0;
+  int ADFreeDailyExposeCount() const { return 0; }
+  int ADFreeTotalExposeCount() const { return 0; }
+  int StraightWinCount = 0;
+  bool BombUnlocked = false;
+  bool MoveUnlocked = false;
+  bool ScoreUnlocked = false;
+  bool HammerUnlocked = false;
+  bool MagicWandUnlocked = false;
+  bool HoneyBrushUnlocked = false;
+  int FanLetterExposeCount() const { return 0; }
+  bool SentFanLetter() const { return false; }
+  bool IsFirstPlayTutorial() const { return false; }
+
+  std::string ToJson() const;
+  void FromJson(const nlohmann::json& j);
+  bool operator==(const GameDataRecord&) const = default;
+};
+
+}  // namespace Data
