@@ -273,11 +273,24 @@ bool WeightsUsable(const std::vector<int>& w) {
 
 }  // namespace
 
+void LevelChecker::FillAbsentCellArrays(Level& level) {
+  auto fill = [](auto& cells, auto neutral) {
+    if (cells.empty()) cells.assign(static_cast<size_t>(kCellCount), neutral);
+  };
+  fill(level.strengths, 1);
+  fill(level.shaded, -1);
+  fill(level.pieceStrengths, 0);
+  fill(level.fallBackTime, 0);
+  fill(level.blockerH, -1);
+  fill(level.blockerV, -1);
+  fill(level.panelInfos, std::string());
+}
+
 std::vector<LevelChecker::Problem> LevelChecker::CheckAndRepair(Level& level) {
   Problems p(level);
   const int basic = static_cast<int>(PanelCode::BasicPanel);
   CellArray(p, "panels", level.panels, basic, false);
-  CellArray(p, "strengths", level.strengths, 0, false);
+  CellArray(p, "strengths", level.strengths, 1, false);
   CellArray(p, "shaded", level.shaded, -1, false);
   CellArray(p, "pieces", level.pieces, static_cast<int>(PieceCode::NormalPiece), false);
   CellArray(p, "pieceStrengths", level.pieceStrengths, 0, false);

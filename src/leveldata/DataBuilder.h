@@ -41,6 +41,9 @@ class LevelChecker {
     std::string member;  // the level member at fault
     std::string text;  // "level <key>: <what>"
   };
+  // Authoring: the per-cell arrays a source may leave out (strengths, shaded, pieceStrengths, fallBackTime,
+  // blockerH, blockerV, panelInfos) are filled with neutral cells, so the resource always carries all 81.
+  static void FillAbsentCellArrays(Level& level);
   // Returns the problems found (empty when the level was sound).
   static std::vector<Problem> CheckAndRepair(Level& level);
   static std::vector<Problem> CheckAndRepair(Root& root);

@@ -404,6 +404,17 @@ std::string LevelJson::LinkName(const std::string& pattern, const Theme& theme, 
   return out;
 }
 
+void LevelJson::AssignKeys(Root& root) {
+  if (root.gameData) root.gameData->key = "gameData";
+  for (size_t t = 0; t < root.themes.size(); ++t) {
+    Theme& theme = *root.themes[t];
+    theme.key = "themes." + std::to_string(t);
+    for (size_t l = 0; l < theme.levels.size(); ++l) theme.levels[l]->key = theme.key + ".levels." + std::to_string(l);
+    for (size_t e = 0; e < theme.episodes.size(); ++e)
+      theme.episodes[e]->key = theme.key + ".episodes." + std::to_string(e);
+  }
+}
+
 bool LevelJson::Write(Root& root, const std::string& fileName, IJsonFileSystem& fs, std::string& mainText,
                       std::string* error) {
   bool ok = true;

@@ -36,6 +36,9 @@ class LevelJson {
   // the name would leave the text folder.
   static std::string LinkName(const std::string& pattern, const Theme& theme, std::string* error = nullptr);
 
+  // Gives every record holder its path in the tree as key, as Write does.
+  static void AssignKeys(Root& root);
+
   // Line and column (1-based) of a byte offset.
   static void LineColumn(const std::string& text, size_t offset, int& line, int& column);
   // Byte offset of the value at a path of member names and array indices ("3" selects element 3), or the

@@ -63,6 +63,14 @@ bool Level::SameDefinition(const Level& o) const {
   return true;
 }
 
+std::unique_ptr<Level> Level::CloneDefinition() const {
+  auto copy = std::make_unique<Level>();
+#define NIB_LEVEL_FIELD(kind, name, wire, number) copy->name = name;
+#include "leveldata/LevelFields.inc"
+#undef NIB_LEVEL_FIELD
+  return copy;
+}
+
 // ---- Theme ----
 
 void Theme::Initialize(int index, int base, Root* root) {

@@ -64,6 +64,8 @@ class Level : public ContextHolder<Level, LevelRecord> {
 
   // Every stored member equal (run-time links and records are not compared).
   bool SameDefinition(const Level& other) const;
+  // A new level with the same stored members (its own record holder, no theme).
+  std::unique_ptr<Level> CloneDefinition() const;
 
  private:
   friend class Theme;

@@ -1,0 +1,131 @@
+#include "leveldata/PackageManager.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "leveldata/DataContainer.h"
+
+namespace Data {
+namespace {
+
+bool PlainName(const std::string& name) {
+  return name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+         name.find("..") == std::string::npos;
+}
+
+}  // namespace
+
+bool PackageManager::DisplayDialog(const std::string& title, const std::string& msg, const std::string& ok,
+                                   const std::string& cancel) {
+  rt::Log::Info("DisplayDialog Title(" + title + ") Msg(" + msg + ") Ok(" + ok + ") Cancel(" + cancel + ")");
+  return false;
+}
+
+std::string PackageManager::GetDataPath() const {
+  if (dataSetName.empty()) {
+    rt::Log::Info("postfix : " + dataSetName);
+    return textFolder + "/";
+  }
+  return textFolder + "/" + dataSetName + "/";
+}
+
+int PackageManager::LoadMaxLevel() {
+  ::Root::SetPostfix(dataSetName);
+  ::Data::Root* root = ::Root::Data();
+  return root ? root->maxLevel : 0;
+}
+
+bool PackageManager::MakeDataRoot(int maxLevel) {
+  // The set name becomes part of file paths.
+  if (!PlainName(dataSetName)) {
+    rt::Log::Error("PackageManager.MakeDataRoot : \"" + dataSetName + "\" is not a data-set name");
+    return false;
+  }
+  ::Root::SetPostfix(dataSetName);
+
+  std::ifstream in(textFolder + "/episodeSettings.txt");
+  if (!in) {
+    rt::Log::Error("PackageManager.MakeDataRoot : " + textFolder + "/episodeSettings.txt does not exist");
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  Episode settings;
+  auto parsed = nlohmann::json::parse(text.str(), nullptr, false);
+  if (parsed.is_object() && parsed.contains("episodeNames") && parsed["episodeNames"].is_array()) {
+    for (const auto& n : parsed["episodeNames"])
+      if (n.is_string()) settings.episodeNames.push_back(n.get<std::string>());
+  } else {
+    rt::Log::Error("PackageManager.MakeDataRoot : episodeSettings.txt has no list episodeNames");
+    return false;
+  }
+  const auto& names = settings.episodeNames;
+
+  const int rem = maxLevel % kLevelsPerEpisode;
+  const int n = maxLevel / kLevelsPerEpisode + (rem != 0 ? 1 : 0);
+  if (n != static_cast<int>(names.size())) {
+    DisplayDialog("에러",
+                  "episode 이름 갯수가 부족합니다.(" + std::to_string(n - static_cast<int>(names.size())) +
+                      ") episodeSettings 를 확인해주세요.",
+                  "OK", "");
+    return false;
+  }
+
+  auto target = ::Root::Load();
+  if (!target) return false;
+  std::vector<std::unique_ptr<Theme>> old = std::move(target->themes);
+  const int oldCount = static_cast<int>(old.size());
+  // The steps below copy levels out of the last old theme; a tree that cannot give them is refused whole.
+  if (n > 0 && (oldCount == 0 || old.back()->LevelCount() < kLevelsPerEpisode)) {
+    rt::Log::Error("PackageManager.MakeDataRoot : the source tree needs a last theme of at least 20 levels");
+    return false;
+  }
+  // The last old theme as it was read: its own levels may move into a new theme below.
+  std::vector<std::unique_ptr<Level>> lastLevels;
+  if (oldCount > 0)
+    for (const auto& level : old.back()->levels) lastLevels.push_back(level->CloneDefinition());
+  auto copyFirst20 = [&](std::vector<std::unique_ptr<Level>>& into, size_t at) {
+    for (int i = 0; i < kLevelsPerEpisode; ++i) into[at + i] = lastLevels[i]->CloneDefinition();
+  };
+
+  target->themes.clear();
+  target->themes.resize(static_cast<size_t>((n + 1) / 2));
+  for (int f = 0; f < n; ++f) {
+    const int t = f / kEpisodesPerTheme, e = f % kEpisodesPerTheme;
+    const bool lastEpisode = f == n - 1;
+    if (e == 0) {
+      auto theme = std::make_unique<Theme>();
+      theme->key = "themes." + std::to_string(t);
+      theme->id = theme->name = "theme_" + std::to_string(t);
+      if (t < oldCount) {
+        theme->levels = std::move(old[t]->levels);
+      } else if (lastEpisode) {
+        theme->levels.resize(kLevelsPerEpisode);
+        copyFirst20(theme->levels, 0);
+      } else {
+        // Copies, not the same level objects: two themes sharing levels would share their progress keys.
+        for (const auto& level : lastLevels) theme->levels.push_back(level->CloneDefinition());
+      }
+      theme->episodes.resize(lastEpisode && n % 2 == 1 ? 1 : 2);
+      target->themes[t] = std::move(theme);
+    }
+    Theme& theme = *target->themes[t];
+    if (e == 1 && lastEpisode && t < oldCount && theme.LevelCount() != 2 * kLevelsPerEpisode) {
+      theme.levels.resize(2 * kLevelsPerEpisode);
+      copyFirst20(theme.levels, kLevelsPerEpisode);
+    }
+    auto episode = std::make_unique<Data::Episode>();
+    episode->key = "themes." + std::to_string(t) + ".episodes." + std::to_string(e);
+    episode->Index = e;
+    episode->name = names[static_cast<size_t>(f)];
+    episode->count = maxLevel / (kLevelsPerEpisode * (f + 1)) > 0 ? "20" : std::to_string(rem);
+    theme.episodes[static_cast<size_t>(e)] = std::move(episode);
+    theme.baseIndex = 0;
+  }
+  target->maxLevel = maxLevel;
+  return ::Root::Save(target.get());
+}
+
+}  // namespace Data
