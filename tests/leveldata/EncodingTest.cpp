@@ -1,0 +1,257 @@
+// The wire form of the level tree: what the game's writer leaves out, what the reader accepts, and the checks
+// that make decoded levels safe.
+#include <gtest/gtest.h>
+
+#include "LevelFixtures.h"
+#include "leveldata/Data.pb.h"
+#include "leveldata/DataBuilder.h"
+#include "runtime/Log.h"
+
+namespace {
+
+using Data::DataBuilder;
+
+// Hand-made wire bytes, so the reader is tested against forms our writer never produces.
+struct Bytes {
+  std::string s;
+  Bytes& Varint(uint64_t v) {
+    while (v >= 0x80) {
+      s += static_cast<char>((v & 0x7F) | 0x80);
+      v >>= 7;
+    }
+    s += static_cast<char>(v);
+    return *this;
+  }
+  Bytes& Tag(int field, int wire) { return Varint(static_cast<uint64_t>(field) << 3 | static_cast<uint64_t>(wire)); }
+  Bytes& Field(int field, uint64_t v) { return Tag(field, 0).Varint(v); }
+  Bytes& Text(int field, const std::string& text) {
+    Tag(field, 2).Varint(text.size());
+    s += text;
+    return *this;
+  }
+  Bytes& Packed(int field, const std::vector<int>& values) {
+    Bytes inner;
+    for (int v : values) inner.Varint(static_cast<uint64_t>(static_cast<int64_t>(v)));
+    return Text(field, inner.s);
+  }
+};
+
+std::vector<int> Iota(int from, int n) {
+  std::vector<int> v(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) v[static_cast<size_t>(i)] = from + i;
+  return v;
+}
+
+TEST(LevelEncoding, PackedBlocksAndUnpackedOccurrencesDecodeAlike) {
+  auto cells = Iota(0, 81);
+  Bytes packed;
+  packed.Packed(2, std::vector<int>(cells.begin(), cells.begin() + 40))
+      .Packed(2, std::vector<int>(cells.begin() + 40, cells.end()));
+  Bytes unpacked;
+  for (int v : cells) unpacked.Field(2, static_cast<uint64_t>(v));
+  // Occurrences scattered through the message concatenate in stream order.
+  Bytes scattered;
+  for (int i = 0; i < 30; ++i) scattered.Field(2, static_cast<uint64_t>(i));
+  scattered.Field(20, 7).Packed(2, std::vector<int>(cells.begin() + 30, cells.end()));
+
+  for (const auto* bytes : {&packed.s, &unpacked.s, &scattered.s}) {
+    auto level = DataBuilder::DeserializeLevel(*bytes);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->panels, cells);
+  }
+}
+
+TEST(LevelEncoding, GameWriterLeavesOutZeroScalarsAndTheyDecodeToDefaults) {
+  Data::Level level;
+  level.allowedMoves = 0;
+  level.isTimerGame = false;
+  level.givenTime = -0.0f;  // equal to 0.0, so left out too
+  level.isBonusGame = true;
+  std::string bytes = DataBuilder::Serialize(level);
+
+  Data::Wire::Level wire;
+  ASSERT_TRUE(wire.ParseFromString(bytes));
+  EXPECT_FALSE(wire.has_allowedmoves());
+  EXPECT_FALSE(wire.has_istimergame());
+  EXPECT_FALSE(wire.has_giventime());
+  EXPECT_TRUE(wire.has_isbonusgame());
+  EXPECT_TRUE(wire.has_key());  // an empty text is still written
+
+  auto back = DataBuilder::DeserializeLevel(bytes);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->allowedMoves, 0);
+  EXPECT_FALSE(back->isTimerGame);
+  EXPECT_EQ(back->givenTime, 0.0f);
+  EXPECT_EQ(back->author, "author");
+
+  // The authoring save writes every scalar.
+  ASSERT_TRUE(wire.ParseFromString(DataBuilder::Serialize(level, DataBuilder::Zeros::Keep)));
+  EXPECT_TRUE(wire.has_allowedmoves());
+  EXPECT_TRUE(wire.has_istimergame());
+}
+
+TEST(LevelEncoding, NegativeIntsAreTenByteVarintsAndRepeatedScalarsAreUnpacked) {
+  Data::Level level;
+  level.allowedMoves = -1;
+  level.scoreToReach = {0, 5};
+  std::string bytes = DataBuilder::Serialize(level);
+  const std::string moves = std::string("\xA0\x01", 2) + std::string(9, '\xFF') + std::string("\x01", 1);
+  EXPECT_NE(bytes.find(moves), std::string::npos);
+  // Field 23 written once per element, zero included: tag 0xB8 0x01.
+  const std::string zero = std::string("\xB8\x01\x00", 3), five = std::string("\xB8\x01\x05", 3);
+  EXPECT_NE(bytes.find(zero + five), std::string::npos);
+  EXPECT_EQ(DataBuilder::DeserializeLevel(bytes)->allowedMoves, -1);
+}
+
+TEST(LevelEncoding, UnknownFieldsAreSkippedByWireType) {
+  Bytes plain;
+  plain.Field(20, 25).Text(1, "themes.0.levels.0");
+  Bytes extra;
+  extra.Field(107, 3)
+      .Field(20, 25)
+      .Text(300, "ignored")
+      .Tag(301, 5)
+      .Varint(0);  // fixed32 needs four bytes: pad by hand below
+  extra.s += std::string(3, '\0');
+  extra.Tag(302, 1);
+  extra.s += std::string(8, '\x7F');
+  extra.Text(1, "themes.0.levels.0");
+  auto a = DataBuilder::DeserializeLevel(plain.s);
+  auto b = DataBuilder::DeserializeLevel(extra.s);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(a->SameDefinition(*b));
+  EXPECT_EQ(b->allowedMoves, 25);
+}
+
+TEST(LevelEncoding, ImpressionInfoCountsOfZeroSurviveOnlyTheAuthoringSave) {
+  Data::ImpressionInfo info;
+  info.minCount = 0;
+  info.maxCount = 0;
+  Data::ImpressionInfo lean, kept;
+  ASSERT_TRUE(DataBuilder::DeserializeImpressionInfo(DataBuilder::Serialize(info), lean));
+  ASSERT_TRUE(DataBuilder::DeserializeImpressionInfo(DataBuilder::Serialize(info, DataBuilder::Zeros::Keep), kept));
+  EXPECT_EQ(lean.minCount, 1);
+  EXPECT_EQ(lean.maxCount, 1);
+  EXPECT_EQ(kept.minCount, 0);
+  EXPECT_EQ(kept.maxCount, 0);
+}
+
+TEST(LevelEncoding, RepeatedGameDataMergesAndTheLaterKeyWins) {
+  Bytes first, second;
+  first.Text(1, "first");
+  second.Text(1, "second");
+  Bytes root;
+  root.Text(1, first.s).Field(2, 40).Text(1, second.s);
+  auto tree = DataBuilder::DeserializeRoot(root.s);
+  ASSERT_NE(tree, nullptr);
+  ASSERT_NE(tree->gameData, nullptr);
+  EXPECT_EQ(tree->gameData->key, "second");
+  EXPECT_EQ(tree->maxLevel, 40);
+}
+
+TEST(LevelEncoding, WholeTreeRoundTripsInBothWriters) {
+  auto tree = nibtest::MakeTree({3, 2});
+  tree->maxLevel = 5;
+  auto& level = *tree->themes[1]->levels[1];
+  level.givenTime = 61.5f;
+  level.isTimerGame = true;
+  level.blockerInfos = {Data::ImpressionInfo{true, 3, 1, 2, 1}, Data::ImpressionInfo{}};
+  level.puzzleInfos = {R"({"ImageType":"PUZZLE2x1","CellIndex":10})"};
+  auto episode = std::make_unique<Data::Episode>();
+  episode->key = "themes.0.episodes.0";
+  episode->count = "3";
+  episode->name = "First";
+  tree->themes[0]->episodes.push_back(std::move(episode));
+  for (auto zeros : {DataBuilder::Zeros::Omit, DataBuilder::Zeros::Keep}) {
+    auto back = DataBuilder::DeserializeRoot(DataBuilder::Serialize(*tree, zeros));
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->SameDefinition(*tree));
+  }
+}
+
+TEST(LevelEncoding, MalformedBytesFailWithAReason) {
+  std::string good = DataBuilder::Serialize(*nibtest::MakeTree({2}));
+  std::string error;
+  EXPECT_EQ(DataBuilder::DeserializeRoot(good.substr(0, good.size() / 2), &error), nullptr);
+  EXPECT_FALSE(error.empty());
+  Bytes beyond;
+  beyond.Tag(3, 2).Varint(1000);  // a length past the end
+  EXPECT_EQ(DataBuilder::DeserializeRoot(beyond.s), nullptr);
+  Bytes badWire;
+  badWire.Tag(2, 7);  // wire type 7 does not exist
+  EXPECT_EQ(DataBuilder::DeserializeRoot(badWire.s), nullptr);
+}
+
+// ---- the checks on decoded levels ----
+
+struct CheckCase {
+  const char* name;
+  std::function<void(Data::Level&)> spoil;
+  std::function<bool(const Data::Level&)> repaired;
+  const char* member;
+};
+
+TEST(LevelChecks, MalformedLevelsAreRepairedWithALoggedError) {
+  const std::vector<CheckCase> cases = {
+      {"short panels", [](Data::Level& l) { l.panels.resize(80); },
+       [](const Data::Level& l) { return l.panels.size() == 81 && l.panels[80] == 0; }, "panels"},
+      {"long shaded", [](Data::Level& l) { l.shaded.resize(90, 3); },
+       [](const Data::Level& l) { return l.shaded.size() == 81; }, "shaded"},
+      {"absent pieces", [](Data::Level& l) { l.pieces.clear(); },
+       [](const Data::Level& l) { return l.pieces == std::vector<int>(81, 0); }, "pieces"},
+      {"unknown panel code", [](Data::Level& l) { l.panels[5] = 99; },
+       [](const Data::Level& l) { return l.panels[5] == 0; }, "panels"},
+      {"negative piece code", [](Data::Level& l) { l.pieces[7] = -2; },
+       [](const Data::Level& l) { return l.pieces[7] == 0; }, "pieces"},
+      {"colour code 9", [](Data::Level& l) { l.colors[0] = 9; },
+       [](const Data::Level& l) { return l.colors[0] == 0; }, "colors"},
+      {"portal type 3", [](Data::Level& l) { l.portalTypes.assign(81, 0); l.portalTypes[2] = 3; },
+       [](const Data::Level& l) { return l.portalTypes[2] == 0; }, "portalTypes"},
+      {"two star scores", [](Data::Level& l) { l.scoreToReach = {100, 200}; },
+       [](const Data::Level& l) { return l.scoreToReach == std::vector<int>{100, 200, 200}; }, "scoreToReach"},
+      {"one colour only", [](Data::Level& l) { l.normalProbability = {100, 0, 0, 0, 0, 0}; },
+       [](const Data::Level& l) { return l.normalProbability.empty(); }, "normalProbability"},
+      {"easy weights missing", [](Data::Level& l) { l.enableEasy = true; },
+       [](const Data::Level& l) { return !l.enableEasy; }, "easyProbability"},
+      {"treasure exit off the board", [](Data::Level& l) { l.treasureGoal = {1, 0, 9, 0, 4}; },
+       [](const Data::Level& l) { return l.treasureGoal == std::vector<int>{1, 0}; }, "treasureGoal"},
+      {"spawn column 9", [](Data::Level& l) { l.defaultSpawnColumn = {0, 9, 4}; },
+       [](const Data::Level& l) { return l.defaultSpawnColumn == std::vector<int>{0, 4}; }, "defaultSpawnColumn"},
+      {"one blocker record", [](Data::Level& l) { l.blockerInfos.resize(1); },
+       [](const Data::Level& l) { return l.blockerInfos.size() == 2; }, "blockerInfos"},
+      {"17 mystery weights", [](Data::Level& l) { l.mysteryPieceConvertProbability.assign(17, 1); },
+       [](const Data::Level& l) { return l.mysteryPieceConvertProbability.size() == 16; },
+       "mysteryPieceConvertProbability"},
+      {"short colour goal", [](Data::Level& l) { l.numToGet = {5}; },
+       [](const Data::Level& l) { return l.numToGet.size() == 6; }, "numToGet"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto level = nibtest::MakeLevel("themes.0.levels.4");
+    c.spoil(*level);
+    rt::LogCapture log;
+    auto problems = Data::LevelChecker::CheckAndRepair(*level);
+    ASSERT_FALSE(problems.empty());
+    EXPECT_EQ(problems[0].member, c.member);
+    EXPECT_TRUE(c.repaired(*level));
+    EXPECT_EQ(log.Count(rt::LogType::Error, "themes.0.levels.4"), static_cast<int>(problems.size()));
+    EXPECT_TRUE(Data::LevelChecker::CheckAndRepair(*level).empty()) << "a repaired level is sound";
+  }
+}
+
+TEST(LevelChecks, SoundLevelAndOptionalArraysPass) {
+  auto level = nibtest::MakeLevel("k");
+  rt::LogCapture log;
+  EXPECT_TRUE(Data::LevelChecker::CheckAndRepair(*level).empty());
+  level->startPieces.assign(81, true);
+  level->portalTypes.assign(81, 0);
+  level->portalIndices.assign(81, 0);
+  level->panels[3] = static_cast<int>(Data::PanelCode::BossPanel);
+  level->pieces[3] = static_cast<int>(Data::PieceCode::YetiBallPiece);
+  level->colors[3] = 6;
+  EXPECT_TRUE(Data::LevelChecker::CheckAndRepair(*level).empty());
+  EXPECT_EQ(log.Count(rt::LogType::Error), 0);
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#pragma once
+// Small trees and helpers shared by the level-data tests.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "leveldata/ContextStore.h"
+#include "leveldata/DataContainer.h"
+#include "leveldata/Kinds.h"
+#include "leveldata/LevelTree.h"
+
+namespace nibtest {
+
+// A level that passes every check: 81-cell arrays, three star scores, four colours, 20 moves.
+inline std::unique_ptr<Data::Level> MakeLevel(const std::string& key = "") {
+  auto level = std::make_unique<Data::Level>();
+  level->key = key;
+  level->panels.assign(81, 0);
+  level->strengths.assign(81, 1);
+  level->shaded.assign(81, -1);
+  level->pieces.assign(81, 0);
+  level->pieceStrengths.assign(81, 0);
+  level->colors.assign(81, 0);
+  level->fallBackTime.assign(81, 0);
+  level->blockerH.assign(81, -1);
+  level->blockerV.assign(81, -1);
+  level->panelInfos.assign(81, "");
+  level->isMaxMovesGame = true;
+  level->allowedMoves = 20;
+  level->scoreToReach = {1000, 2000, 3000};
+  level->isGetTypesGame = true;
+  level->numToGet = {10, 10, 0, 0, 0, 0};
+  level->normalProbability = {100, 100, 100, 100, 0, 0};
+  return level;
+}
+
+// Themes with the given level counts; keys follow the tree paths.
+inline std::unique_ptr<Data::Root> MakeTree(std::initializer_list<int> levelCounts) {
+  auto root = std::make_unique<Data::Root>();
+  root->gameData = std::make_unique<Data::GameData>();
+  root->gameData->key = "gameData";
+  int t = 0;
+  for (int count : levelCounts) {
+    auto theme = std::make_unique<Data::Theme>();
+    theme->key = "themes." + std::to_string(t);
+    theme->id = theme->name = "theme_" + std::to_string(t);
+    for (int l = 0; l < count; ++l) theme->levels.push_back(MakeLevel(theme->key + ".levels." + std::to_string(l)));
+    root->themes.push_back(std::move(theme));
+    ++t;
+  }
+  return root;
+}
+
+// A fresh in-memory JSON file system installed for the test.
+inline std::shared_ptr<Data::MemoryFileSystem> UseMemoryFs() {
+  auto fs = std::make_shared<Data::MemoryFileSystem>();
+  Data::JsonFileSystem::SetFileSystem(fs);
+  return fs;
+}
+
+// A unique temporary folder removed at the end of the test.
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "nib_leveldata_XXXXXX").string();
+    path_ = mkdtemp(tmpl.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& Path() const { return path_; }
+  void WriteFile(const std::string& name, const std::string& bytes) const {
+    std::filesystem::path full = std::filesystem::path(path_) / name;
+    std::filesystem::create_directories(full.parent_path());
+    std::ofstream(full, std::ios::binary) << bytes;
+  }
+
+ private:
+  std::string path_;
+};
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace nibtest

@@ -1,0 +1,177 @@
+// Progress records: their exact stored texts, lenient reading, and what is never overwritten.
+#include <gtest/gtest.h>
+
+#include "LevelFixtures.h"
+#include "runtime/Log.h"
+#include "runtime/Prefs.h"
+
+namespace {
+
+using nibtest::UseMemoryFs;
+
+TEST(RecordStore, UnplayedLevelReadsEmptyAndCreatesNoEntry) {
+  auto fs = UseMemoryFs();
+  auto level = nibtest::MakeLevel("themes.0.levels.3");
+  const auto& r = level->record();
+  EXPECT_EQ(r.Grade, 0);
+  EXPECT_EQ(r.Score, 0);
+  EXPECT_FALSE(r.Cleared);
+  EXPECT_EQ(r.StraightFailCount, 0);
+  EXPECT_TRUE(fs->records.empty());
+}
+
+TEST(RecordStore, SavedRecordsHaveTheirExactTexts) {
+  auto fs = UseMemoryFs();
+  auto level = nibtest::MakeLevel("themes.0.levels.3");
+  level->record().Grade = 2;
+  level->record().Score = 15230;
+  level->record().Cleared = true;
+  level->SaveContext();
+  EXPECT_EQ(fs->records["themes.0.levels.3"], R"({"Grade":2,"Score":15230,"Cleared":true,"StraightFailCount":0})");
+
+  Data::Theme theme;
+  theme.key = "themes.0";
+  theme.record().IsOpened = true;
+  theme.SaveContext();
+  EXPECT_EQ(fs->records["themes.0"], R"({"IsOpened":true})");
+
+  Data::Episode episode;
+  episode.key = "themes.0.episodes.1";
+  episode.record();
+  episode.SaveContext();
+  EXPECT_EQ(fs->records["themes.0.episodes.1"], "{}");
+
+  Data::GameData game;
+  game.key = "gameData";
+  game.record().Rated = true;
+  game.record().TotalClearedLevelCount = 12;
+  game.record().StraightWinCount = 3;
+  game.record().HammerUnlocked = true;
+  game.SaveContext();
+  EXPECT_EQ(fs->records["gameData"],
+            R"({"Rated":true,"TotalClearedLevelCount":12,"StraightWinCount":3,"BombUnlocked":false,)"
+            R"("MoveUnlocked":false,"ScoreUnlocked":false,"HammerUnlocked":true,"MagicWandUnlocked":false,)"
+            R"("HoneyBrushUnlocked":false})");
+}
+
+TEST(RecordStore, StoredTextsLoadWhateverTheirOrderAndExtraMembers) {
+  auto fs = UseMemoryFs();
+  fs->records["gameData"] =
+      R"({"HoneyBrushUnlocked":true,"Liked":true,"BestCombo":44,"SentFanLetter":true,"Rated":true,)"
+      R"("Future":{"x":[1,2]},"StraightWinCount":"many","TotalClearedLevelCount":7})";
+  fs->records["themes.0.levels.0"] = R"({"StraightFailCount":4,"Cleared":true,"Grade":3,"Extra":1,"Score":900})";
+  fs->records["themes.0"] = R"({"GainedReward":true,"IsOpened":true})";
+  fs->records["themes.0.episodes.0"] = R"({"GainedReward":true,"IsOpened":true})";
+
+  Data::GameData game;
+  game.key = "gameData";
+  EXPECT_TRUE(game.LoadContext());
+  const auto& g = game.record();
+  EXPECT_TRUE(g.Rated);
+  EXPECT_TRUE(g.HoneyBrushUnlocked);
+  EXPECT_EQ(g.TotalClearedLevelCount, 7);
+  EXPECT_EQ(g.StraightWinCount, 0);  // a member of the wrong type keeps its default
+  EXPECT_FALSE(g.Liked());
+  EXPECT_EQ(g.BestCombo(), 0);
+  EXPECT_FALSE(g.SentFanLetter());
+
+  auto level = nibtest::MakeLevel("themes.0.levels.0");
+  EXPECT_EQ(level->record(), (Data::LevelRecord{3, 900, true, 4}));
+
+  Data::Theme theme;
+  theme.key = "themes.0";
+  EXPECT_TRUE(theme.record().IsOpened);
+  EXPECT_FALSE(theme.record().GainedReward());
+  Data::Episode episode;
+  episode.key = "themes.0.episodes.0";
+  EXPECT_FALSE(episode.record().GainedReward());
+  EXPECT_FALSE(episode.record().IsOpened());
+}
+
+TEST(RecordStore, UnreadableTextIsEmptyWithAWarningAndKeptUntilNewProgress) {
+  for (const char* stored : {"{\"Grade\":2,", "not json", "[1,2]", "42"}) {
+    SCOPED_TRACE(stored);
+    auto fs = UseMemoryFs();
+    fs->records["themes.0.levels.1"] = stored;
+    auto level = nibtest::MakeLevel("themes.0.levels.1");
+    rt::LogCapture log;
+    EXPECT_FALSE(level->LoadContext());
+    EXPECT_EQ(level->record(), Data::LevelRecord{});
+    EXPECT_EQ(log.Count(rt::LogType::Warning, "themes.0.levels.1"), 1);
+
+    level->SaveContext();  // nothing new: the stored text stays
+    Data::ContextPool::SaveAllContext();
+    EXPECT_EQ(fs->records["themes.0.levels.1"], stored);
+
+    level->record().Score = 10;  // new progress replaces it
+    level->SaveContext();
+    EXPECT_EQ(fs->records["themes.0.levels.1"], R"({"Grade":0,"Score":10,"Cleared":false,"StraightFailCount":0})");
+  }
+}
+
+TEST(RecordStore, EmptyKeyWarnsAndNeverWrites) {
+  auto fs = UseMemoryFs();
+  Data::Level level;
+  rt::LogCapture log;
+  EXPECT_TRUE(level.LoadContext());
+  EXPECT_TRUE(log.Contains("ContextHolder key is null for Type : Data.Level+Record"));
+  level.record().Grade = 1;
+  level.SaveContext();
+  EXPECT_TRUE(fs->records.empty());
+  EXPECT_GE(log.Count(rt::LogType::Warning), 2);
+}
+
+TEST(RecordStore, RecordsLoadOnceAndSaveOnlyWhenLoaded) {
+  auto fs = UseMemoryFs();
+  auto level = nibtest::MakeLevel("themes.0.levels.0");
+  level->SaveContext();  // never read: nothing to write
+  EXPECT_EQ(fs->recordWrites, 0);
+  fs->records["themes.0.levels.0"] = R"({"Grade":1})";
+  EXPECT_EQ(level->record().Grade, 1);
+  fs->records["themes.0.levels.0"] = R"({"Grade":3})";
+  EXPECT_EQ(level->record().Grade, 1) << "the in-memory record is the truth";
+}
+
+TEST(RecordStore, PoolListsLiveHoldersOnly) {
+  UseMemoryFs();
+  Data::ContextPool::Reset();
+  auto a = nibtest::MakeLevel("a");
+  {
+    auto b = nibtest::MakeLevel("b");
+    EXPECT_EQ(Data::ContextPool::list().size(), 2u);
+  }
+  ASSERT_EQ(Data::ContextPool::list().size(), 1u);
+  EXPECT_EQ(Data::ContextPool::list()[0], a.get());
+  rt::LogCapture log;
+  Data::ContextPool::LoadAllContext();
+  Data::ContextPool::SaveAllContext();
+  EXPECT_TRUE(log.Contains("LoadAllContext"));
+  EXPECT_TRUE(log.Contains("SaveAllContext"));
+  Data::ContextPool::Reset();
+  EXPECT_TRUE(Data::ContextPool::list().empty());
+}
+
+TEST(RecordStore, GameFileSystemKeepsRecordsInPreferencesAndRefusesFiles) {
+  nibtest::TempDir dir;
+  ASSERT_TRUE(rt::Prefs::Open(dir.Path()));
+  Data::JsonFileSystem::SetFileSystem(std::make_shared<Data::ResourceFileSystem>());
+  auto level = nibtest::MakeLevel("themes.0.levels.0");
+  level->StraightFailCount(2);  // saves by itself
+  EXPECT_EQ(rt::Prefs::GetString("themes.0.levels.0"),
+            R"({"Grade":0,"Score":0,"Cleared":false,"StraightFailCount":2})");
+
+  rt::LogCapture log;
+  EXPECT_FALSE(Data::JsonFileSystem::Write("Data.Root", "{}"));
+  EXPECT_TRUE(log.Contains("ResourceFileSystem.Write is not implemented while writing Data.Root"));
+
+  Data::ResourceFileSystem::dataPath = dir.Path();
+  Root::SetPostfix("A");  // names the text folder
+  dir.WriteFile("Data/text/A/lv_theme_0.txt", "[]");
+  EXPECT_EQ(Data::JsonFileSystem::Read("lv_theme_0"), "[]");
+  EXPECT_EQ(Data::JsonFileSystem::Read("missing"), std::nullopt);
+  Data::ResourceFileSystem::dataPath.clear();
+  Root::Clear();
+  rt::Prefs::Close();
+}
+
+}  // namespace
