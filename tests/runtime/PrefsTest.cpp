@@ -339,6 +339,29 @@ INSTANTIATE_TEST_SUITE_P(Prefs, PrefsDamageTest,
                                            DamageCase{"CorruptPages", MakeCorruptPages}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Damage found while saving: the file goes aside and everything in memory is saved into a fresh one.
+TEST_F(PrefsTest, DamageFoundWhileSavingMovesTheFileAsideAndSavesEverythingAfresh) {
+  ASSERT_TRUE(Prefs::Open(dir_.string()));
+  Prefs::SetString("saved", "before");
+  Prefs::Save();
+  // Another writer points the table at a page that does not exist.
+  RunSql(file_,
+         "PRAGMA writable_schema = ON;"
+         "UPDATE sqlite_master SET rootpage = 9999 WHERE name = 'prefs';"
+         "PRAGMA schema_version = 1000;");
+  Prefs::SetInt("unsaved", 3);
+  {
+    rt::LogCapture capture;
+    Prefs::Save();
+    EXPECT_EQ(capture.Count(rt::LogType::Error), 1);
+    EXPECT_EQ(capture.Count(rt::LogType::Error, "saved everything into a fresh store"), 1);
+  }
+  EXPECT_EQ(FilesStartingWith(dir_, "prefs.sqlite.damaged-").size(), 1u);
+  Reopen();
+  EXPECT_EQ(Prefs::GetString("saved"), "before");
+  EXPECT_EQ(Prefs::GetInt("unsaved"), 3);
+}
+
 // A store that cannot be opened for a reason other than damage is left alone.
 TEST_F(PrefsTest, AnUnopenableStoreIsReportedOnceAndLeftAlone) {
   fs::create_directory(file_);  // the database path is taken by a folder
