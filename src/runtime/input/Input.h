@@ -1,0 +1,110 @@
+#pragma once
+// Mouse, touches and keys as the game reads them during a frame. Everything arrives through one event
+// queue, fed by the window (SDL) or by injection (tests, the automation server); the queue is applied
+// at the start of each frame (FramePhase::Input), so what a frame sees stays fixed while it runs.
+//
+// Order the game can rely on: each mouse button, finger and key changes at most once per frame. A
+// press and a release of the same button queued for one frame show up in two frames (down, then up),
+// never as both at once; moves of one pointer within a frame are merged into its last position.
+// The primary touch (the first finger down while no other is) also drives mouse button 0 and the mouse
+// position, so code that reads the mouse works on touch screens.
+//
+// Bad input is dropped, never left half-applied: moves and releases of fingers or buttons that are not
+// down, presses outside the screen or at positions that are not finite numbers, a second press of a
+// finger that is already down. A release at a bad position is kept (at the last good position) so
+// nothing stays pressed.
+#include <string>
+#include <vector>
+
+#include "runtime/Math.h"
+
+namespace rt {
+
+enum class TouchPhase { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
+
+struct Touch {
+  int fingerId = 0;
+  Vector2 position;       // pixels from the bottom-left of the screen
+  Vector2 deltaPosition;  // since the previous frame
+  TouchPhase phase = TouchPhase::Began;
+  float deltaTime = 0.f;  // seconds since the touch last changed
+  int tapCount = 1;
+};
+
+// The keys the game and the tools read. Escape is also Android's back key.
+enum class KeyCode {
+  None = 0,
+  Escape,
+  Return,
+  Space,
+  Backspace,
+  Tab,
+  Delete,
+  UpArrow,
+  DownArrow,
+  LeftArrow,
+  RightArrow,
+  LeftShift,
+  RightShift,
+  LeftControl,
+  RightControl,
+  LeftAlt,
+  RightAlt,
+  Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Count
+};
+
+class Input {
+ public:
+  static constexpr int kMouseButtons = 3;  // left, right, middle
+  static constexpr int kMaxTouches = 10;
+
+  // Mouse buttons: 0 left (or the primary touch), 1 right, 2 middle.
+  static bool GetMouseButtonDown(int button);  // went down this frame
+  static bool GetMouseButton(int button);      // held (including the frame it went down)
+  static bool GetMouseButtonUp(int button);    // went up this frame
+  static Vector3 mousePosition();              // pixels from the bottom-left, z = 0
+
+  static int touchCount();
+  // The touch at that index in this frame's list (finger-down order); a neutral touch with finger id
+  // -1 and a logged error for an index out of range.
+  static Touch GetTouch(int index);
+  static const std::vector<Touch>& touches();
+  // Whether more than one finger is followed; when off, only the first finger down is seen.
+  static bool multiTouchEnabled();
+  static void SetMultiTouchEnabled(bool enabled);
+
+  static bool GetKeyDown(KeyCode key);
+  static bool GetKey(KeyCode key);
+  static bool GetKeyUp(KeyCode key);
+  static bool anyKeyDown();
+
+  // ---- The one way in: the window and injectors queue events; the next frame applies them. ----
+  static void InjectMouseButton(int button, bool down, Vector2 position);
+  static void InjectMouseMove(Vector2 position);
+  // Began, Moved, Ended or Canceled (Stationary is not an event and is ignored).
+  static void InjectTouch(int fingerId, TouchPhase phase, Vector2 position);
+  static void InjectKey(KeyCode key, bool down);
+  // Convenience for tests and the automation server: a whole tap of the primary pointer (press now,
+  // release one frame later) at a screen point.
+  static void InjectTap(Vector2 position);
+
+  // Events waiting for the next frame.
+  static int pendingEventCount();
+  // Forgets every pressed button, touch, key and queued event. The runtime also does this on its own
+  // when the frame count starts again (a fresh test world).
+  static void ResetForTests();
+
+  // Installs the frame hook and the window listener; every entry point calls it, so game code never
+  // needs to. Safe to call again.
+  static void EnsureInstalled();
+};
+
+namespace detail {
+// Called by the SDL listener; kept out of the public header so the game never sees SDL.
+void InstallSdlInput();
+}  // namespace detail
+
+}  // namespace rt
