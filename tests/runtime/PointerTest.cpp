@@ -85,11 +85,14 @@ TEST_F(PointerTest, APressAndReleaseOnOnePieceIsATapEvenAfterLeavingAndComingBac
   EXPECT_EQ(g_log, (std::vector<std::string>{"A pressed", "A released", "A tapped"}));
 
   g_log.clear();
-  Input::InjectMouseButton(0, true, Screen(0));
-  Input::InjectMouseMove(Screen(1));
-  Input::InjectMouseMove(Screen(0));
+  // Moves queued back to back merge into the last one, so each goes in its own frame.
+  for (rt::Vector2 p : {Screen(1), Screen(0)}) {
+    if (p == Screen(1)) Input::InjectMouseButton(0, true, Screen(0)), Frame();
+    Input::InjectMouseMove(p);
+    Frame();
+  }
   Input::InjectMouseButton(0, false, Screen(0));
-  Frames(4);
+  Frame();
   EXPECT_EQ(g_log, (std::vector<std::string>{"A pressed", "A exited", "B entered", "B exited", "A entered",
                                              "A released", "A tapped"}));
 }
@@ -141,6 +144,7 @@ TEST_F(PointerTest, DisabledTrackersAndReturnedViewsGetNothing) {
   Input::InjectMouseButton(0, true, Screen(0));
   Frame();
   rt::Destroy(a);
+  Frame();  // destroyed at the end of this frame
   Input::InjectMouseButton(0, false, Screen(0));
   Frames(3);
   EXPECT_EQ(g_log, std::vector<std::string>{"A pressed"});
