@@ -1,0 +1,24 @@
+#pragma once
+// The static registry of the module objects. Each component sets its own field when it wakes; the
+// fields are never cleared, so readers treat an unset (or destroyed) field as a missing component.
+#include "runtime/Object.h"
+
+class PlatformContext;
+class TollvaneContext;
+class VORLUHelper;
+class AdManager;
+class AppsFlyerManager;
+class HelpShiftManager;
+
+namespace Pallomir {
+
+struct Context {
+  inline static rt::Ref<PlatformContext> QVPlatform;
+  inline static rt::Ref<TollvaneContext> Tollvane;
+  inline static rt::Ref<VORLUHelper> VORLU;
+  inline static rt::Ref<::AdManager> AdManager;
+  inline static rt::Ref<AppsFlyerManager> AppsFlyerHelper;
+  inline static rt::Ref<::HelpShiftManager> HelpShiftManager;
+};
+
+}  // namespace Pallomir
