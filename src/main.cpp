@@ -10,6 +10,7 @@
 #include "runtime/Prefs.h"
 #include "runtime/Resources.h"
 #include "runtime/SceneManager.h"
+#include "runtime/audio/Audio.h"
 #include "runtime/draw/Screen.h"
 #include "runtime/platform/Window.h"
 
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
     if (!windowed) rt::Log::Warning("No window (" + error + "); running headless.");
     else rt::Screen::SetSize(rt::Window::width(), rt::Window::height());
   }
+  // Sound only with a window; headless runs track what plays without a device.
+  rt::Audio::SetHeadless(!windowed);
+  if (windowed) rt::Audio::InitDevice();
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
@@ -81,6 +85,7 @@ int main(int argc, char** argv) {
 
   rt::Application::Shutdown();
   rt::Prefs::Close();
+  rt::Audio::ShutdownDevice();
   rt::Window::Close();
   return 0;
 }

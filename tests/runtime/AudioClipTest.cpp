@@ -1,0 +1,127 @@
+// Reading RIFF/WAVE files: the PCM forms we accept, and clear refusals for everything else.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "runtime/audio/AudioClip.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void Set16(Bytes& b, size_t at, std::uint16_t v) {
+  b[at] = static_cast<std::uint8_t>(v);
+  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+void Set32(Bytes& b, size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+Bytes Wav(int frames, int channels, int rate, int bits) {
+  return rt::AudioClip::EncodeWav(Bytes(static_cast<size_t>(frames) * channels * bits / 8, 0x80), channels, rate, bits);
+}
+// A chunk of another kind, odd-sized (so padded), between the format and the data chunks.
+Bytes WithListChunk(Bytes b) {
+  Bytes chunk = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
+  b.insert(b.begin() + 36, chunk.begin(), chunk.end());
+  Set32(b, 4, static_cast<std::uint32_t>(b.size() - 8));
+  return b;
+}
+// The 40-byte extensible format header naming PCM in its sub-format.
+Bytes Extensible(int frames) {
+  Bytes b = Wav(frames, 2, 22050, 16);
+  Bytes ext(24, 0);
+  Set16(ext, 0, 22);      // extension size
+  Set16(ext, 2, 16);      // valid bits
+  Set16(ext, 8, 1);       // sub-format: PCM
+  b.insert(b.begin() + 36, ext.begin(), ext.end());
+  Set32(b, 16, 40);
+  Set16(b, 20, 0xFFFE);
+  Set32(b, 4, static_cast<std::uint32_t>(b.size() - 8));
+  return b;
+}
+
+TEST(AudioClipWav, AcceptedForms) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    int channels, rate, bits, samples;
+  };
+  Bytes truncated = Wav(1000, 1, 8000, 16);
+  truncated.resize(44 + 501);  // the data chunk claims more than the file holds; a half sample is dropped
+  Bytes unsetSize = Wav(100, 1, 8000, 8);
+  Set32(unsetSize, 40, 0xFFFFFFFF);  // streaming writers leave the size unset
+  const Case cases[] = {
+      {"8-bit mono", Wav(4000, 1, 8000, 8), 1, 8000, 8, 4000},
+      {"16-bit stereo", Wav(44100, 2, 44100, 16), 2, 44100, 16, 44100},
+      {"other chunk before data", WithListChunk(Wav(10, 1, 8000, 16)), 1, 8000, 16, 10},
+      {"extensible PCM header", Extensible(50), 2, 22050, 16, 50},
+      {"truncated data", truncated, 1, 8000, 16, 250},
+      {"unset data size", unsetSize, 1, 8000, 8, 100},
+      {"no samples", Wav(0, 1, 8000, 16), 1, 8000, 16, 0},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    auto clip = rt::AudioClip::FromWav("clip", c.bytes, error);
+    ASSERT_TRUE(clip) << c.what << ": " << error;
+    EXPECT_EQ(clip->channels(), c.channels) << c.what;
+    EXPECT_EQ(clip->frequency(), c.rate) << c.what;
+    EXPECT_EQ(clip->bitsPerSample(), c.bits) << c.what;
+    EXPECT_EQ(clip->samples(), c.samples) << c.what;
+    EXPECT_FLOAT_EQ(clip->length(), static_cast<float>(c.samples) / c.rate) << c.what;
+    EXPECT_EQ(clip->pcm().size(), static_cast<size_t>(c.samples) * c.channels * c.bits / 8) << c.what;
+  }
+}
+
+TEST(AudioClipWav, RefusedForms) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    const char* error;
+  };
+  Bytes notWave = Wav(10, 1, 8000, 16);
+  std::memcpy(notWave.data() + 8, "AVI ", 4);
+  Bytes floats = Wav(10, 1, 8000, 16);
+  Set16(floats, 20, 3);
+  Bytes bits24 = Wav(10, 1, 8000, 16);
+  Set16(bits24, 34, 24);
+  Set16(bits24, 32, 3);
+  Bytes surround = Wav(10, 1, 8000, 16);
+  Set16(surround, 22, 6);
+  Bytes badAlign = Wav(10, 2, 8000, 16);
+  Set16(badAlign, 32, 2);
+  Bytes zeroRate = Wav(10, 1, 8000, 16);
+  Set32(zeroRate, 24, 0);
+  Bytes noData = Wav(10, 1, 8000, 16);
+  noData.resize(36);
+  Bytes shortFormat = Wav(10, 1, 8000, 16);
+  Set32(shortFormat, 16, 8);
+  const Case cases[] = {
+      {"empty", {}, "not a RIFF/WAVE"},
+      {"not WAVE", notWave, "not a RIFF/WAVE"},
+      {"float samples", floats, "not PCM"},
+      {"24 bits", bits24, "bits per sample"},
+      {"six channels", surround, "channels"},
+      {"block size", badAlign, "block size"},
+      {"zero rate", zeroRate, "sample rate"},
+      {"no data chunk", noData, "no data chunk"},
+      {"short format chunk", shortFormat, "short format chunk"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_EQ(rt::AudioClip::FromWav("clip", c.bytes, error), nullptr) << c.what;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+  }
+}
+
+TEST(AudioClipWav, EncodeRoundTrips) {
+  Bytes pcm = {1, 2, 3, 4, 5, 6, 7};  // odd: 7 8-bit mono samples, padded on disk
+  auto wav = rt::AudioClip::EncodeWav(pcm, 1, 11025, 8);
+  EXPECT_EQ(wav.size(), 44u + 8u);
+  std::string error;
+  auto clip = rt::AudioClip::FromWav("x", wav, error);
+  ASSERT_TRUE(clip) << error;
+  EXPECT_EQ(Bytes(clip->pcm().begin(), clip->pcm().end()), pcm);
+  EXPECT_EQ(clip->EncodeWav(), wav);
+}
+
+}  // namespace
