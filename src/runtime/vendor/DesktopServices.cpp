@@ -1,0 +1,361 @@
+// The desktop clients of the services that need no more than logging and offline answers.
+#include <atomic>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <sstream>
+
+#include "runtime/Application.h"
+#include "runtime/GameObject.h"
+#include "runtime/Log.h"
+#include "runtime/vendor/Desktop.h"
+#include "runtime/vendor/ServiceThread.h"
+
+namespace rt::vendor {
+namespace {
+
+const std::string kNoNetwork = "The network is not reachable (desktop build)";
+
+void Say(std::string_view service, std::string_view text) {
+  Log::Info("[vendor] " + std::string(service) + "." + std::string(text));
+}
+
+std::string Join(const StringMap& m) {
+  std::string out;
+  for (auto& [k, v] : m) out += (out.empty() ? "" : ", ") + k + "=" + v;
+  return "{" + out + "}";
+}
+
+// Calls a named operation with a text argument on the object of that name, as callback libraries do.
+void AnswerByName(std::string object, std::string operation, std::string argument) {
+  MainThreadCalls::Post([object = std::move(object), operation = std::move(operation), argument = std::move(argument)] {
+    GameObject* target = GameObject::Find(object);
+    if (!target) {
+      Log::Warning("[vendor] no callback object '" + object + "' for " + operation);
+      return;
+    }
+    target->SendMessage(operation, Any(argument), SendMessageOptions::DontRequireReceiver);
+  });
+}
+
+// ---- Crash reporter --------------------------------------------------------------------------------
+
+class DesktopCrashReporter final : public CrashReporter {
+ public:
+  // The lines a report would carry; not echoed, since each one was logged already by its sender.
+  void AddLog(std::string_view message) override {
+    std::lock_guard lock(mutex_);
+    lines_.emplace_back(message);
+    if (lines_.size() > 64) lines_.pop_front();
+  }
+  void ReportNonFatal(std::string_view type, std::string_view message, std::string_view) override {
+    Say("CrashReporter", "ReportNonFatal " + std::string(type) + ": " + std::string(message));
+  }
+  void SetUserId(std::string_view id) override { Say("CrashReporter", "SetUserId " + std::string(id)); }
+  void SetCustomKey(std::string_view key, std::string_view value) override {
+    Say("CrashReporter", "SetCustomKey " + std::string(key) + "=" + std::string(value));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::deque<std::string> lines_;
+};
+
+// ---- Analytics -------------------------------------------------------------------------------------
+
+class DesktopAnalytics final : public Analytics {
+ public:
+  // The check needs no network: the desktop instance is always usable.
+  void CheckDependenciesAsync(std::function<void(DependencyStatus)> continuation) override {
+    Say("Analytics", "CheckDependenciesAsync");
+    ServiceThread::Post([continuation = std::move(continuation)] {
+      if (continuation) continuation(DependencyStatus::Available);
+    });
+  }
+  void EnsureDefaultApp() override { Say("Analytics", "EnsureDefaultApp"); }
+  void DisposeDefaultApp() override { Say("Analytics", "DisposeDefaultApp"); }
+  void SetCollectionEnabled(bool enabled) override {
+    Say("Analytics", std::string("SetCollectionEnabled ") + (enabled ? "true" : "false"));
+  }
+  void LogEvent(std::string_view name, const EventParameters& parameters) override {
+    std::string text = "LogEvent " + std::string(name);
+    for (auto& [k, v] : parameters) text += " " + k + ":" + v;
+    Say("Analytics", text);
+  }
+  void SetUserId(std::string_view id) override { Say("Analytics", "SetUserId " + std::string(id)); }
+  void SetUserProperty(std::string_view name, std::string_view value) override {
+    Say("Analytics", "SetUserProperty " + std::string(name) + "=" + std::string(value));
+  }
+};
+
+// ---- Remote configuration --------------------------------------------------------------------------
+
+class DesktopRemoteConfig final : public RemoteConfig, public std::enable_shared_from_this<DesktopRemoteConfig> {
+ public:
+  void SetDefaults(const StringMap& defaults) override {
+    Say("RemoteConfig", "SetDefaults " + Join(defaults));
+    std::lock_guard lock(mutex_);
+    defaults_ = defaults;
+  }
+  // Offline, every fetch fails with an error and the defaults stay in force.
+  void FetchAsync(double cacheExpirationSeconds, std::function<void(TaskOutcome)> done) override {
+    Say("RemoteConfig", "FetchAsync expiry " + std::to_string(cacheExpirationSeconds));
+    {
+      std::lock_guard lock(mutex_);
+      status_ = FetchStatus::Pending;
+    }
+    ServiceThread::Post([self = shared_from_this(), done = std::move(done)] {
+      {
+        std::lock_guard lock(self->mutex_);
+        self->status_ = FetchStatus::Failure;
+      }
+      if (done) done(TaskOutcome::Faulted);
+    });
+  }
+  bool ActivateFetched() override {
+    Say("RemoteConfig", "ActivateFetched");
+    return false;
+  }
+  std::string GetString(std::string_view key) override {
+    std::lock_guard lock(mutex_);
+    auto it = defaults_.find(std::string(key));
+    return it == defaults_.end() ? std::string() : it->second;
+  }
+  FetchStatus lastFetchStatus() override {
+    std::lock_guard lock(mutex_);
+    return status_;
+  }
+  FetchFailureReason lastFetchFailureReason() override { return FetchFailureReason::Error; }
+  std::int64_t throttledEndTime() override { return 0; }
+
+ private:
+  std::mutex mutex_;
+  StringMap defaults_;
+  FetchStatus status_ = FetchStatus::Failure;
+};
+
+// ---- Push messaging --------------------------------------------------------------------------------
+
+// Offline there is no token and no message; topic changes are only logged.
+class DesktopMessaging final : public Messaging {
+ public:
+  void Subscribe(std::string_view topic) override { Say("Messaging", "Subscribe " + std::string(topic)); }
+  void Unsubscribe(std::string_view topic) override { Say("Messaging", "Unsubscribe " + std::string(topic)); }
+};
+
+// ---- Cloud storage ---------------------------------------------------------------------------------
+
+class DesktopCloudStorage final : public CloudStorage {
+ public:
+  void DownloadToFile(std::string_view url, std::string_view localPath, Progress,
+                      std::function<void(bool, const std::string&)> done) override {
+    Say("CloudStorage", "DownloadToFile " + std::string(url) + " -> " + std::string(localPath));
+    ServiceThread::Post([done = std::move(done)] {
+      if (done) done(false, kNoNetwork);
+    });
+  }
+};
+
+// ---- Attribution -----------------------------------------------------------------------------------
+
+class DesktopAttribution final : public Attribution {
+ public:
+  void SetAppInviteOneLinkId(std::string_view id) override { Say("Attribution", "SetAppInviteOneLinkId " + std::string(id)); }
+  void SetAppId(std::string_view appId) override { Say("Attribution", "SetAppId " + std::string(appId)); }
+  void SetDevKey(std::string_view) override { Say("Attribution", "SetDevKey (set)"); }  // a key is not logged
+  void SetCollectDeviceId(bool collect) override {
+    Say("Attribution", std::string("SetCollectDeviceId ") + (collect ? "true" : "false"));
+  }
+  void SetCustomerUserId(std::string_view id) override { Say("Attribution", "SetCustomerUserId " + std::string(id)); }
+  void Start(std::string_view, std::string_view callbackObject) override {
+    Say("Attribution", "Start callbacks to " + std::string(callbackObject));
+  }
+  void GetConversionData(std::string_view callbackObject) override {
+    Say("Attribution", "GetConversionData");
+    AnswerByName(std::string(callbackObject), "didReceiveConversionDataWithError", kNoNetwork);
+  }
+  void GenerateUserInviteLink(const StringMap& parameters, std::string_view callbackObject) override {
+    Say("Attribution", "GenerateUserInviteLink " + Join(parameters));
+    AnswerByName(std::string(callbackObject), "onInviteLinkGeneratedFail", kNoNetwork);
+  }
+  void StopTracking(bool stop) override { Say("Attribution", std::string("StopTracking ") + (stop ? "true" : "false")); }
+  // The service makes its device id on the device, network or not.
+  std::string GetDeviceId() override { return "desktop-" + Application::deviceUniqueIdentifier(); }
+  void TrackRichEvent(std::string_view name, const StringMap& values) override {
+    Say("Attribution", "TrackRichEvent " + std::string(name) + " " + Join(values));
+  }
+  void UpdateUninstallToken(std::string_view) override { Say("Attribution", "UpdateUninstallToken"); }
+};
+
+// ---- Game analytics --------------------------------------------------------------------------------
+
+class DesktopGameAnalytics final : public GameAnalytics {
+ public:
+  void Initialize() override { Say("GameAnalytics", "Initialize"); }
+  void NewDesignEvent(std::string_view eventId, std::optional<float> value) override {
+    Say("GameAnalytics", "NewDesignEvent " + std::string(eventId) + (value ? " " + std::to_string(*value) : ""));
+  }
+  void NewProgressionEvent(GAProgressionStatus status, std::string_view p1, std::string_view p2) override {
+    Say("GameAnalytics", std::string("NewProgressionEvent ") + Name(status) + " " + std::string(p1) + " " + std::string(p2));
+  }
+  void NewResourceEvent(GAResourceFlowType flow, std::string_view currency, float amount, std::string_view itemType,
+                        std::string_view itemId) override {
+    Say("GameAnalytics", std::string("NewResourceEvent ") + Name(flow) + " " + std::string(currency) + " " +
+                             std::to_string(amount) + " " + std::string(itemType) + " " + std::string(itemId));
+  }
+  void NewBusinessEvent(std::string_view currency, int amount, std::string_view itemType, std::string_view itemId,
+                        std::string_view cartType) override {
+    Say("GameAnalytics", "NewBusinessEvent " + std::string(currency) + " " + std::to_string(amount) + " " +
+                             std::string(itemType) + " " + std::string(itemId) + " " + std::string(cartType));
+  }
+  void NewAdEvent(GAAdAction action, GAAdType type, std::string_view sdkName, std::string_view placement) override {
+    Say("GameAnalytics", std::string("NewAdEvent ") + Name(action) + " " + Name(type) + " " + std::string(sdkName) + " " +
+                             std::string(placement));
+  }
+};
+
+// ---- Support desk ----------------------------------------------------------------------------------
+
+class DesktopSupportDesk final : public SupportDesk {
+ public:
+  void Install(std::string_view, std::string_view domain, std::string_view appId, const StringMap& config) override {
+    Say("SupportDesk", "Install " + std::string(domain) + " " + std::string(appId) + " " + Join(config));
+  }
+  void UpdateMetadata(const StringMap& metadata) override { Say("SupportDesk", "UpdateMetadata " + Join(metadata)); }
+  void ShowFAQs(const StringMap& options) override { Say("SupportDesk", "ShowFAQs " + Join(options)); }
+  void ShowConversation(const StringMap& options) override { Say("SupportDesk", "ShowConversation " + Join(options)); }
+  void RegisterDeviceToken(std::string_view) override { Say("SupportDesk", "RegisterDeviceToken"); }
+};
+
+// ---- Social ----------------------------------------------------------------------------------------
+
+// Initialises locally; the player never gets logged in, so logins and shares come back cancelled and
+// Graph requests fail.
+class DesktopSocial final : public Social, public std::enable_shared_from_this<DesktopSocial> {
+ public:
+  bool IsInitialized() const override { return initialized_; }
+  void Init(std::function<void()> done) override {
+    Say("Social", "Init");
+    MainThreadCalls::Post([self = shared_from_this(), done = std::move(done)] {
+      self->initialized_ = true;
+      if (done) done();
+    });
+  }
+  void ActivateApp() override { Say("Social", "ActivateApp"); }
+  bool IsLoggedIn() const override { return false; }
+  void LogInWithPublishPermissions(std::vector<std::string> permissions, Answer answer) override {
+    std::string list;
+    for (auto& p : permissions) list += " " + p;
+    Say("Social", "LogInWithPublishPermissions" + list);
+    Cancelled(std::move(answer), R"({"is_logged_in":false,"cancelled":true})");
+  }
+  void GraphApi(std::string_view path, HttpMethod method, Answer answer, const SocialForm*) override {
+    static const char* const kMethods[] = {"GET", "POST", "DELETE"};
+    Say("Social", std::string("GraphApi ") + kMethods[static_cast<int>(method)] + " " + std::string(path));
+    MainThreadCalls::Post([answer = std::move(answer)] {
+      if (answer) answer(SocialResult{"", kNoNetwork, false});
+    });
+  }
+  void FeedShare(std::string_view link, std::string_view, std::string_view, std::string_view, std::string_view,
+                 Answer answer) override {
+    Say("Social", "FeedShare " + std::string(link));
+    Cancelled(std::move(answer), R"({"cancelled":true})");
+  }
+
+ private:
+  static void Cancelled(Answer answer, std::string raw) {
+    MainThreadCalls::Post([answer = std::move(answer), raw = std::move(raw)] {
+      if (answer) answer(SocialResult{raw, "", true});
+    });
+  }
+  std::atomic<bool> initialized_{false};
+};
+
+// ---- Real-time matches -----------------------------------------------------------------------------
+
+// Offline no room can be set up: a quick game reports its progress and then a failed connection.
+class DesktopRealTimeMatches final : public RealTimeMatches,
+                                     public std::enable_shared_from_this<DesktopRealTimeMatches> {
+ public:
+  void CreateQuickGame(int minOpponents, int maxOpponents, int variant, RealTimeListener& listener) override {
+    Say("RealTimeMatches", "CreateQuickGame " + std::to_string(minOpponents) + ".." + std::to_string(maxOpponents) +
+                               " variant " + std::to_string(variant));
+    RealTimeListener* l = &listener;
+    listener_ = l;
+    int game = ++game_;
+    MainThreadCalls::Post([self = shared_from_this(), l, game] {
+      if (game != self->game_ || self->listener_ != l) return;  // replaced or left meanwhile
+      l->OnRoomSetupProgress(20.f);
+      l->OnRoomConnected(false);
+    });
+  }
+  void LeaveRoom() override {
+    Say("RealTimeMatches", "LeaveRoom");
+    RealTimeListener* l = listener_;
+    listener_ = nullptr;
+    ++game_;
+    if (l) MainThreadCalls::Post([l] { l->OnLeftRoom(); });
+  }
+  bool IsRoomConnected() const override { return false; }
+  void SendMessageToAll(bool reliable, const std::vector<std::uint8_t>& data) override {
+    Say("RealTimeMatches", std::string("SendMessageToAll ") + (reliable ? "reliable " : "unreliable ") +
+                               std::to_string(data.size()) + " bytes (no room)");
+  }
+  std::vector<Participant> GetConnectedParticipants() const override { return {}; }
+  Participant GetSelf() const override { return {"p_desktop", "Desktop player", false}; }
+
+ private:
+  RealTimeListener* listener_ = nullptr;
+  int game_ = 0;
+};
+
+}  // namespace
+
+std::shared_ptr<CrashReporter> MakeDesktopCrashReporter() { return std::make_shared<DesktopCrashReporter>(); }
+std::shared_ptr<Analytics> MakeDesktopAnalytics() { return std::make_shared<DesktopAnalytics>(); }
+std::shared_ptr<RemoteConfig> MakeDesktopRemoteConfig() { return std::make_shared<DesktopRemoteConfig>(); }
+std::shared_ptr<Messaging> MakeDesktopMessaging() { return std::make_shared<DesktopMessaging>(); }
+std::shared_ptr<CloudStorage> MakeDesktopCloudStorage() { return std::make_shared<DesktopCloudStorage>(); }
+std::shared_ptr<Attribution> MakeDesktopAttribution() { return std::make_shared<DesktopAttribution>(); }
+std::shared_ptr<GameAnalytics> MakeDesktopGameAnalytics() { return std::make_shared<DesktopGameAnalytics>(); }
+std::shared_ptr<SupportDesk> MakeDesktopSupportDesk() { return std::make_shared<DesktopSupportDesk>(); }
+std::shared_ptr<Social> MakeDesktopSocial() { return std::make_shared<DesktopSocial>(); }
+std::shared_ptr<RealTimeMatches> MakeDesktopRealTimeMatches() { return std::make_shared<DesktopRealTimeMatches>(); }
+
+// ---- Names -----------------------------------------------------------------------------------------
+
+const char* DependencyStatusName(DependencyStatus s) {
+  static const char* const kNames[] = {"Available", "UnavailableDisabled", "UnavailableInvalid", "UnavailableMissing",
+                                       "UnavailablePermission", "UnavailableUpdating", "UnavailableUpdaterequired",
+                                       "UnavailableOther"};
+  return kNames[static_cast<int>(s)];
+}
+const char* Name(GAAdAction v) {
+  static const char* const kNames[] = {"Undefined", "Clicked", "Show", "FailedShow", "RewardReceived", "Request", "Loaded"};
+  return kNames[static_cast<int>(v)];
+}
+const char* Name(GAAdType v) {
+  static const char* const kNames[] = {"Undefined", "Video", "RewardedVideo", "Playable", "Interstitial", "OfferWall", "Banner"};
+  return kNames[static_cast<int>(v)];
+}
+const char* Name(GAProgressionStatus v) {
+  static const char* const kNames[] = {"Undefined", "Start", "Complete", "Fail"};
+  return kNames[static_cast<int>(v)];
+}
+const char* Name(GAResourceFlowType v) {
+  static const char* const kNames[] = {"Undefined", "Source", "Sink"};
+  return kNames[static_cast<int>(v)];
+}
+const char* Name(InitializationFailureReason r) {
+  static const char* const kNames[] = {"PurchasingUnavailable", "NoProductsAvailable", "AppNotKnown"};
+  return kNames[static_cast<int>(r)];
+}
+const char* Name(PurchaseFailureReason r) {
+  static const char* const kNames[] = {"PurchasingUnavailable", "ExistingPurchasePending", "ProductUnavailable",
+                                       "SignatureInvalid", "UserCancelled", "PaymentDeclined", "DuplicateTransaction",
+                                       "Unknown"};
+  return kNames[static_cast<int>(r)];
+}
+
+}  // namespace rt::vendor
