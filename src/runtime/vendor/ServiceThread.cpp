@@ -87,7 +87,10 @@ Mailbox& TheMailbox() {
   return box;
 }
 
-void EnsureHook() {
+}  // namespace
+
+void MainThreadCalls::Attach() {
+  if (!Application::IsMainThread()) return;
   static const bool added = [] {
     FrameHooks::Add(FramePhase::Input, [] { MainThreadCalls::RunPending(); }, 900);
     return true;
@@ -95,21 +98,21 @@ void EnsureHook() {
   (void)added;
 }
 
-}  // namespace
-
-void ServiceThread::Post(std::function<void()> task) { TheWorker().Post(std::move(task)); }
+void ServiceThread::Post(std::function<void()> task) {
+  MainThreadCalls::Attach();  // whatever the task answers may hop back
+  TheWorker().Post(std::move(task));
+}
 void ServiceThread::Drain() { TheWorker().Drain(); }
 bool ServiceThread::IsCurrent() { return TheWorker().IsCurrent(); }
 
 void MainThreadCalls::Post(std::function<void()> call) {
-  if (Application::IsMainThread()) EnsureHook();  // frame hooks belong to the main thread
+  Attach();
   auto& box = TheMailbox();
   std::lock_guard lock(box.mutex);
   box.calls.push_back(std::move(call));
 }
 
 void MainThreadCalls::RunPending() {
-  EnsureHook();
   auto& box = TheMailbox();
   std::deque<std::function<void()>> due;
   {

@@ -22,6 +22,9 @@ class MainThreadCalls {
   static void Post(std::function<void()> call);
   // Runs what is due now (the frame does this; tests may too).
   static void RunPending();
+  // Hooks the runner into the frame. Frame hooks belong to the main thread, so the clients call this
+  // from the main thread (the registry and both Post operations do); elsewhere it does nothing.
+  static void Attach();
   // Tests: drops every pending call.
   static void Clear();
 };

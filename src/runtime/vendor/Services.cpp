@@ -32,6 +32,7 @@ Registry& R() {
 // The desktop client is made on first use.
 template <class T, class Make>
 std::shared_ptr<T> Get(std::shared_ptr<T> Registry::*slot, Make make) {
+  MainThreadCalls::Attach();
   auto& r = R();
   std::lock_guard lock(r.mutex);
   if (!(r.*slot)) r.*slot = make();
