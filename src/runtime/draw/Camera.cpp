@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runtime/GameObject.h"
+#include "runtime/draw/Graphics.h"
 #include "runtime/draw/RenderTexture.h"
 #include "runtime/draw/Screen.h"
 
@@ -15,7 +16,12 @@ std::vector<Camera*>& Enabled() {
 }
 }  // namespace
 
-void Camera::OnEnable() { Enabled().push_back(this); }
+void Camera::OnEnable() {
+  detail::EnsureGraphicsHooks();
+  Enabled().push_back(this);
+}
+
+void Camera::Render() { Graphics::RenderCamera(*this); }
 
 void Camera::OnDisable() { std::erase(Enabled(), this); }
 

@@ -53,6 +53,9 @@ class Camera final : public Behaviour {
   // False for a zero-size target: nothing can be drawn or converted.
   bool HasArea() const { return pixelWidth() > 0 && pixelHeight() > 0; }
 
+  // Renders this camera once now, into its target texture or the screen (enabled or not).
+  void Render();
+
   // The first enabled camera tagged "MainCamera".
   static Camera* main();
   // Every enabled camera on an active object, by depth (ties keep creation order).

@@ -1,0 +1,268 @@
+// SDL2's renderer: a window's renderer, or the software renderer on a surface for headless runs.
+// Batches go out as SDL_RenderGeometry calls; textures are uploaded when their version changes.
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstring>
+#include <unordered_map>
+
+#include "runtime/Log.h"
+#include "runtime/draw/RenderTexture.h"
+#include "runtime/draw/Texture.h"
+#include "runtime/draw/backend/Backend.h"
+
+namespace rt {
+namespace {
+
+static_assert(sizeof(DrawVertex) == sizeof(SDL_Vertex));
+static_assert(offsetof(DrawVertex, color) == offsetof(SDL_Vertex, color));
+static_assert(offsetof(DrawVertex, u) == offsetof(SDL_Vertex, tex_coord));
+
+SDL_BlendMode ToSdl(BlendMode b) {
+  switch (b) {
+    case BlendMode::Additive: return SDL_BLENDMODE_ADD;
+    case BlendMode::Multiply: return SDL_BLENDMODE_MOD;
+    case BlendMode::Opaque: return SDL_BLENDMODE_NONE;
+    case BlendMode::Alpha: break;
+  }
+  return SDL_BLENDMODE_BLEND;
+}
+
+class SdlBackend final : public Backend {
+ public:
+  SdlBackend(SDL_Window* window, bool headless) : window_(window), headless_(headless) {}
+  ~SdlBackend() override { DestroyRenderer(); }
+
+  bool Init(std::string& error) {
+    if (window_) {
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+      if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+      if (!renderer_) {
+        error = SDL_GetError();
+        return false;
+      }
+      SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+      return true;
+    }
+    return Recreate(1, 1, error);
+  }
+
+  const char* name() const override { return window_ ? "sdl-window" : "sdl-software"; }
+  bool canDraw() const override { return renderer_ != nullptr; }
+  int screenWidth() const override { return width_; }
+  int screenHeight() const override { return height_; }
+
+  void BeginFrame(int w, int h) override {
+    if (window_) {
+      if (renderer_) SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+      return;
+    }
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (w != width_ || h != height_) {
+      std::string error;
+      if (!Recreate(w, h, error)) Log::Error("Drawing surface " + std::to_string(w) + "x" + std::to_string(h) + " failed: " + error);
+    }
+  }
+
+  bool SetTarget(RenderTexture* target) override {
+    if (!renderer_) return false;
+    SDL_Texture* t = nullptr;
+    if (target) {
+      if (target->width() <= 0 || target->height() <= 0) return false;
+      t = TargetTexture(*target);
+      if (!t) return false;
+    }
+    if (SDL_SetRenderTarget(renderer_, t) != 0) return false;
+    target_ = target;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return true;
+  }
+
+  void SetViewport(const RectInt& r) override {
+    if (!renderer_) return;
+    viewport_ = {r.x, r.y, r.width, r.height};
+    int tw = target_ ? target_->width() : width_, th = target_ ? target_->height() : height_;
+    fullViewport_ = r.x <= 0 && r.y <= 0 && r.x + r.width >= tw && r.y + r.height >= th;
+    if (fullViewport_) SDL_RenderSetClipRect(renderer_, nullptr);
+    else SDL_RenderSetClipRect(renderer_, &viewport_);
+  }
+
+  void Clear(const Color& c) override {
+    if (!renderer_) return;
+    Color32 k = c;
+    SDL_SetRenderDrawColor(renderer_, k.r, k.g, k.b, k.a);
+    if (fullViewport_) {
+      SDL_RenderClear(renderer_);
+    } else {
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_RenderFillRect(renderer_, &viewport_);
+    }
+    if (target_) target_->Touch();
+  }
+
+  void Draw(const DrawBatch& b, const DrawVertex* vertices, const int* indices) override {
+    if (!renderer_ || b.vertexCount == 0 || b.indexCount == 0) return;
+    SDL_Texture* tex = b.texture ? TextureFor(*b.texture) : nullptr;
+    if (tex) {
+      SDL_SetTextureBlendMode(tex, ToSdl(b.blend));
+    } else {
+      SDL_SetRenderDrawBlendMode(renderer_, ToSdl(b.blend));
+    }
+    SDL_RenderGeometry(renderer_, tex, reinterpret_cast<const SDL_Vertex*>(vertices + b.firstVertex),
+                       static_cast<int>(b.vertexCount), indices + b.firstIndex, static_cast<int>(b.indexCount));
+    if (target_) target_->Touch();
+  }
+
+  bool ReadPixels(RenderTexture* target, const RectInt& r, std::vector<Color32>& out) override {
+    if (!renderer_ || r.width <= 0 || r.height <= 0) return false;
+    RenderTexture* previous = target_;
+    if (!SetTarget(target)) return false;
+    SDL_Rect rect{r.x, r.y, r.width, r.height};
+    out.assign(static_cast<size_t>(r.width) * r.height, Color32{});
+    int rc = SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_RGBA32, out.data(), r.width * 4);
+    SetTarget(previous);
+    return rc == 0;
+  }
+
+  void Present() override {
+    if (renderer_ && window_) SDL_RenderPresent(renderer_);
+  }
+
+  void Forget(int uid) override {
+    auto it = textures_.find(uid);
+    if (it == textures_.end()) return;
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    textures_.erase(it);
+  }
+
+ private:
+  struct Entry {
+    SDL_Texture* texture = nullptr;
+    std::uint64_t version = 0;
+    int w = 0, h = 0;
+    FilterMode filter = FilterMode::Bilinear;
+  };
+
+  void DestroyRenderer() {
+    for (auto& [uid, e] : textures_)
+      if (e.texture) SDL_DestroyTexture(e.texture);
+    textures_.clear();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    target_ = nullptr;
+  }
+
+  bool Recreate(int w, int h, std::string& error) {
+    DestroyRenderer();
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_) {
+      error = SDL_GetError();
+      return false;
+    }
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+      error = SDL_GetError();
+      SDL_FreeSurface(surface_);
+      surface_ = nullptr;
+      return false;
+    }
+    width_ = w;
+    height_ = h;
+    return true;
+  }
+
+  static SDL_ScaleMode ScaleFor(FilterMode f) { return f == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear; }
+
+  SDL_Texture* TargetTexture(RenderTexture& rt) {
+    Entry& e = textures_[rt.uid()];
+    if (e.texture && (e.w != rt.width() || e.h != rt.height())) {
+      SDL_DestroyTexture(e.texture);
+      e.texture = nullptr;
+    }
+    if (!e.texture) {
+      e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, rt.width(), rt.height());
+      if (!e.texture) {
+        Log::Error(std::string("Render texture could not be created: ") + SDL_GetError());
+        textures_.erase(rt.uid());
+        return nullptr;
+      }
+      e.w = rt.width();
+      e.h = rt.height();
+      SDL_SetTextureScaleMode(e.texture, ScaleFor(rt.filterMode));
+    }
+    return e.texture;
+  }
+
+  SDL_Texture* TextureFor(const Texture& t) {
+    if (auto* rt = dynamic_cast<const RenderTexture*>(&t)) {
+      auto it = textures_.find(rt->uid());
+      return it == textures_.end() ? nullptr : it->second.texture;
+    }
+    auto* t2 = dynamic_cast<const Texture2D*>(&t);
+    if (!t2 || t2->width() <= 0 || t2->height() <= 0) return nullptr;
+    Entry& e = textures_[t2->uid()];
+    if (e.texture && (e.w != t2->width() || e.h != t2->height())) {
+      SDL_DestroyTexture(e.texture);
+      e.texture = nullptr;
+    }
+    if (!e.texture) {
+      e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t2->width(), t2->height());
+      if (!e.texture) {
+        textures_.erase(t2->uid());
+        return nullptr;
+      }
+      e.w = t2->width();
+      e.h = t2->height();
+      e.version = 0;
+    }
+    if (e.version != t2->version()) {
+      // Our rows run from the bottom; SDL's from the top.
+      const auto& px = t2->GetPixels32();
+      int w = t2->width(), h = t2->height();
+      flip_.resize(px.size());
+      for (int y = 0; y < h; ++y)
+        std::memcpy(&flip_[static_cast<size_t>(h - 1 - y) * w], &px[static_cast<size_t>(y) * w], static_cast<size_t>(w) * 4);
+      SDL_UpdateTexture(e.texture, nullptr, flip_.data(), w * 4);
+      e.version = t2->version();
+    }
+    if (e.filter != t2->filterMode) {
+      e.filter = t2->filterMode;
+      SDL_SetTextureScaleMode(e.texture, ScaleFor(e.filter));
+    }
+    return e.texture;
+  }
+
+  SDL_Window* window_ = nullptr;
+  bool headless_ = false;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  RenderTexture* target_ = nullptr;
+  SDL_Rect viewport_{0, 0, 0, 0};
+  bool fullViewport_ = true;
+  int width_ = 0, height_ = 0;
+  std::unordered_map<int, Entry> textures_;
+  std::vector<Color32> flip_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateWindowBackend(void* sdlWindow, std::string& error) {
+  if (!sdlWindow) {
+    error = "no window";
+    return nullptr;
+  }
+  auto b = std::make_unique<SdlBackend>(static_cast<SDL_Window*>(sdlWindow), false);
+  if (!b->Init(error)) return nullptr;
+  return b;
+}
+
+std::unique_ptr<Backend> CreateSoftwareBackend(std::string& error) {
+  auto b = std::make_unique<SdlBackend>(nullptr, true);
+  if (!b->Init(error)) return nullptr;
+  return b;
+}
+
+}  // namespace rt
