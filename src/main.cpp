@@ -11,6 +11,8 @@
 #include "runtime/Resources.h"
 #include "runtime/SceneManager.h"
 #include "runtime/audio/Audio.h"
+#include "runtime/draw/Graphics.h"
+#include "runtime/draw/ScreenCapture.h"
 #include "runtime/draw/Screen.h"
 #include "runtime/platform/Window.h"
 
@@ -62,6 +64,8 @@ int main(int argc, char** argv) {
   // Sound only with a window; headless runs track what plays without a device.
   rt::Audio::SetHeadless(!windowed);
   if (windowed) rt::Audio::InitDevice();
+  // The window's renderer, or the software renderer that draws headless frames when pixels are asked for.
+  rt::Graphics::Init(windowed ? rt::GraphicsBackend::Window : rt::GraphicsBackend::Software);
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
@@ -70,9 +74,14 @@ int main(int argc, char** argv) {
 
   using clock = std::chrono::steady_clock;
   auto next = clock::now();
+  bool shot = options.screenshot.empty();
   for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
     if (g_interrupted || rt::Application::quitRequested()) break;
     rt::Window::PumpEvents();
+    if (!shot && frame == options.frames - 1) {
+      rt::ScreenCapture::CaptureScreenshot(options.screenshot);  // written after this last frame's drawing
+      shot = true;
+    }
     rt::Application::RunFrame();
     int fps = rt::Application::targetFrameRate() > 0 ? rt::Application::targetFrameRate() : 60;
     next += std::chrono::microseconds(1000000 / fps);
@@ -83,9 +92,16 @@ int main(int argc, char** argv) {
       next = now;  // fell behind: do not try to catch up
   }
 
+  if (!shot) {
+    // The run ended before its last planned frame (or had none planned): one more frame for the picture.
+    rt::ScreenCapture::CaptureScreenshot(options.screenshot);
+    rt::Application::RunFrame();
+  }
+
   rt::Application::Shutdown();
   rt::Prefs::Close();
   rt::Audio::ShutdownDevice();
+  rt::Graphics::Shutdown();
   rt::Window::Close();
   return 0;
 }

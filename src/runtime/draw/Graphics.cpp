@@ -30,9 +30,10 @@ struct GraphicsState {
   DrawList list;
 };
 
+// Never destroyed: textures released during static destruction still find it.
 GraphicsState& G() {
-  static GraphicsState g;
-  return g;
+  static GraphicsState* g = new GraphicsState;
+  return *g;
 }
 
 Backend* EnsureBackend() {
