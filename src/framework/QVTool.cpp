@@ -1,0 +1,154 @@
+#include "framework/QVTool.h"
+
+#include <random>
+#include <vector>
+
+#include "framework/Debugger.h"
+#include "framework/Profile.h"
+#include "runtime/Application.h"
+#include "runtime/Log.h"
+#include "runtime/data/Encoding.h"
+#include "runtime/draw/Camera.h"
+#include "runtime/draw/Screen.h"
+
+namespace QVCommon {
+
+using Pallomir::Diagnostics::Debugger;
+using namespace rt::android;
+
+// ---- Display units ------------------------------------------------------------------------------
+
+JavaObject QVTool::DisplayMetrics() {
+  static JavaObject metrics;
+  if (metrics) return metrics;
+  JavaObject created = JavaClass("android.util.DisplayMetrics").New().AsObject();
+  if (!created) return {};
+  JavaObject activity = JavaClass("org.nibbleton.runtime.Player").GetStatic(JavaType::Object, "currentActivity").AsObject();
+  JavaObject windowManager = activity.Call(JavaType::Object, "getWindowManager").AsObject();
+  JavaObject display = windowManager.Call(JavaType::Object, "getDefaultDisplay").AsObject();
+  display.Call(JavaType::Void, "getMetrics", created);
+  metrics = created;
+  return metrics;
+}
+
+float QVTool::GetScreenDPI() {
+  float d = rt::Screen::dpi();
+  if (d == 0.f) {
+    rt::Log::Info("This device is not supported. Default DPI Return.");
+    d = 160.f;
+  }
+  if (rt::Application::platform() == rt::RuntimePlatform::Android) {
+    float ydpi = DisplayMetrics().Get(JavaType::Float, "ydpi").AsFloat();
+    // A device that reports no vertical density keeps the engine's, so lengths never divide by zero.
+    if (ydpi > 0.f) return ydpi;
+  }
+  return d;
+}
+
+namespace {
+bool CheckCamera(const rt::Camera* camera) {
+  Debugger::Assert(camera != nullptr, "Camera is null");
+  if (!camera) return false;
+  Debugger::Assert(camera->orthographic, "Camera is not orthographic");
+  return true;
+}
+}  // namespace
+
+float QVTool::ConvertPixelToWorldLength(const rt::Camera* camera, float pixel) {
+  if (!CheckCamera(camera)) return -1.f;
+  float h = 2.f * camera->orthographicSize;
+  int pixelHeight = camera->pixelHeight();
+  if (pixelHeight <= 0) {
+    rt::Log::Error("QVTool.ConvertPixelToWorldLength : the camera has no pixel height");
+    return 0.f;
+  }
+  return h / static_cast<float>(pixelHeight) * pixel;
+}
+
+float QVTool::ConvertPixelToMillimeter(const rt::Camera* camera, float pixel) {
+  if (!CheckCamera(camera)) return -1.f;
+  return pixel / (GetScreenDPI() / 25.4f);
+}
+
+float QVTool::ConvertMillimeterToWorldLength(const rt::Camera* camera, float millimeter) {
+  if (!CheckCamera(camera)) return -1.f;
+  return ConvertPixelToWorldLength(camera, 1.f) * (GetScreenDPI() / 25.4f) * millimeter;
+}
+
+rt::Vector2 QVTool::GetScreenPixelSize() {
+  return {static_cast<float>(rt::Screen::width()), static_cast<float>(rt::Screen::height())};
+}
+
+// ---- Random numbers ---------------------------------------------------------------------------
+
+namespace {
+std::mt19937& EngineGenerator() {
+  static std::mt19937 generator{std::random_device{}()};
+  return generator;
+}
+}  // namespace
+
+int QVTool::EngineRandomRange(int min, int max) {
+  if (max <= min) return min;
+  return std::uniform_int_distribution<int>(min, max - 1)(EngineGenerator());
+}
+
+int QVTool::MS_Rand(int32_t& seed) {
+  uint32_t next = static_cast<uint32_t>(seed) * 214013u + 2531011u;  // wraps modulo 2^32
+  seed = static_cast<int32_t>(next);
+  return static_cast<int>((next >> 16) & 0x7FFF);
+}
+
+int QVTool::Rand(int min, int max) {
+  if (!useSeed_) return EngineRandomRange(min, max);
+  Debugger::Assert(max >= min, "QVTool.Rand - Min can not be larger than the Max.");
+  if (min == max) return max;
+  int r = MS_Rand(seed_);
+  // The remainder of truncating division: r's sign, whatever the divisor's.
+  int64_t range = static_cast<int64_t>(max) - min;
+  return static_cast<int>(min + r % range);
+}
+
+void QVTool::ExecuteForEachRandomIndex(int beginIndex, int endIndex, const std::function<bool(int)>& action) {
+  Debugger::Assert(beginIndex >= 0 && endIndex >= beginIndex,
+                   "ExecuteOfEachRandomIndex - Index bigger than zero. Begin index bigger than end index.");
+  if (!action) {
+    rt::Log::Error("QVTool.ExecuteForEachRandomIndex : action is null");
+    return;
+  }
+  std::vector<int> indices;
+  if (endIndex >= beginIndex) {
+    indices.reserve(static_cast<size_t>(endIndex - beginIndex) + 1);
+    for (int i = beginIndex; i <= endIndex; ++i) indices.push_back(i);
+  }
+  bool goOn = true;
+  while (!indices.empty() && goOn) {
+    int k = EngineRandomRange(0, static_cast<int>(indices.size()));
+    goOn = action(indices[static_cast<size_t>(k)]);
+    indices.erase(indices.begin() + k);
+  }
+}
+
+int QVTool::GetUniqueIndex(int max) {
+  if (max <= 0) {
+    rt::Log::Error("QVTool.GetUniqueIndex : max must be above 0, was " + std::to_string(max));
+    return 0;
+  }
+  int32_t sum = 0;
+  for (char16_t unit : rt::data::Utf8ToUtf16(Pallomir::Profile::ADID())) sum += unit < 128 ? unit : 63;
+  return sum % max;
+}
+
+// ---- Colours ----------------------------------------------------------------------------------------
+
+rt::Color32 QVTool::UIntToColor(uint32_t color) {
+  return {static_cast<uint8_t>(color >> 16), static_cast<uint8_t>(color >> 8), static_cast<uint8_t>(color),
+          static_cast<uint8_t>(color >> 24)};
+}
+
+uint32_t QVTool::ColorToUInt(rt::Color32 color) {
+  return (static_cast<uint32_t>(color.a) << 24) | (static_cast<uint32_t>(color.r) << 16) |
+         (static_cast<uint32_t>(color.g) << 8) | color.b;
+}
+
+}  // namespace QVCommon

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "FrameworkFixture.h"
+#include "framework/QVTool.h"
+#include "runtime/GameObject.h"
+#include "runtime/draw/Camera.h"
+#include "runtime/draw/Screen.h"
+
+using QVCommon::QVTool;
+using rt::LogType;
+
+namespace {
+
+class QVToolTest : public FrameworkTest {
+ protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    UseCountry("KR");
+    QVTool::SetUseSeed(false);
+    rt::Screen::SetSize(500, 1000);
+    rt::Screen::SetDpi(254.f);
+  }
+  void TearDown() override {
+    QVTool::SetUseSeed(false);
+    rt::Screen::SetDpi(160.f);
+    FrameworkTest::TearDown();
+  }
+};
+
+TEST_F(QVToolTest, SeededRandFollowsTheGameSequence) {
+  QVTool::SetSeed(0);
+  EXPECT_TRUE(QVTool::UseSeed());
+  std::vector<int> values;
+  for (int i = 0; i < 4; ++i) values.push_back(QVTool::Rand(0, 100));
+  EXPECT_EQ(values, (std::vector<int>{38, 19, 38, 37}));
+
+  int32_t raw = 0;
+  std::vector<int> raws;
+  for (int i = 0; i < 4; ++i) raws.push_back(QVTool::MS_Rand(raw));
+  EXPECT_EQ(raws, (std::vector<int>{38, 7719, 21238, 2437}));
+  EXPECT_EQ(QVTool::Seed(), raw);  // the same state after the same number of draws
+
+  // The same seed gives the same board.
+  QVTool::SetSeed(57);
+  std::vector<int> first, second;
+  for (int i = 0; i < 20; ++i) first.push_back(QVTool::Rand(0, 6));
+  QVTool::SetSeed(57);
+  for (int i = 0; i < 20; ++i) second.push_back(QVTool::Rand(0, 6));
+  EXPECT_EQ(first, second);
+}
+
+TEST_F(QVToolTest, SeededRandEdgeRanges) {
+  QVTool::SetSeed(0);
+  EXPECT_EQ(QVTool::Rand(5, 5), 5);
+  EXPECT_EQ(QVTool::Seed(), 0);  // not advanced
+  rt::LogCapture log;
+  EXPECT_EQ(QVTool::Rand(10, 0), 18);  // 10 + 38 mod 10
+  EXPECT_EQ(log.Count(LogType::Exception, "[ASSERT]_QVTool.Rand_-_Min_can_not_be_larger_than_the_Max."), 1);
+  QVTool::SetSeed(-1);
+  int v = QVTool::Rand(0, 3);
+  EXPECT_GE(v, 0);
+  EXPECT_LT(v, 3);
+}
+
+TEST_F(QVToolTest, UnseededRandStaysInRange) {
+  for (int i = 0; i < 200; ++i) {
+    int v = QVTool::Rand(-3, 4);
+    ASSERT_GE(v, -3);
+    ASSERT_LT(v, 4);
+  }
+  EXPECT_FALSE(QVTool::UseSeed());
+}
+
+TEST_F(QVToolTest, RandomIndexVisitOffersEveryIndexOnceAndCanStop) {
+  QVTool::SetSeed(0);
+  std::vector<int> seen;
+  QVTool::ExecuteForEachRandomIndex(0, 80, [&](int i) {
+    seen.push_back(i);
+    return true;
+  });
+  EXPECT_EQ(seen.size(), 81u);
+  EXPECT_EQ(std::set<int>(seen.begin(), seen.end()).size(), 81u);
+  EXPECT_EQ(QVTool::Seed(), 0);  // the seeded generator is not used
+
+  int calls = 0;
+  QVTool::ExecuteForEachRandomIndex(0, 80, [&](int) { return ++calls, false; });
+  EXPECT_EQ(calls, 1);
+
+  rt::LogCapture log;
+  calls = 0;
+  QVTool::ExecuteForEachRandomIndex(3, 1, [&](int) { return ++calls, true; });
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(log.Count(LogType::Exception, "[ASSERT]_ExecuteOfEachRandomIndex_-_Index_bigger_than_zero."), 1);
+  QVTool::ExecuteForEachRandomIndex(0, 3, nullptr);
+  EXPECT_EQ(log.Count(LogType::Error, "QVTool.ExecuteForEachRandomIndex : action is null"), 1);
+}
+
+TEST_F(QVToolTest, UniqueIndexComesFromTheAdvertisingId) {
+  rt::Prefs::SetString("DeviceUniqueId", "abc");
+  EXPECT_EQ(QVTool::GetUniqueIndex(10), 4);
+  rt::Prefs::SetString("DeviceUniqueId", "a\xC3\xA9");  // a non-ASCII character counts as "?"
+  EXPECT_EQ(QVTool::GetUniqueIndex(1000), 97 + 63);
+  rt::LogCapture log;
+  EXPECT_EQ(QVTool::GetUniqueIndex(0), 0);
+  EXPECT_EQ(log.Count(LogType::Error, "QVTool.GetUniqueIndex : max must be above 0"), 1);
+}
+
+TEST_F(QVToolTest, LengthConversionsThroughTheCamera) {
+  auto* camera = rt::GameObject::CreateWith<rt::Camera>("Cam")->GetComponent<rt::Camera>();
+  camera->orthographicSize = 5.f;
+  ASSERT_EQ(camera->pixelHeight(), 1000);
+  EXPECT_FLOAT_EQ(QVTool::ConvertPixelToWorldLength(camera, 1.f), 0.01f);
+  EXPECT_FLOAT_EQ(QVTool::ConvertPixelToMillimeter(camera, 100.f), 10.f);  // 254 dpi: 10 pixels a millimetre
+  EXPECT_FLOAT_EQ(QVTool::ConvertMillimeterToWorldLength(camera, 2.f), 0.2f);
+  EXPECT_EQ(QVTool::GetScreenPixelSize(), rt::Vector2(500, 1000));
+
+  rt::LogCapture log;
+  EXPECT_EQ(QVTool::ConvertPixelToWorldLength(nullptr, 1.f), -1.f);
+  EXPECT_EQ(QVTool::ConvertPixelToMillimeter(nullptr, 1.f), -1.f);
+  EXPECT_EQ(QVTool::ConvertMillimeterToWorldLength(nullptr, 1.f), -1.f);
+  EXPECT_EQ(log.Count(LogType::Exception, "[ASSERT]_Camera_is_null"), 3);
+  camera->orthographic = false;
+  EXPECT_FLOAT_EQ(QVTool::ConvertPixelToWorldLength(camera, 2.f), 0.02f);  // reported, computed anyway
+  EXPECT_EQ(log.Count(LogType::Exception, "[ASSERT]_Camera_is_not_orthographic"), 1);
+}
+
+TEST_F(QVToolTest, ScreenDensityFallsBackTo160) {
+  rt::Screen::SetDpi(0.f);
+  rt::LogCapture log;
+  EXPECT_EQ(QVTool::GetScreenDPI(), 160.f);
+  EXPECT_EQ(log.Count(LogType::Log, "This device is not supported. Default DPI Return."), 1);
+}
+
+TEST_F(QVToolTest, PackedColoursRoundTrip) {
+  rt::Color32 c = QVTool::UIntToColor(0x80FF0000u);
+  EXPECT_EQ(c, rt::Color32(255, 0, 0, 128));
+  EXPECT_EQ(QVTool::ColorToUInt(c), 0x80FF0000u);
+  EXPECT_EQ(QVTool::ColorToUInt(rt::Color32(0x12, 0x34, 0x56, 0x78)), 0x78123456u);
+}
+
+}  // namespace
