@@ -147,7 +147,11 @@ class Reader {
   void Take(const Json& j, const char* name, std::vector<int>& out) const {
     if (auto* v = Array(j, name)) {
       out.clear();
-      for (size_t i = 0; i < v->size(); ++i) out.push_back(In(name).Int((*v)[i], std::to_string(i)));
+      for (size_t i = 0; i < v->size(); ++i) {
+        if (!(*v)[i].is_number_integer())
+          In(name).Fail(std::to_string(i), std::string(name) + " holds a value that is not a whole number");
+        out.push_back(In(name).Int((*v)[i], std::to_string(i)));
+      }
     }
   }
   void Take(const Json& j, const char* name, std::vector<bool>& out) const {

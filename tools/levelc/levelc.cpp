@@ -42,6 +42,7 @@ std::unique_ptr<Data::Root> LoadSet(const std::string& sources, const std::strin
     report.At(fs->FilePath(error.file), error.line, error.column, error.message);
     return nullptr;
   }
+  Data::LevelJson::AssignKeys(*root);
   // Every level's problems, placed at the member in its linked file.
   for (auto& theme : root->themes) {
     std::string why;
@@ -55,8 +56,7 @@ std::unique_ptr<Data::Root> LoadSet(const std::string& sources, const std::strin
           size_t at = Data::LevelJson::Locate(*text, {std::to_string(l), problem.member});
           Data::LevelJson::LineColumn(*text, at, line, column);
         }
-        report.At(fs->FilePath(link.empty() ? Root::kTypeName : link), line, column,
-                  "level " + std::to_string(l) + ": " + problem.text);
+        report.At(fs->FilePath(link.empty() ? Root::kTypeName : link), line, column, problem.text);
       }
     }
     int sum = 0;
@@ -69,7 +69,6 @@ std::unique_ptr<Data::Root> LoadSet(const std::string& sources, const std::strin
     if (sum > theme->LevelCount())
       report.At(fs->FilePath(Root::kTypeName), 1, 1, "theme " + theme->id + ": its episodes count more levels than it has");
   }
-  Data::LevelJson::AssignKeys(*root);
   return root;
 }
 
