@@ -1,0 +1,98 @@
+// Level data at start-up and on a win: decoding and linking a large tree, and storing one level record.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "leveldata/DataBuilder.h"
+#include "leveldata/Kinds.h"
+#include "leveldata/LevelTree.h"
+#include "runtime/Log.h"
+#include "runtime/Prefs.h"
+
+namespace {
+
+// 25 themes of 40 levels with every per-cell array filled and a realistic mix of values.
+std::string GeneratedTree() {
+  Data::Root root;
+  root.gameData = std::make_unique<Data::GameData>();
+  root.gameData->key = "gameData";
+  root.maxLevel = 1000;
+  for (int t = 0; t < 25; ++t) {
+    auto theme = std::make_unique<Data::Theme>();
+    theme->key = "themes." + std::to_string(t);
+    theme->id = theme->name = "theme_" + std::to_string(t);
+    for (int l = 0; l < 40; ++l) {
+      auto level = std::make_unique<Data::Level>();
+      level->key = theme->key + ".levels." + std::to_string(l);
+      for (int i = 0; i < Data::kCellCount; ++i) {
+        bool edge = (i % 9 == 0 || i % 9 == 8) && (i + l) % 3 == 0;
+        level->panels.push_back(edge ? 1 : (i + l) % 11 == 0 ? 4 : 0);
+        level->strengths.push_back(1 + (i + t) % 3);
+        level->shaded.push_back((i + l) % 7 == 0 ? 0 : -1);
+        level->pieces.push_back((i * 7 + l) % 29 == 0 ? 19 : 0);
+        level->pieceStrengths.push_back((i * 7 + l) % 29 == 0 ? 3 : 0);
+        level->colors.push_back((i + t + l) % 13 == 0 ? 1 + i % 5 : 0);
+        level->fallBackTime.push_back(0);
+        level->blockerH.push_back(-1);
+        level->blockerV.push_back(-1);
+        level->panelInfos.push_back("");
+      }
+      level->isMaxMovesGame = true;
+      level->allowedMoves = 20 + l % 10;
+      level->scoreToReach = {2000, 5000, 9000};
+      level->isGetTypesGame = true;
+      level->numToGet = {12, 12, 0, 12, 0, 0};
+      level->normalProbability = {100, 100, 100, 100, 100, 0};
+      level->enableEasy = true;
+      level->activateEasy = 3;
+      level->easyProbability = {100, 100, 100, 100, 0, 0};
+      level->defaultSpawnColumn = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+      theme->levels.push_back(std::move(level));
+    }
+    for (int e = 0; e < 2; ++e) {
+      auto episode = std::make_unique<Data::Episode>();
+      episode->key = theme->key + ".episodes." + std::to_string(e);
+      episode->Index = e;
+      episode->count = "20";
+      theme->episodes.push_back(std::move(episode));
+    }
+    root.themes.push_back(std::move(theme));
+  }
+  return Data::DataBuilder::Serialize(root);
+}
+
+void BM_DecodeAndInitialise1000Levels(benchmark::State& state) {
+  Data::JsonFileSystem::SetFileSystem(std::make_shared<Data::MemoryFileSystem>());
+  const std::string bytes = GeneratedTree();
+  for (auto _ : state) {
+    auto root = Data::DataBuilder::DeserializeRoot(bytes);
+    Data::LevelChecker::CheckAndRepair(*root);
+    root->Initialize();
+    benchmark::DoNotOptimize(root->TotalLevelCount());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_DecodeAndInitialise1000Levels)->Unit(benchmark::kMillisecond);
+
+void BM_SaveLevelRecord(benchmark::State& state) {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "nib_levelbench_XXXXXX").string();
+  std::string dir = mkdtemp(tmpl.data());
+  rt::Prefs::Open(dir);
+  Data::JsonFileSystem::SetFileSystem(std::make_shared<Data::ResourceFileSystem>());
+  Data::Level level;
+  level.key = "themes.3.levels.17";
+  int score = 0;
+  for (auto _ : state) {
+    auto& record = level.record();
+    record.Grade = 2;
+    record.Score = 15000 + (++score & 1023);
+    record.Cleared = true;
+    level.SaveContext();
+  }
+  rt::Prefs::Close();
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SaveLevelRecord)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
