@@ -468,4 +468,36 @@ TEST_F(VendorTest, InstalledFakesRecordTheirCallsUntilTheDesktopClientIsPutBack)
   EXPECT_EQ(ads->Texts(), (std::vector<std::string>{"CreateBanner(unit, smart, bottom)", "Banner.LoadAd(unit, {npa=0})"}));
 }
 
+TEST_F(VendorTest, FakeRemoteValuesApplyOnlyOnceActivatedAndFakeDownloadsWriteTheirFile) {
+  auto remote = std::make_shared<FakeRemoteConfig>();
+  remote->SetDefaults({{"ApkVersion", "default local string"}, {"checksum", "default local string"}});
+  remote->fetchedValues = {{"ApkVersion", "1.2.0"}};
+  Inbox inbox;
+  remote->FetchAsync(0, [&](TaskOutcome o) { inbox.Put(o == TaskOutcome::Completed ? "completed" : "other"); });
+  ServiceThread::Drain();
+  EXPECT_EQ(remote->lastFetchStatus(), FetchStatus::Success);
+  EXPECT_EQ(remote->GetString("ApkVersion"), "default local string");
+  EXPECT_TRUE(remote->ActivateFetched());
+  EXPECT_FALSE(remote->ActivateFetched());
+  EXPECT_EQ(remote->GetString("ApkVersion"), "1.2.0");
+  EXPECT_EQ(remote->GetString("checksum"), "default local string");
+
+  auto storage = std::make_shared<FakeCloudStorage>();
+  auto path = fs::temp_directory_path() / ("nib-fake-dl-" + std::to_string(::getpid()) + ".bin");
+  std::vector<std::int64_t> progress;
+  storage->content = "level bytes";
+  storage->DownloadToFile("gs://b/levelData.bin", path.string(),
+                          [&](std::int64_t done, std::int64_t total) { progress.insert(progress.end(), {done, total}); },
+                          [&](bool ok, const std::string&) { inbox.Put(ok ? "downloaded" : "failed"); });
+  storage->error = "404";
+  storage->DownloadToFile("gs://b/missing.bin", (path.string() + ".missing"), nullptr,
+                          [&](bool ok, const std::string& e) { inbox.Put(ok ? "downloaded" : "failed " + e); });
+  ServiceThread::Drain();
+  EXPECT_EQ(inbox.What(), (std::vector<std::string>{"completed", "downloaded", "failed 404"}));
+  EXPECT_EQ(progress, (std::vector<std::int64_t>{5, 11, 11, 11}));
+  EXPECT_EQ(fs::file_size(path), 11u);
+  EXPECT_FALSE(fs::exists(path.string() + ".missing"));
+  fs::remove(path);
+}
+
 }  // namespace

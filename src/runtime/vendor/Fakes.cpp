@@ -95,6 +95,8 @@ void FakeAnalytics::SetUserProperty(std::string_view n, std::string_view v) { Re
 
 // ---- Remote configuration --------------------------------------------------------------------------
 
+FakeRemoteConfig::~FakeRemoteConfig() { ServiceThread::Drain(); }
+
 void FakeRemoteConfig::SetDefaults(const StringMap& d) {
   Record("SetDefaults", {Text(d)});
   std::lock_guard lock(mutex_);
@@ -143,6 +145,8 @@ FetchFailureReason FakeRemoteConfig::lastFetchFailureReason() { return failureRe
 std::int64_t FakeRemoteConfig::throttledEndTime() { return throttleEnd; }
 
 // ---- Messaging, storage ----------------------------------------------------------------------------
+
+FakeMessaging::~FakeMessaging() { ServiceThread::Drain(); }
 
 void FakeMessaging::DeliverToken(std::string token) {
   ServiceThread::Post([this, token = std::move(token)] { TokenReceived.Raise(token); });
@@ -219,6 +223,7 @@ void FakeSupportDesk::RegisterDeviceToken(std::string_view t) { Record("Register
 
 // ---- Ads -------------------------------------------------------------------------------------------
 
+FakeBannerView::~FakeBannerView() { ServiceThread::Drain(); }
 void FakeBannerView::Fire(std::function<void(FakeBannerView&)> event) {
   ServiceThread::Post([this, event = std::move(event)] { event(*this); });
 }
@@ -227,6 +232,7 @@ void FakeBannerView::Show() { log_.Record("Banner.Show", {adUnitId}); }
 void FakeBannerView::Hide() { log_.Record("Banner.Hide", {adUnitId}); }
 void FakeBannerView::Destroy() { log_.Record("Banner.Destroy", {adUnitId}); }
 
+FakeInterstitialAd::~FakeInterstitialAd() { ServiceThread::Drain(); }
 void FakeInterstitialAd::Fire(std::function<void(FakeInterstitialAd&)> event) {
   ServiceThread::Post([this, event = std::move(event)] { event(*this); });
 }
@@ -340,7 +346,8 @@ std::optional<SubscriptionInfo> FakeStore::GetSubscriptionInfo(std::string_view 
 
 void FakeSocial::Init(std::function<void()> done) {
   Record("Init");
-  MainThreadCalls::Post([this, done = std::move(done)] {
+  MainThreadCalls::Post([this, alive = std::weak_ptr<int>(alive_), done = std::move(done)] {
+    if (alive.expired()) return;
     initialized = true;
     if (done) done();
   });

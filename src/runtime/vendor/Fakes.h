@@ -69,6 +69,7 @@ class FakeAnalytics : public Analytics, public CallLog {
 
 class FakeRemoteConfig : public RemoteConfig, public CallLog {
  public:
+  ~FakeRemoteConfig() override;  // waits for its fetches on the service thread
   // What the next fetches bring and how they end.
   StringMap fetchedValues;
   TaskOutcome fetchOutcome = TaskOutcome::Completed;
@@ -93,6 +94,7 @@ class FakeRemoteConfig : public RemoteConfig, public CallLog {
 
 class FakeMessaging : public Messaging, public CallLog {
  public:
+  ~FakeMessaging() override;  // waits for the deliveries on the service thread
   // Raise the events on the service thread, as the service does.
   void DeliverToken(std::string token);
   void DeliverMessage(PushMessage message);
@@ -155,6 +157,7 @@ class FakeSupportDesk : public SupportDesk, public CallLog {
 class FakeBannerView : public BannerView {
  public:
   FakeBannerView(CallLog& log, std::string adUnitId) : adUnitId(std::move(adUnitId)), log_(log) {}
+  ~FakeBannerView() override;  // waits for the events it fired
   std::string adUnitId;
   std::string adapter = "FakeAdapter";
   void Fire(std::function<void(FakeBannerView&)> event);
@@ -171,6 +174,7 @@ class FakeBannerView : public BannerView {
 class FakeInterstitialAd : public InterstitialAd {
  public:
   FakeInterstitialAd(CallLog& log, std::string adUnitId) : adUnitId(std::move(adUnitId)), log_(log) {}
+  ~FakeInterstitialAd() override;
   std::string adUnitId;
   std::string adapter = "FakeAdapter";
   bool loaded = false;  // what IsLoaded answers
@@ -277,6 +281,9 @@ class FakeSocial : public Social, public CallLog {
   void GraphApi(std::string_view path, HttpMethod method, Answer answer, const SocialForm* form) override;
   void FeedShare(std::string_view link, std::string_view name, std::string_view caption, std::string_view description,
                  std::string_view picture, Answer answer) override;
+
+ private:
+  std::shared_ptr<int> alive_ = std::make_shared<int>();  // answers due after the fake died are dropped
 };
 
 // Keeps the listener for the test to drive.
