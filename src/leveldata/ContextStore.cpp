@@ -13,9 +13,10 @@ std::shared_ptr<IJsonFileSystem>& Installed() {
   return fs;
 }
 
+// Never destroyed: holders owned by other statics leave the list during exit, after this would be gone.
 std::vector<IContextHolder*>& Instances() {
-  static std::vector<IContextHolder*> instances;
-  return instances;
+  static auto* instances = new std::vector<IContextHolder*>();
+  return *instances;
 }
 
 IJsonFileSystem* Require(const char* op) {

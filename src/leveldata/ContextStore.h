@@ -101,6 +101,14 @@ class ContextPool {
   static const std::vector<IContextHolder*>& list();
 };
 
+// The game module reaches the registry only through this.
+class ContextPoolAdapter {
+ public:
+  static void LoadAllContext() { ContextPool::LoadAllContext(); }
+  static void SaveAllContext() { ContextPool::SaveAllContext(); }
+  static void Reset() { ContextPool::Reset(); }
+};
+
 // The record of an owner with a public `std::string key`. T has ToJson(), FromJson(json) and kTypeName.
 template <class Owner, class T>
 class ContextHolder : public IContextHolder {

@@ -28,7 +28,7 @@ std::unique_ptr<::Data::Root> Root::LoadBinary() {
   if (!::Data::JsonFileSystem::HasVaileFileSystem())
     ::Data::JsonFileSystem::SetFileSystem(std::make_shared<::Data::ResourceFileSystem>());
   if (!defaultFileSystem) defaultFileSystem = [] { return std::make_shared<::Data::ResourceFileSystem>(); };
-  ::Data::ContextPool::Reset();
+  ::Data::ContextPoolAdapter::Reset();
   auto start = std::chrono::steady_clock::now();
   std::string name = ResourceName(postfix_);
   std::unique_ptr<::Data::Root> root;

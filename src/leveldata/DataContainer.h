@@ -32,7 +32,8 @@ class Root {
   static std::function<void(const std::string& prefix)> onPrefixChanged;
 
   // Authoring. The JSON tree "Data.Root" (and its linked files) through the installed JSON file system.
-  static std::unique_ptr<::Data::Root> Load(::Data::JsonSourceError* error = nullptr);
+  static std::unique_ptr<::Data::Root> Load(::Data::JsonSourceError* error = nullptr,
+                                            std::vector<::Data::JsonSourceError>* unknown = nullptr);
   static bool Save(::Data::Root* target);
   // Writes the tree with every scalar (zeros included) to "<folder>/Data.Root.<postfix>.bin"; false on failure.
   static bool SaveBinary(::Data::Root* target, const std::string& folder);

@@ -58,9 +58,10 @@ void Root::Clear() {
   ::Data::ResourceFileSystem::subPath.clear();
 }
 
-std::unique_ptr<::Data::Root> Root::Load(::Data::JsonSourceError* error) {
+std::unique_ptr<::Data::Root> Root::Load(::Data::JsonSourceError* error,
+                                         std::vector<::Data::JsonSourceError>* unknown) {
   if (!EnsureFileSystem()) return nullptr;
-  ::Data::ContextPool::Reset();
+  ::Data::ContextPoolAdapter::Reset();
   auto start = std::chrono::steady_clock::now();
   auto text = ::Data::JsonFileSystem::Read(kTypeName);
   if (!text) {
@@ -68,7 +69,7 @@ std::unique_ptr<::Data::Root> Root::Load(::Data::JsonSourceError* error) {
     return std::make_unique<::Data::Root>();
   }
   ::Data::JsonSourceError failure;
-  auto root = ::Data::LevelJson::Read(*text, kTypeName, *::Data::JsonFileSystem::Get(), &failure);
+  auto root = ::Data::LevelJson::Read(*text, kTypeName, *::Data::JsonFileSystem::Get(), &failure, unknown);
   if (!root) {
     rt::Log::Error("JsonDeserializationException : " + failure.message + "  on " + failure.file +
                    ".txt Line:" + std::to_string(failure.line) + "  Col:" + std::to_string(failure.column));
@@ -127,7 +128,7 @@ void Root::LoadBinaryFromFile(const std::string& fn) {
   EnsureFileSystem();
   auto start = std::chrono::steady_clock::now();
   rt::Log::Info("start loading down loaded file : " + fn);
-  ::Data::ContextPool::Reset();
+  ::Data::ContextPoolAdapter::Reset();
   bool exists = std::filesystem::exists(fn);
   rt::Log::Info((exists ? "File Exist : " : "File not Exist : ") + fn);
   if (exists) {

@@ -1,6 +1,7 @@
 #include "leveldata/LevelJson.h"
 
 #include <cctype>
+#include <functional>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -215,6 +216,29 @@ class Reader {
 
  private:
   std::vector<std::string> path_;
+};
+
+// Collects members that no field of the tree takes.
+using UnknownSink = std::function<void(const std::vector<std::string>& path)>;
+
+void ReportUnknown(const Json& j, const std::vector<std::string>& base, std::initializer_list<const char*> known,
+                   const UnknownSink& sink) {
+  if (!sink || !j.is_object()) return;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    bool found = false;
+    for (const char* k : known) found = found || it.key() == k;
+    if (!found) {
+      auto path = base;
+      path.push_back(it.key());
+      sink(path);
+    }
+  }
+}
+
+const std::initializer_list<const char*> kLevelMembers = {
+#define NIB_LEVEL_FIELD(kind, name, wire, number) #name,
+#include "leveldata/LevelFields.inc"
+#undef NIB_LEVEL_FIELD
 };
 
 void LevelFromJson(const Json& j, const Reader& r, Level& out) {
@@ -480,15 +504,22 @@ bool LevelJson::Write(Root& root, const std::string& fileName, IJsonFileSystem& 
 }
 
 std::unique_ptr<Root> LevelJson::Read(const std::string& mainText, const std::string& fileName, IJsonFileSystem& fs,
-                                      JsonSourceError* error) {
+                                      JsonSourceError* error, std::vector<JsonSourceError>* unknown) {
   Source main{fileName, mainText};
   Source current = main;
   JsonSourceError failure;
+  UnknownSink sink;
+  if (unknown) {
+    sink = [&](const std::vector<std::string>& path) {
+      unknown->push_back(ErrorAt(current, Locate(current.text, path), "unknown member " + path.back()));
+    };
+  }
   try {
     Json j;
     if (!Parse(main, j, failure)) throw failure;
     Reader r({});
     r.Object(j);
+    ReportUnknown(j, {}, {"gameData", "maxLevel", "themes"}, sink);
     auto root = std::make_unique<Root>();
     if (const Json* g = r.Find(j, "gameData")) {
       r.In("gameData").Object(*g);
@@ -501,6 +532,10 @@ std::unique_ptr<Root> LevelJson::Read(const std::string& mainText, const std::st
         const Json& tj = (*themes)[t];
         Reader tr = r.In("themes").In(std::to_string(t));
         tr.Object(tj);
+        ReportUnknown(tj, {"themes", std::to_string(t)},
+                      {"key", "id", "name", "isHardcore", "requireStarCount", "requireCoinCount", "rewardCoin", "levels",
+                       "episodes"},
+                      sink);
         auto theme = std::make_unique<Theme>();
         tr.Take(tj, "key", theme->key);
         tr.Take(tj, "id", theme->id);
@@ -528,9 +563,14 @@ std::unique_ptr<Root> LevelJson::Read(const std::string& mainText, const std::st
             levels = *lv;
           }
           if (!levels.is_array()) lr.Fail("", "the levels must be a list");
+          const bool linked = lv->is_string();
           for (size_t l = 0; l < levels.size(); ++l) {
             auto level = std::make_unique<Level>();
             LevelFromJson(levels[l], lr.In(std::to_string(l)), *level);
+            std::vector<std::string> at = linked ? std::vector<std::string>{}
+                                                 : std::vector<std::string>{"themes", std::to_string(t), "levels"};
+            at.push_back(std::to_string(l));
+            ReportUnknown(levels[l], at, kLevelMembers, sink);
             theme->levels.push_back(std::move(level));
           }
           current = main;

@@ -29,8 +29,11 @@ class LevelJson {
   static bool Write(Root& root, const std::string& fileName, IJsonFileSystem& fs, std::string& mainText,
                     std::string* error = nullptr);
   // Reads a tree from its main text, following the file links through fs.Read. None on the first error.
+  // Members the tree does not know are skipped; when `unknown` is given each one is listed there (a typo in a
+  // source would otherwise pass unnoticed).
   static std::unique_ptr<Root> Read(const std::string& mainText, const std::string& fileName, IJsonFileSystem& fs,
-                                    JsonSourceError* error = nullptr);
+                                    JsonSourceError* error = nullptr,
+                                    std::vector<JsonSourceError>* unknown = nullptr);
 
   // Link name of a theme: the pattern with $field$ replaced; empty (with error) when the field is unknown or
   // the name would leave the text folder.

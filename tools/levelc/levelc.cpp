@@ -37,11 +37,14 @@ std::unique_ptr<Data::Root> LoadSet(const std::string& sources, const std::strin
     return nullptr;
   }
   Data::JsonSourceError error;
-  auto root = Root::Load(&error);
+  std::vector<Data::JsonSourceError> unknown;
+  auto root = Root::Load(&error, &unknown);
   if (!root) {
     report.At(fs->FilePath(error.file), error.line, error.column, error.message);
     return nullptr;
   }
+  // A member the game never reads is almost always a misspelt one.
+  for (const auto& u : unknown) report.At(fs->FilePath(u.file), u.line, u.column, u.message);
   Data::LevelJson::AssignKeys(*root);
   // Every level's problems, placed at the member in its linked file.
   for (auto& theme : root->themes) {
