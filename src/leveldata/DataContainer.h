@@ -58,7 +58,7 @@ class DataSetLoader {
   static std::vector<int> dataSetRatios;  // {10}, parallel to the names
   // The merge of a set's root over the master root, registered by the application root.
   static std::function<void(::Data::Root* setRoot, ::Data::Root* masterRoot)> OnMergeLevels;
-  // The device-stable index in 0 .. range − 1 (`QVTool.GetUniqueIndex`), set by the application.
+  // The device-stable index in 0 .. range − 1; `QVTool.GetUniqueIndex` unless replaced (tests).
   static std::function<int(int range)> uniqueIndex;
 
   // Chooses the data set once (stored under "DataSet") and loads it over the master.

@@ -1,5 +1,7 @@
 #include <algorithm>
 
+#include "framework/Debugger.h"
+#include "framework/QVTool.h"
 #include "leveldata/DataContainer.h"
 #include "runtime/Prefs.h"
 
@@ -15,16 +17,11 @@ std::string DataSetLoader::ChooseDataSet(int index) {
 }
 
 void DataSetLoader::Load() {
-  if (!OnMergeLevels) rt::Log::Write(rt::LogType::Assert, "you must set OnMergeLevels");
+  Pallomir::Diagnostics::Debugger::Assert(static_cast<bool>(OnMergeLevels), "you must set OnMergeLevels");
   std::string name = rt::Prefs::GetString(DATA_SET_KEY);
   bool listed = std::find(dataSetNames.begin(), dataSetNames.end(), name) != dataSetNames.end();
   if (name.empty() || !listed) {
-    int u = 0;
-    if (uniqueIndex) {
-      u = uniqueIndex(UNIQUE_INDEX_RANGE);
-    } else {
-      rt::Log::Warning("DataSetLoader.Load : no device index source is set; index 0 is used");
-    }
+    int u = uniqueIndex ? uniqueIndex(UNIQUE_INDEX_RANGE) : QVCommon::QVTool::GetUniqueIndex(UNIQUE_INDEX_RANGE);
     name = ChooseDataSet(u);
     rt::Prefs::SetString(DATA_SET_KEY, name);
   }

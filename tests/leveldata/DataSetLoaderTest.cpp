@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "LevelFixtures.h"
+#include "framework/Platform.h"
 #include "leveldata/DataBuilder.h"
 #include "runtime/Log.h"
 #include "runtime/Prefs.h"
@@ -114,6 +115,14 @@ TEST_F(DataSets, UnlistedStoredSetIsChosenAgain) {
   }
 }
 
+TEST_F(DataSets, WithoutAnIndexSourceTheDeviceIndexOfTheFrameworkIsUsed) {
+  WriteMaster({5});
+  WriteSet("A", {2});
+  DataSetLoader::uniqueIndex = nullptr;
+  DataSetLoader::Load();
+  EXPECT_EQ(rt::Prefs::GetString("DataSet"), "A") << "every index from 0 to 9 is below the ratio 10";
+}
+
 TEST_F(DataSets, MissingOrBrokenSetStartsOnTheMaster) {
   WriteMaster({5, 5});
   for (bool broken : {false, true}) {
@@ -157,7 +166,9 @@ TEST_F(DataSets, WithoutAMergeTheAssertIsLoggedAndTheMasterIsUsed) {
   DataSetLoader::OnMergeLevels = nullptr;
   rt::LogCapture log;
   DataSetLoader::Load();
-  EXPECT_EQ(log.Count(rt::LogType::Assert, "you must set OnMergeLevels"), 1);
+  if (Pallomir::Platform::IsReportingAllowed()) {
+    EXPECT_TRUE(log.Contains("[ASSERT]_you_must_set_OnMergeLevels"));
+  }
   EXPECT_EQ(Moves(0, 0), 1);
   EXPECT_EQ(Root::Data()->themes[0]->levels[3]->GlobalIndex(), 4);
 }
