@@ -1,0 +1,108 @@
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "framework/Debugger.h"
+#include "framework/MainThreadKeeper.h"
+#include "framework/Platform.h"
+#include "framework/QVTool.h"
+#include "framework/TaskManager.h"
+#include "framework/TaskRunner.h"
+#include "runtime/Application.h"
+#include "runtime/GameObject.h"
+#include "runtime/Log.h"
+
+namespace {
+
+using Pallomir::Diagnostics::Debugger;
+using QVCommon::QVTool;
+
+void FreshWorld() {
+  Pallomir::TaskRunner::Instance()->Destroy();
+  rt::Application::ResetForTests();
+}
+
+void BM_QVToolRand(benchmark::State& state) {
+  QVTool::SetSeed(0);
+  int sum = 0;
+  for (auto _ : state) {
+    sum += QVTool::Rand(0, 100);
+    benchmark::DoNotOptimize(sum);
+  }
+  QVTool::SetUseSeed(false);
+}
+BENCHMARK(BM_QVToolRand);
+
+void BM_ExecuteForEachRandomIndex81Cells(benchmark::State& state) {
+  int visited = 0;
+  for (auto _ : state) {
+    QVTool::ExecuteForEachRandomIndex(0, 80, [&visited](int i) {
+      visited += i;
+      return true;
+    });
+    benchmark::DoNotOptimize(visited);
+  }
+}
+BENCHMARK(BM_ExecuteForEachRandomIndex81Cells);
+
+// 10,000 actions enqueued from 4 threads, then the frame that drains them on the main thread.
+template <class Enqueue>
+void FourThreadsThenDrain(benchmark::State& state, Enqueue enqueue) {
+  FreshWorld();
+  rt::GameObject::CreateWith<Pallomir::MainThreadKeeper>("MainThreadKeeper");
+  Pallomir::TaskRunner::Instance();
+  rt::Application::Step(1.0 / 60);
+  std::atomic<int> ran{0};
+  for (auto _ : state) {
+    ran = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+      threads.emplace_back([&] {
+        for (int i = 0; i < 2500; ++i) enqueue([&ran] { ran.fetch_add(1, std::memory_order_relaxed); });
+      });
+    for (auto& th : threads) th.join();
+    rt::Application::Step(1.0 / 60);
+    if (ran.load() != 10000) state.SkipWithError("not every action ran");
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+  FreshWorld();
+}
+
+void BM_MainThreadKeeper10kFrom4Threads(benchmark::State& state) {
+  FourThreadsThenDrain(state, [](std::function<void()> a) { Pallomir::MainThreadKeeper::AddQueue(std::move(a)); });
+}
+BENCHMARK(BM_MainThreadKeeper10kFrom4Threads)->Unit(benchmark::kMicrosecond);
+
+void BM_ExecuteOnMainThread10kFrom4Threads(benchmark::State& state) {
+  FourThreadsThenDrain(state, [](std::function<void()> a) { Pallomir::TaskManager::ExecuteOnMainThread(std::move(a)); });
+}
+BENCHMARK(BM_ExecuteOnMainThread10kFrom4Threads)->Unit(benchmark::kMicrosecond);
+
+// Local logging off and the crash reporter not ready: the line reaches no sink and is never built.
+void BM_DisabledLog(benchmark::State& state) {
+  FreshWorld();
+  Pallomir::Platform::SetCheckAndFixedFirebase(false);
+  Debugger::SetEnableLocalLog(false);
+  Debugger::Log("start");  // the logger's first use happens outside the loop
+  int i = 0;
+  for (auto _ : state) {
+    Debugger::Log("GameManager.StartGame : State is '", i, "' after ", 2.5f, " seconds.");
+    benchmark::DoNotOptimize(++i);
+  }
+  FreshWorld();
+}
+BENCHMARK(BM_DisabledLog);
+
+void BM_DisabledLogPlainText(benchmark::State& state) {
+  FreshWorld();
+  Pallomir::Platform::SetCheckAndFixedFirebase(false);
+  Debugger::SetEnableLocalLog(false);
+  Debugger::Log("start");
+  for (auto _ : state) Debugger::Log("GameManager.StartGame : State is not 'PENDING'.");
+  FreshWorld();
+}
+BENCHMARK(BM_DisabledLogPlainText);
+
+}  // namespace
