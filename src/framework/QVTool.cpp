@@ -10,6 +10,7 @@
 #include "runtime/data/Encoding.h"
 #include "runtime/draw/Camera.h"
 #include "runtime/draw/Screen.h"
+#include "runtime/draw/Texture.h"
 
 namespace QVCommon {
 
@@ -137,6 +138,53 @@ int QVTool::GetUniqueIndex(int max) {
   int32_t sum = 0;
   for (char16_t unit : rt::data::Utf8ToUtf16(Pallomir::Profile::ADID())) sum += unit < 128 ? unit : 63;
   return sum % max;
+}
+
+// ---- Textures -------------------------------------------------------------------------------------
+
+std::shared_ptr<rt::Texture2D> QVTool::CreateDummyTexture(int width, int height, rt::Color color) {
+  auto texture = std::make_shared<rt::Texture2D>(width, height);
+  texture->Fill(rt::Color32(color));
+  texture->Apply();
+  return texture;
+}
+
+void QVTool::MergeTexture2D(rt::Texture2D* _this, const std::vector<const rt::Texture2D*>& textures, int xCount,
+                            int yCount) {
+  Debugger::Assert(_this != nullptr);
+  if (!_this) return;
+  if (xCount <= 0 || yCount <= 0) {
+    rt::Log::Error("QVTool.MergeTexture2D : the cell counts must be above 0");
+    return;
+  }
+  const int cw = _this->width() / xCount, ch = _this->height() / yCount;
+  std::vector<rt::Color32> pixels(static_cast<size_t>(_this->width()) * _this->height(), rt::Color32(0, 0, 0, 0));
+  int cell = 0;
+  for (const rt::Texture2D* source : textures) {
+    if (cell >= xCount * yCount) break;  // more textures than cells: the rest has no place
+    const int c = cell % xCount, row = cell / xCount;
+    ++cell;
+    if (!source || cw == 0 || ch == 0) continue;
+    const int left = c * cw, bottom = (yCount - row - 1) * ch;
+    const auto& src = source->GetPixels32();
+    for (int i = 0; i < ch; ++i)
+      for (int j = 0; j < cw; ++j) {
+        int sx = j * source->width() / cw, sy = i * source->height() / ch;
+        pixels[static_cast<size_t>(bottom + i) * _this->width() + left + j] =
+            src[static_cast<size_t>(sy) * source->width() + sx];
+      }
+  }
+  _this->SetPixels32(pixels);
+  _this->Apply();
+}
+
+void QVTool::ConvertToNonTransparent(rt::Texture2D* _this) {
+  Debugger::Assert(_this != nullptr);
+  if (!_this) return;
+  std::vector<rt::Color32> pixels = _this->GetPixels32();
+  for (auto& p : pixels) p.a = 255;
+  _this->SetPixels32(pixels);
+  _this->Apply();
 }
 
 // ---- Colours ----------------------------------------------------------------------------------------

@@ -3,12 +3,15 @@
 // seeded random numbers, a random-order index visit, a device-stable index and packed colours.
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "runtime/Math.h"
 #include "runtime/android/Java.h"
 
 namespace rt {
 class Camera;
+class Texture2D;
 }
 
 namespace QVCommon {
@@ -43,6 +46,16 @@ class QVTool {
   static void ExecuteForEachRandomIndex(int beginIndex, int endIndex, const std::function<bool(int)>& action);
   // The sum of the advertising id's ASCII bytes modulo max: the same on every run of a device.
   static int GetUniqueIndex(int max);
+
+  // ---- Textures ----
+  // A new width x height texture of one colour, applied.
+  static std::shared_ptr<rt::Texture2D> CreateDummyTexture(int width, int height, rt::Color color);
+  // Fills the target's xCount x yCount cells row by row from the top, each texture scaled to its cell by
+  // the nearest pixel; the target starts fully transparent.
+  static void MergeTexture2D(rt::Texture2D* _this, const std::vector<const rt::Texture2D*>& textures, int xCount,
+                             int yCount);
+  // Every pixel's alpha to 255.
+  static void ConvertToNonTransparent(rt::Texture2D* _this);
 
   // ---- Packed colours 0xAARRGGBB ----
   static rt::Color32 UIntToColor(uint32_t color);
