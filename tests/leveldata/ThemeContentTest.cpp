@@ -10,6 +10,8 @@
 #include "LevelFixtures.h"
 #include "leveldata/DataBuilder.h"
 #include "runtime/Log.h"
+#include "runtime/Prefs.h"
+#include "runtime/Resources.h"
 
 namespace {
 
@@ -202,6 +204,31 @@ TEST_F(FirstTheme, DataSetAReplacesTheFirstLevelsInPlace) {
   }
   EXPECT_GE(changed, 3);
   EXPECT_LT(changed, static_cast<int>(levels.size()));
+}
+
+TEST(ShippedStart, FreshInstallPlaysSetAOverTheMaster) {
+  nibtest::TempDir dir;
+  ASSERT_TRUE(rt::Prefs::Open(dir.Path()));
+  rt::Resources::SetRoot(NIB_RESOURCE_DIR);
+  Data::JsonFileSystem::SetFileSystem(std::make_shared<Data::ResourceFileSystem>());
+  DataSetLoader::OnMergeLevels = DataSetLoader::MergeLevels;
+  DataSetLoader::uniqueIndex = [](int) { return 4; };
+  rt::LogCapture log;
+  DataSetLoader::Load();
+  auto a = Shipped("A");
+  Data::Root* tree = Root::Data();
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(log.Count(rt::LogType::Error), 0);
+  EXPECT_EQ(rt::Prefs::GetString("DataSet"), "A");
+  EXPECT_EQ(tree->TotalLevelCount(), 40);
+  for (size_t j = 0; j < a->themes[0]->levels.size(); ++j)
+    EXPECT_TRUE(tree->themes[0]->levels[j]->SameDefinition(*a->themes[0]->levels[j])) << j;
+  EXPECT_EQ(tree->GetLastOpenedLevel(), tree->themes[0]->levels[0].get());
+  EXPECT_EQ(tree->themes[0]->levels[39]->GlobalIndex(), 40);
+  DataSetLoader::OnMergeLevels = nullptr;
+  DataSetLoader::uniqueIndex = nullptr;
+  Root::Clear();
+  rt::Prefs::Close();
 }
 
 }  // namespace

@@ -5,13 +5,18 @@
 //   (no theme or level position the master lacks), because they replace master levels in place.
 // levelc --resave <source folder> <set>
 //   Rewrites a set's sources in the writer's own layout (all members, path keys).
+// levelc --package <source folder> <set> <max level>
+//   Recuts a set's levels into episodes of 20 and themes of two episodes, titled from
+//   "<source>/episodeSettings.txt", and rewrites its sources.
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 
 #include "leveldata/DataBuilder.h"
 #include "leveldata/DataContainer.h"
 #include "leveldata/LevelJson.h"
+#include "leveldata/PackageManager.h"
 
 namespace {
 
@@ -126,15 +131,26 @@ int Resave(const std::string& sources, const std::string& set) {
   return Root::Save(root.get()) ? 0 : 1;
 }
 
+int Package(const std::string& sources, const std::string& set, int maxLevel) {
+  UseSet(sources, set);
+  Data::PackageManager pm;
+  pm.textFolder = sources;
+  pm.dataSetName = set;
+  rt::Log::SetStderr(true);  // its dialog and errors are the tool's output here
+  return pm.MakeDataRoot(maxLevel) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   rt::Log::SetStderr(false);  // the tool prints its own findings
   if (args.size() == 3 && args[0] == "--resave") return Resave(args[1], args[2]);
+  if (args.size() == 4 && args[0] == "--package") return Package(args[1], args[2], std::atoi(args[3].c_str()));
   if (args.size() < 3) {
     std::cerr << "usage: levelc <source folder> <output folder> <set>...\n"
-                 "       levelc --resave <source folder> <set>\n";
+                 "       levelc --resave <source folder> <set>\n"
+                 "       levelc --package <source folder> <set> <max level>\n";
     return 2;
   }
   return Compile(args[0], args[1], std::vector<std::string>(args.begin() + 2, args.end()));
