@@ -1,0 +1,49 @@
+#pragma once
+// The pools, the run list in creation order and the frame hook. Internal to the library.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "runtime/tween/Sequence.h"
+#include "runtime/tween/detail/Tweener.h"
+
+namespace rt::tw::detail {
+
+struct Registry {
+  std::vector<std::unique_ptr<Tweener>> tweeners;
+  std::vector<std::unique_ptr<Sequence>> sequences;
+  std::vector<Tweener*> freeTweeners;
+  std::vector<Sequence*> freeSequences;
+  std::vector<Tween*> run;  // top-level tweens and sequences, creation order
+  int dropped = 0;          // entries of `run` killed or adopted since the last compaction
+  int depth = 0;            // > 0 while library code is on the stack: recycling waits
+  bool hooked = false;
+  std::uint32_t rng = 0x9E3779B9u;
+
+  static Registry& Get();
+  Tweener* NewTweener();
+  Sequence* NewSequence();
+  void Dropped() { ++dropped; }
+  // Recycles dropped entries when nothing of the library is running.
+  void Compact(bool force);
+  void Release(Tween* t);
+  std::uint32_t NextSeed();
+  static std::unique_ptr<Sequence> MakeSequence() { return std::unique_ptr<Sequence>(new Sequence()); }
+  void StepAll(float deltaTime, float unscaledDeltaTime);
+
+  // Shared with Tween and Sequence, which are friends of these.
+  static void Reset(Tween* t);
+};
+
+// RAII depth guard: recycling waits while any library code runs.
+struct Busy {
+  Busy() { ++Registry::Get().depth; }
+  ~Busy() { --Registry::Get().depth; }
+  Busy(const Busy&) = delete;
+  Busy& operator=(const Busy&) = delete;
+};
+
+// Logs a guard failure the same way everywhere.
+void Warn(const char* what);
+
+}  // namespace rt::tw::detail
