@@ -23,6 +23,7 @@ Registry& Registry::Get() {
 }
 
 void Registry::Reset(Tween* t) { t->ResetBase(); }
+void Registry::Silence(Tween* t) { t->KillInternal(true); }
 
 namespace {
 void Hook(Registry& r) {
@@ -567,6 +568,14 @@ void SetCapacity(int tweeners, int sequences) {
 void SetRandomSeed(std::uint32_t seed) { Registry::Get().rng = seed; }
 
 void Update(float deltaTime, float unscaledDeltaTime) { Registry::Get().StepAll(deltaTime, unscaledDeltaTime); }
+
+void ResetForTests() {
+  auto& r = Registry::Get();
+  for (Tween* t : r.run)
+    if (!t->IsNested()) r.Silence(t);
+  r.Compact(true);
+  r.rng = 0x9E3779B9u;
+}
 
 PoolStats GetPoolStats() {
   auto& r = Registry::Get();

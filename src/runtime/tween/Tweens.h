@@ -126,6 +126,8 @@ void SetRandomSeed(std::uint32_t seed);
 // The frame's tween phase calls this with the frame's scaled and unscaled time; tests and benchmarks
 // may call it directly. Registered with the frame at the first tween made.
 void Update(float deltaTime, float unscaledDeltaTime);
+// Tests: kills every tween without any callback, recycles them all and reseeds the shakes.
+void ResetForTests();
 // Pool figures, for tests and benchmarks.
 struct PoolStats {
   int tweenersMade = 0;

@@ -33,6 +33,7 @@ struct Registry {
 
   // Shared with Tween and Sequence, which are friends of these.
   static void Reset(Tween* t);
+  static void Silence(Tween* t);
 };
 
 // RAII depth guard: recycling waits while any library code runs.
