@@ -95,16 +95,18 @@ float InOutExpo(float t) {
   return 0.5f * (2.f - std::pow(2.f, -10.f * (t - 1.f)));
 }
 
-float InCirc(float t) { return -(std::sqrt(1.f - t * t) - 1.f); }
+// Clamped under the root so a progress a hair outside [0, 1] cannot give NaN.
+static float Root(float v) { return std::sqrt(v > 0.f ? v : 0.f); }
+float InCirc(float t) { return -(Root(1.f - t * t) - 1.f); }
 float OutCirc(float t) {
   t -= 1.f;
-  return std::sqrt(1.f - t * t);
+  return Root(1.f - t * t);
 }
 float InOutCirc(float t) {
   t *= 2.f;
-  if (t < 1.f) return -0.5f * (std::sqrt(1.f - t * t) - 1.f);
+  if (t < 1.f) return -0.5f * (Root(1.f - t * t) - 1.f);
   t -= 2.f;
-  return 0.5f * (std::sqrt(1.f - t * t) + 1.f);
+  return 0.5f * (Root(1.f - t * t) + 1.f);
 }
 
 float InElastic(float t, float a, float p) {

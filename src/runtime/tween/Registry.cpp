@@ -44,6 +44,7 @@ Tweener* Registry::NewTweener() {
     tweeners.push_back(std::make_unique<Tweener>());
     t = tweeners.back().get();
   }
+  t->pooled_ = false;
   run.push_back(t);
   return t;
 }
@@ -59,6 +60,8 @@ Sequence* Registry::NewSequence() {
     sequences.push_back(Registry::MakeSequence());
     s = sequences.back().get();
   }
+  s->pooled_ = false;
+  s->ease_ = Ease::Linear;  // a sequence's own time runs straight unless told otherwise
   run.push_back(s);
   return s;
 }
@@ -73,11 +76,13 @@ void Registry::Release(Tween* t) {
     s->cursor_ = 0;
     s->entered_ = false;
     t->ResetBase();
+    t->pooled_ = true;
     freeSequences.push_back(s);
   } else {
     auto* tw = static_cast<Tweener*>(t);
     tw->Clear();
     t->ResetBase();
+    t->pooled_ = true;
     freeTweeners.push_back(tw);
   }
 }
@@ -89,7 +94,7 @@ void Registry::Compact(bool force) {
   size_t keep = 0;
   for (size_t i = 0; i < run.size(); ++i) {
     Tween* t = run[i];
-    if (t->parent_) continue;  // adopted by a sequence
+    if (t->parent_ || t->pooled_) continue;  // adopted by a sequence, or released with one
     if (t->killed_) {
       Release(t);
       continue;
@@ -112,6 +117,26 @@ void Registry::StepAll(float deltaTime, float unscaledDeltaTime) {
     }
   }
   Compact(true);
+}
+
+void Registry::Reserve(int wantTweeners, int wantSequences) {
+  wantTweeners = std::max(0, wantTweeners);
+  wantSequences = std::max(0, wantSequences);
+  tweeners.reserve(wantTweeners);
+  freeTweeners.reserve(wantTweeners);
+  while (static_cast<int>(tweeners.size()) < wantTweeners) {
+    tweeners.push_back(std::make_unique<Tweener>());
+    tweeners.back()->pooled_ = true;
+    freeTweeners.push_back(tweeners.back().get());
+  }
+  sequences.reserve(wantSequences);
+  freeSequences.reserve(wantSequences);
+  while (static_cast<int>(sequences.size()) < wantSequences) {
+    sequences.push_back(MakeSequence());
+    sequences.back()->pooled_ = true;
+    freeSequences.push_back(sequences.back().get());
+  }
+  run.reserve(static_cast<size_t>(wantTweeners) + wantSequences);
 }
 
 std::uint32_t Registry::NextSeed() {
@@ -546,24 +571,7 @@ int ActiveCount() {
   return n;
 }
 
-void SetCapacity(int tweeners, int sequences) {
-  auto& r = Registry::Get();
-  tweeners = std::max(0, tweeners);
-  sequences = std::max(0, sequences);
-  r.tweeners.reserve(tweeners);
-  r.freeTweeners.reserve(tweeners);
-  while (static_cast<int>(r.tweeners.size()) < tweeners) {
-    r.tweeners.push_back(std::make_unique<Tweener>());
-    r.freeTweeners.push_back(r.tweeners.back().get());
-  }
-  r.sequences.reserve(sequences);
-  r.freeSequences.reserve(sequences);
-  while (static_cast<int>(r.sequences.size()) < sequences) {
-    r.sequences.push_back(Registry::MakeSequence());
-    r.freeSequences.push_back(r.sequences.back().get());
-  }
-  r.run.reserve(static_cast<size_t>(tweeners) + sequences);
-}
+void SetCapacity(int tweeners, int sequences) { Registry::Get().Reserve(tweeners, sequences); }
 
 void SetRandomSeed(std::uint32_t seed) { Registry::Get().rng = seed; }
 

@@ -9,6 +9,8 @@ namespace rt::tw {
 using detail::Warn;
 
 namespace {
+constexpr double kTimeSnap = 1e-5;
+
 double Sanitize(float seconds, const char* what) {
   if (!std::isfinite(seconds) || seconds < 0.f) {
     Warn(what);
@@ -143,11 +145,20 @@ void Sequence::ApplyLoop(int loop, double local, bool callbacks) {
   Walk(tau, callbacks);
 }
 
-void Sequence::MoveChildren(double at, bool callbacks) {
+void Sequence::MoveChildren(double from, double at, bool entering, bool callbacks) {
+  // In placing order: parts move to `at`, callbacks passed on the way from `from` fire.
+  const bool forward = at >= from;
   for (size_t i = 0; i < items_.size(); ++i) {
-    Tween* t = items_[i].tween;
-    if (!t) continue;
-    t->StepChild(at - items_[i].start, callbacks);
+    Item& item = items_[i];
+    if (item.tween) {
+      item.tween->StepChild(at - item.start, callbacks);
+    } else if (callbacks) {
+      const double c = item.start;
+      const bool crossed = entering ? c == at
+                           : forward ? (c > from && c <= at)
+                                     : (c >= at && c < from);
+      if (crossed) Fire(item.callback);
+    }
     if (killed_) return;
   }
 }
@@ -158,12 +169,17 @@ void Sequence::Walk(double to, bool callbacks) {
     // Entering the timeline: whatever sits at its very start is due now.
     entered_ = true;
     cursor_ = cur;
-    MoveChildren(cur, callbacks);
+    MoveChildren(cur, cur, true, callbacks);
     if (killed_) return;
-    if (callbacks)
-      for (size_t i = 0; i < items_.size() && !killed_; ++i)
-        if (!items_[i].tween && items_[i].start == cur) Fire(items_[i].callback);
-    if (killed_) return;
+  }
+  // Single-precision frame times fall a hair short of the times placed on the timeline: an event
+  // within a few microseconds ahead counts as reached (as loop ends do).
+  for (const Item& item : items_) {
+    const double events[2] = {item.tween ? item.start + item.tween->delay_ : item.start, item.end};
+    for (double e : events) {
+      if (to > cur && e > to && e <= to + kTimeSnap) to = e;
+      if (to < cur && e < to && e >= to - kTimeSnap) to = e;
+    }
   }
   // Stop at every start, end and callback between here and `to`, in time order, so that a long
   // frame passes the same states and fires the same callbacks as many short ones.
@@ -176,19 +192,8 @@ void Sequence::Walk(double to, bool callbacks) {
         if (forward ? (e > cur && e < next) : (e < cur && e > next)) next = e;
       }
     }
-    MoveChildren(next, callbacks);
+    MoveChildren(cur, next, false, callbacks);
     if (killed_) return;
-    if (callbacks) {
-      for (size_t i = 0; i < items_.size(); ++i) {
-        const Item& item = items_[i];
-        if (item.tween) continue;
-        const bool crossed = forward ? (item.start > cur && item.start <= next) : (item.start >= next && item.start < cur);
-        if (crossed) {
-          Fire(item.callback);
-          if (killed_) return;
-        }
-      }
-    }
     cur = next;
     cursor_ = cur;
   }

@@ -63,7 +63,7 @@ class Sequence final : public Tween {
   void ShiftAll(double by);
   // Walks the timeline from cursor_ to `to`, stopping at every start, end and callback in between.
   void Walk(double to, bool callbacks);
-  void MoveChildren(double at, bool callbacks);
+  void MoveChildren(double from, double at, bool entering, bool callbacks);
   void Reset();
   void KillChildren();
 

@@ -1,5 +1,6 @@
 #include "runtime/tween/Tween.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -14,7 +15,10 @@ using detail::Warn;
 
 namespace {
 // Durations below this count as zero, so an endless loop can never spin through millions of loops.
-constexpr double kMinDuration = 1e-6;
+constexpr double kMinDuration = 1e-5;
+// Frame times are single-precision: ten 0.1 s frames fall a hair short of a 1 s tween. Times this
+// close to an end or a loop boundary count as reaching it.
+constexpr double kSnap = 1e-5;
 
 }  // namespace
 
@@ -242,8 +246,8 @@ bool Tween::MoveTo(double pos, bool callbacks) {
 
   const double full = endless ? std::numeric_limits<double>::infinity() : d * loops_;
   if (!(pos >= 0)) pos = 0;
-  if (pos > full) pos = full;
-  int loop = static_cast<int>(std::floor(pos / d));
+  if (pos > full - kSnap) pos = full;
+  int loop = static_cast<int>(std::floor((pos + kSnap) / d));
   if (!endless && loop >= loops_) loop = loops_ - 1;
   if (loop < completedLoops_ || (complete_ && pos < full)) {
     // Going back (a yoyo parent, Goto): no callbacks for the loops undone.
@@ -291,9 +295,9 @@ void Tween::Step(double dt) {
   if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
   if (delayElapsed_ < delay_) {
     delayElapsed_ += dt;
-    if (delayElapsed_ < delay_) return;
+    if (delayElapsed_ + kSnap < delay_) return;
     // The part of the frame after the delay moves the tween.
-    dt = delayElapsed_ - delay_;
+    dt = std::max(0.0, delayElapsed_ - delay_);
     delayElapsed_ = delay_;
   }
   if (!EnsureSetup()) return;

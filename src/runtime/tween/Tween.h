@@ -206,6 +206,7 @@ class Tween {
   bool seeded_ = false;
   std::uint32_t seed_ = 0;
   bool applied_ = false;  // has shown a value since set-up or the last rewind
+  bool pooled_ = false;   // back in the pool; any entry of it left in the run list is stale
 
   Callback onStart_, onPlay_, onUpdate_, onStepComplete_, onComplete_, onKill_;
 };

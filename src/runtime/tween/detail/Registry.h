@@ -28,6 +28,7 @@ struct Registry {
   void Compact(bool force);
   void Release(Tween* t);
   std::uint32_t NextSeed();
+  void Reserve(int tweeners, int sequences);
   static std::unique_ptr<Sequence> MakeSequence() { return std::unique_ptr<Sequence>(new Sequence()); }
   void StepAll(float deltaTime, float unscaledDeltaTime);
 
