@@ -124,10 +124,22 @@ enum class TreasureType : int { ICE_POP = 0, ICECREAM_CONE = 1 };
 enum class SjCombineType : int { L = 0, LL = 1, LB = 2, LR = 3, B = 4, BB = 5, BR = 6, R = 7, RR = 8, MAX_COUNT = 9 };
 // `bossType`: 1 heals when left alone.
 inline constexpr int kBossTypeHealing = 1;
-// Conveyor cell information (`panelInfos` of a ConveyorPanel cell), written with the value names.
+// Conveyor cell information (`panelInfos` of a ConveyorPanel cell): {"Type","In","Out","ImageType"}, each
+// written as the value's name, e.g. {"Type":"BEGIN","In":"LEFT","Out":"RIGHT","ImageType":"DEFAULT"}.
 enum class ConveyorType : int { BEGIN = 0, MIDDLE = 1, END = 2 };
 enum class ConveyorDirection : int { LEFT = 0, DOWN = 1, RIGHT = 2, UP = 3 };
 enum class ConveyorImageType : int { DEFAULT = 0, PLATE_CLOCKWISE = 1, PLATE_COUNTERCLOCKWISE = 2 };
+inline constexpr std::array<std::string_view, 3> kConveyorTypeNames = {"BEGIN", "MIDDLE", "END"};
+inline constexpr std::array<std::string_view, 4> kConveyorDirectionNames = {"LEFT", "DOWN", "RIGHT", "UP"};
+inline constexpr std::array<std::string_view, 3> kConveyorImageTypeNames = {"DEFAULT", "PLATE_CLOCKWISE",
+                                                                           "PLATE_COUNTERCLOCKWISE"};
+// Picture-puzzle texts (`puzzleInfos`): {"ImageType":"PUZZLE2x1","CellIndex":x + 9·y}; the anchor is the
+// picture's top-left cell and the size is width × height.
+enum class PuzzleImageType : int { PUZZLE1x1 = 0, PUZZLE2x1 = 1, PUZZLE1x2 = 2, PUZZLE2x2 = 3, PUZZLE3x2 = 4, PUZZLE2x3 = 5 };
+inline constexpr std::array<std::string_view, 6> kPuzzleImageTypeNames = {"PUZZLE1x1", "PUZZLE2x1", "PUZZLE1x2",
+                                                                         "PUZZLE2x2", "PUZZLE3x2", "PUZZLE2x3"};
+// Cake quarters: A bottom-left (the root cell), B bottom-right, C top-left, D top-right.
+enum class CakeType : int { A = 0, B = 1, C = 2, D = 3, MAX = 4 };
 // Mystery outcomes (`mysteryPieceConvertProbability` holds one weight per outcome, at most 16).
 inline constexpr int kMysteryOutcomeCount = 16;
 // Per-cell arrays hold one entry per board cell, top row first: entry (8 − y)·9 + x is the cell (x, y).
