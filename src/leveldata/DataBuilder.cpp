@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "leveldata/Data.pb.h"
 #include "leveldata/Kinds.h"
 
@@ -271,6 +273,31 @@ bool WeightsUsable(const std::vector<int>& w) {
   return colours >= 2;
 }
 
+bool IsNameOf(const nlohmann::json& v, const auto& names) {
+  return v.is_string() && std::find(names.begin(), names.end(), v.get<std::string>()) != names.end();
+}
+
+// The information text a panel kind decodes at set-up; kinds without information ignore their text.
+bool PanelInfoUsable(int panel, const std::string& text) {
+  const bool conveyor = panel == static_cast<int>(PanelCode::ConveyorPanel);
+  const bool indexed = panel == static_cast<int>(PanelCode::CavePanel) || panel == static_cast<int>(PanelCode::BossPanel);
+  if (!conveyor && !indexed) return true;
+  auto j = nlohmann::json::parse(text, nullptr, false);
+  if (!j.is_object()) return false;
+  if (indexed) return j.contains("Index") && j["Index"].is_number_integer();
+  return IsNameOf(j.value("Type", nlohmann::json()), kConveyorTypeNames) &&
+         IsNameOf(j.value("In", nlohmann::json()), kConveyorDirectionNames) &&
+         IsNameOf(j.value("Out", nlohmann::json()), kConveyorDirectionNames) &&
+         IsNameOf(j.value("ImageType", nlohmann::json()), kConveyorImageTypeNames);
+}
+
+bool PuzzleInfoUsable(const std::string& text) {
+  auto j = nlohmann::json::parse(text, nullptr, false);
+  if (!j.is_object() || !IsNameOf(j.value("ImageType", nlohmann::json()), kPuzzleImageTypeNames)) return false;
+  auto cell = j.value("CellIndex", nlohmann::json());
+  return cell.is_number_integer() && cell.get<long long>() >= 0 && cell.get<long long>() < kCellCount;
+}
+
 }  // namespace
 
 void LevelChecker::FillAbsentCellArrays(Level& level) {
@@ -308,6 +335,24 @@ std::vector<LevelChecker::Problem> LevelChecker::CheckAndRepair(Level& level) {
   CodeRange(p, "colors", level.colors, 0, kColorCodeMax, kColorRandom);
   CodeRange(p, "portalTypes", level.portalTypes, 0, static_cast<int>(PortalType::OUT), 0);
 
+  for (size_t i = 0; i < level.panels.size(); ++i) {
+    if (!PanelInfoUsable(level.panels[i], level.panelInfos[i])) {
+      // A cell whose kind cannot read its information becomes an ordinary cell.
+      std::string what("[");
+      what += std::to_string(i);
+      what += "] is not the information its panel kind reads; the cell becomes a basic panel";
+      p.Add("panelInfos", what);
+      level.panels[i] = basic;
+      level.panelInfos[i].clear();
+    }
+  }
+  auto badPuzzle = [](const std::string& text) { return !PuzzleInfoUsable(text); };
+  if (std::any_of(level.puzzleInfos.begin(), level.puzzleInfos.end(), badPuzzle)) {
+    p.Add("puzzleInfos", "holds a picture that is not {\"ImageType\", \"CellIndex\"} on the board; it is left out");
+    level.puzzleInfos.erase(std::remove_if(level.puzzleInfos.begin(), level.puzzleInfos.end(), badPuzzle),
+                            level.puzzleInfos.end());
+  }
+  if (level.isTimerGame && !(level.givenTime > 0.0f)) p.Add("givenTime", "is not above 0 on a timed level");
   if (level.scoreToReach.size() < 3) {
     p.Add("scoreToReach", "needs three star scores");
     int last = level.scoreToReach.empty() ? 0 : level.scoreToReach.back();

@@ -223,6 +223,18 @@ TEST(LevelChecks, MalformedLevelsAreRepairedWithALoggedError) {
       {"17 mystery weights", [](Data::Level& l) { l.mysteryPieceConvertProbability.assign(17, 1); },
        [](const Data::Level& l) { return l.mysteryPieceConvertProbability.size() == 16; },
        "mysteryPieceConvertProbability"},
+      {"cave cell without its index", [](Data::Level& l) { l.panels[9] = 29; l.panelInfos[9] = "{\"Index\":"; },
+       [](const Data::Level& l) { return l.panels[9] == 0 && l.panelInfos[9].empty(); }, "panelInfos"},
+      {"conveyor with an unknown side", [](Data::Level& l) {
+         l.panels[1] = 10;
+         l.panelInfos[1] = R"({"Type":"BEGIN","In":"NORTH","Out":"RIGHT","ImageType":"DEFAULT"})";
+       },
+       [](const Data::Level& l) { return l.panels[1] == 0; }, "panelInfos"},
+      {"picture off the board", [](Data::Level& l) {
+         l.puzzleInfos = {R"({"ImageType":"PUZZLE2x1","CellIndex":81})", R"({"ImageType":"PUZZLE1x1","CellIndex":3})",
+                          "nonsense"};
+       },
+       [](const Data::Level& l) { return l.puzzleInfos.size() == 1; }, "puzzleInfos"},
       {"short colour goal", [](Data::Level& l) { l.numToGet = {5}; },
        [](const Data::Level& l) { return l.numToGet.size() == 6; }, "numToGet"},
   };
@@ -250,6 +262,11 @@ TEST(LevelChecks, SoundLevelAndOptionalArraysPass) {
   level->panels[3] = static_cast<int>(Data::PanelCode::BossPanel);
   level->pieces[3] = static_cast<int>(Data::PieceCode::YetiBallPiece);
   level->colors[3] = 6;
+  level->panelInfos[3] = R"({"Index":2})";
+  level->panels[4] = static_cast<int>(Data::PanelCode::ConveyorPanel);
+  level->panelInfos[4] = R"({"Type":"MIDDLE","In":"LEFT","Out":"UP","ImageType":"PLATE_CLOCKWISE"})";
+  level->panelInfos[5] = "anything: a basic panel reads no information";
+  level->puzzleInfos = {R"({"ImageType":"PUZZLE2x3","CellIndex":80})"};
   EXPECT_TRUE(Data::LevelChecker::CheckAndRepair(*level).empty());
   EXPECT_EQ(log.Count(rt::LogType::Error), 0);
 }
