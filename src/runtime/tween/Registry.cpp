@@ -89,8 +89,9 @@ void Registry::Release(Tween* t) {
 
 void Registry::Compact(bool force) {
   if (depth > 0 || dropped == 0) return;
-  // Amortised: only when enough entries are gone, or at the end of the frame's pass.
-  if (!force && static_cast<size_t>(dropped) * 2 < run.size() && !freeTweeners.empty()) return;
+  // Amortised: only once half the list is gone (or at the end of the frame's pass), so the pool
+  // holds at most twice the live tweens; until then new tweens come from the pool or are made.
+  if (!force && static_cast<size_t>(dropped) * 2 < run.size()) return;
   size_t keep = 0;
   for (size_t i = 0; i < run.size(); ++i) {
     Tween* t = run[i];
