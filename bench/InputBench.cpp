@@ -9,6 +9,7 @@
 #include "runtime/input/Input.h"
 #include "runtime/physics/Physics.h"
 #include "runtime/physics/PointerEvents.h"
+#include "runtime/tk/UIManager.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ rt::Camera* BuildBoard() {
     auto* button = rt::GameObject::Create("button");
     button->transform()->SetPosition({(i % 10) * 0.9f - 4.5f, i < 20 ? 6.f + (i / 10) : -6.f - (i / 10 - 2), -1});
     button->AddComponent<rt::BoxCollider>()->size = {0.8f, 0.8f, 0.2f};
+    button->AddComponent<rt::tk::UIItem>();
   }
   rt::Application::Step(1.0 / 60.0);
   return cam;
@@ -79,5 +81,25 @@ void BM_DragAcrossBoardFrame(benchmark::State& state) {
   rt::Application::ResetForTests();
 }
 BENCHMARK(BM_DragAcrossBoardFrame)->Unit(benchmark::kMicrosecond);
+
+// The whole pointer work of one drag frame: input, the colliders' pointer events, the UI manager's step
+// and its hit test at the pointer (which finds a piece, not a button).
+void BM_DragFrameWithUIManager(benchmark::State& state) {
+  rt::Camera* cam = BuildBoard();
+  rt::tk::UIManager* ui = rt::tk::UIManager::Instance();
+  rt::Input::InjectTouch(0, rt::TouchPhase::Began, cam->WorldToScreenPoint({-4, 0, 0}));
+  rt::Application::Step(1.0 / 60.0);
+  int x = 0;
+  for (auto _ : state) {
+    x = (x + 1) % 9;
+    rt::Input::InjectTouch(0, rt::TouchPhase::Moved, cam->WorldToScreenPoint({x - 4.f, 0.f, 0}));
+    rt::FrameHooks::Run(rt::FramePhase::Input);
+    rt::PointerEvents::Process();
+    ui->Process();
+    benchmark::DoNotOptimize(ui->RaycastForUIItem(rt::Input::mousePosition()));
+  }
+  rt::Application::ResetForTests();
+}
+BENCHMARK(BM_DragFrameWithUIManager)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

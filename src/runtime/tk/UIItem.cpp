@@ -34,6 +34,7 @@ bool UIItem::Press(Vector2 screenPosition, UIItem* sentFromChild) {
   Ref<UIItem> self(this);
   if ((registerPressFromChildren || !sentFromChild) && isActiveAndEnabled()) {
     isPressed_ = true;
+    engaged_ = true;
     GrowCollider();
     OnDown.Invoke(this);
     if (self) Send(SendMessageOnDownMethodName);
@@ -70,7 +71,8 @@ void UIItem::Exit() {
 
 void UIItem::Release() {
   Ref<UIItem> self(this);
-  bool took = isPressed_ || registerPressFromChildren;
+  bool took = engaged_;
+  engaged_ = false;
   if (isPressed_) {
     isPressed_ = false;
     RestoreCollider();
@@ -135,6 +137,7 @@ void UIItem::OnEnable() { UIManager::Instance(); }
 void UIItem::OnDisable() {
   // A disabled item lets go silently; the manager drops it at the next frame.
   isPressed_ = false;
+  engaged_ = false;
   hovered_ = false;
   RestoreCollider();
 }

@@ -96,6 +96,7 @@ class UIItem : public Behaviour {
   void GrowCollider();
   void RestoreCollider();
   bool isPressed_ = false;
+  bool engaged_ = false;  // this press is one the item took (its release is reported)
   bool hovered_ = false;
   Vector2 touchPosition_;
   bool colliderGrown_ = false;
