@@ -120,3 +120,33 @@ TEST_F(DrawTest, HeadlessFramesDrawOnlyWhenAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DrawTest, TextureOffsetAndScaleRepeatOrClampInsteadOfBlankingTheBatch) {
+  MakeCamera(1.f);
+  auto stripes = std::make_shared<rt::Texture2D>(16, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 16; ++x) stripes->SetPixel(x, y, x < 8 ? rt::Color::red() : rt::Color::blue());
+  stripes->filterMode = rt::FilterMode::Point;
+  stripes->wrapMode = rt::TextureWrapMode::Repeat;
+  stripes->Apply();
+  auto* quad = rt::CreatePrimitiveQuad("q");
+  quad->transform()->SetLocalScale({2, 2, 1});  // the whole screen
+  rt::Material* m = quad->GetComponent<rt::MeshRenderer>()->material();
+  m->mainTexture = stripes;
+  m->mainTextureScale = {2, 1};  // the texture twice across: red, blue, red, blue
+  auto shot = Screenshot();
+  const int xs[4] = {4, 20, 36, 52};
+  const Color32 want[4] = {{255, 0, 0, 255}, {0, 0, 255, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}};
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(Near(shot->GetPixel(xs[i], 32), want[i])) << "quarter " << i;
+
+  stripes->wrapMode = rt::TextureWrapMode::Clamp;
+  m->mainTextureScale = {1, 1};
+  m->mainTextureOffset = {0.5f, 0};  // clamped: blue from the middle on, still drawn
+  shot = Screenshot();
+  EXPECT_TRUE(Near(shot->GetPixel(60, 32), Color32(0, 0, 255, 255)));
+  EXPECT_FALSE(Near(shot->GetPixel(4, 32), Color32(0, 0, 0, 255))) << "not blank";
+}
+
+}  // namespace

@@ -195,3 +195,27 @@ void RenderTexture::ReleaseTemporary(const std::shared_ptr<RenderTexture>& rt) {
 }
 
 }  // namespace rt
+
+// ---- Textures by name -----------------------------------------------------------------------------
+
+#include "runtime/Resources.h"
+
+namespace rt {
+namespace {
+// PNG files of the resource folder by name; a missing or unreadable one logs an error and gives the
+// magenta texture, never null.
+const bool g_textureLoader = [] {
+  Resources::RegisterLoader<Texture2D>([](std::string_view name) -> std::shared_ptr<Texture2D> {
+    auto bytes = Resources::LoadBytes(name);
+    auto t = std::make_shared<Texture2D>(1, 1);
+    if (!bytes || !t->LoadImage(*bytes)) {
+      Log::Error("Texture \"" + std::string(name) + "\" is missing or not an image");
+      return Texture2D::magentaTexture();
+    }
+    t->name = std::string(name);
+    return t;
+  });
+  return true;
+}();
+}  // namespace
+}  // namespace rt

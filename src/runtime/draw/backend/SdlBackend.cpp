@@ -2,6 +2,8 @@
 // Batches go out as SDL_RenderGeometry calls; textures are uploaded when their version changes.
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <unordered_map>
@@ -26,6 +28,91 @@ SDL_BlendMode ToSdl(BlendMode b) {
     case BlendMode::Alpha: break;
   }
   return SDL_BLENDMODE_BLEND;
+}
+
+
+// SDL refuses a whole geometry call when any texture coordinate lies outside 0..1. Triangles that
+// do are cut along whole-number coordinates and shifted back into range for a repeating texture, or
+// clamped for a clamping one, so one stray sprite cannot blank its batch.
+struct PolyVertex {
+  float x, y, r, g, b, a, u, v;
+};
+
+PolyVertex ToPoly(const DrawVertex& d) {
+  return {d.x, d.y, static_cast<float>(d.color.r), static_cast<float>(d.color.g), static_cast<float>(d.color.b),
+          static_cast<float>(d.color.a), d.u, d.v};
+}
+
+DrawVertex FromPoly(const PolyVertex& p) {
+  auto c8 = [](float f) { return static_cast<std::uint8_t>(std::clamp(f + 0.5f, 0.f, 255.f)); };
+  return {p.x, p.y, Color32(c8(p.r), c8(p.g), c8(p.b), c8(p.a)), std::clamp(p.u, 0.f, 1.f), std::clamp(p.v, 0.f, 1.f)};
+}
+
+PolyVertex Lerp(const PolyVertex& a, const PolyVertex& b, float t) {
+  return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t,
+          a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t, a.u + (b.u - a.u) * t, a.v + (b.v - a.v) * t};
+}
+
+// Keeps the part of a convex polygon where sign · (coordinate − k) ≥ 0.
+std::vector<PolyVertex> Clip(const std::vector<PolyVertex>& in, bool useU, float k, float sign) {
+  std::vector<PolyVertex> out;
+  size_t n = in.size();
+  for (size_t i = 0; i < n; ++i) {
+    const PolyVertex& a = in[i];
+    const PolyVertex& b = in[(i + 1) % n];
+    float da = sign * ((useU ? a.u : a.v) - k), db = sign * ((useU ? b.u : b.v) - k);
+    if (da >= 0) out.push_back(a);
+    if ((da >= 0) != (db >= 0)) out.push_back(Lerp(a, b, da / (da - db)));
+  }
+  return out;
+}
+
+bool InRange(float f) { return f >= -1e-4f && f <= 1.f + 1e-4f; }
+
+void FitUvs(const DrawVertex* v, const int* idx, std::uint32_t indexCount, bool repeat, std::vector<DrawVertex>& outV,
+            std::vector<int>& outI) {
+  outV.clear();
+  outI.clear();
+  for (std::uint32_t t = 0; t + 2 < indexCount; t += 3) {
+    const DrawVertex* tri[3] = {&v[idx[t]], &v[idx[t + 1]], &v[idx[t + 2]]};
+    bool ok = true;
+    float umin = 1e30f, umax = -1e30f, vmin = 1e30f, vmax = -1e30f;
+    for (auto* d : tri) {
+      ok = ok && InRange(d->u) && InRange(d->v);
+      umin = std::min(umin, d->u);
+      umax = std::max(umax, d->u);
+      vmin = std::min(vmin, d->v);
+      vmax = std::max(vmax, d->v);
+    }
+    bool finite = std::isfinite(umin) && std::isfinite(umax) && std::isfinite(vmin) && std::isfinite(vmax);
+    float cells = finite ? (std::ceil(umax) - std::floor(umin)) * (std::ceil(vmax) - std::floor(vmin)) : 1e9f;
+    if (ok || !repeat || cells > 256.f) {
+      int base = static_cast<int>(outV.size());
+      for (auto* d : tri) outV.push_back(FromPoly(ToPoly(*d)));  // clamps
+      for (int k = 0; k < 3; ++k) outI.push_back(base + k);
+      continue;
+    }
+    std::vector<PolyVertex> poly{ToPoly(*tri[0]), ToPoly(*tri[1]), ToPoly(*tri[2])};
+    for (float ku = std::floor(umin); ku < umax; ku += 1.f) {
+      auto column = Clip(Clip(poly, true, ku, 1.f), true, ku + 1.f, -1.f);
+      if (column.size() < 3) continue;
+      for (float kv = std::floor(vmin); kv < vmax; kv += 1.f) {
+        auto cell = Clip(Clip(column, false, kv, 1.f), false, kv + 1.f, -1.f);
+        if (cell.size() < 3) continue;
+        int base = static_cast<int>(outV.size());
+        for (auto p : cell) {
+          p.u -= ku;
+          p.v -= kv;
+          outV.push_back(FromPoly(p));
+        }
+        for (size_t k = 1; k + 1 < cell.size(); ++k) {
+          outI.push_back(base);
+          outI.push_back(base + static_cast<int>(k));
+          outI.push_back(base + static_cast<int>(k) + 1);
+        }
+      }
+    }
+  }
 }
 
 class SdlBackend final : public Backend {
@@ -109,8 +196,21 @@ class SdlBackend final : public Backend {
     } else {
       SDL_SetRenderDrawBlendMode(renderer_, ToSdl(b.blend));
     }
-    SDL_RenderGeometry(renderer_, tex, reinterpret_cast<const SDL_Vertex*>(vertices + b.firstVertex),
-                       static_cast<int>(b.vertexCount), indices + b.firstIndex, static_cast<int>(b.indexCount));
+    const DrawVertex* v = vertices + b.firstVertex;
+    const int* idx = indices + b.firstIndex;
+    int nv = static_cast<int>(b.vertexCount), ni = static_cast<int>(b.indexCount);
+    if (tex) {
+      bool fits = true;
+      for (int i = 0; i < nv && fits; ++i) fits = v[i].u >= 0.f && v[i].u <= 1.f && v[i].v >= 0.f && v[i].v <= 1.f;
+      if (!fits) {
+        FitUvs(v, idx, b.indexCount, b.texture->wrapMode == TextureWrapMode::Repeat, fitV_, fitI_);
+        v = fitV_.data();
+        idx = fitI_.data();
+        nv = static_cast<int>(fitV_.size());
+        ni = static_cast<int>(fitI_.size());
+      }
+    }
+    SDL_RenderGeometry(renderer_, tex, reinterpret_cast<const SDL_Vertex*>(v), nv, idx, ni);
     if (target_) target_->Touch();
   }
 
@@ -245,6 +345,8 @@ class SdlBackend final : public Backend {
   int width_ = 0, height_ = 0;
   std::unordered_map<int, Entry> textures_;
   std::vector<Color32> flip_;
+  std::vector<DrawVertex> fitV_;
+  std::vector<int> fitI_;
 };
 
 }  // namespace
