@@ -11,6 +11,7 @@
 #include "runtime/draw/Camera.h"
 #include "runtime/draw/Screen.h"
 #include "runtime/draw/Texture.h"
+#include "runtime/tk/Camera.h"
 
 namespace QVCommon {
 
@@ -57,7 +58,9 @@ bool CheckCamera(const rt::Camera* camera) {
 
 float QVTool::ConvertPixelToWorldLength(const rt::Camera* camera, float pixel) {
   if (!CheckCamera(camera)) return -1.f;
-  float h = 2.f * camera->orthographicSize;
+  // The toolkit camera, when the camera carries one, knows the height it really shows.
+  const rt::tk::Camera* toolkit = rt::tk::Camera::CameraForHost(camera);
+  float h = toolkit ? toolkit->ScreenExtents().height : 2.f * camera->orthographicSize;
   int pixelHeight = camera->pixelHeight();
   if (pixelHeight <= 0) {
     rt::Log::Error("QVTool.ConvertPixelToWorldLength : the camera has no pixel height");
