@@ -209,6 +209,48 @@ TEST_F(TweenSequenceTest, CompleteKillAndLateEdits) {
   EXPECT_FLOAT_EQ(late, 1.f);
 }
 
+TEST_F(TweenSequenceTest, APartWhoseObjectIsDestroyedDropsOutAndTheRestPlaysOn) {
+  auto* doomed = rt::GameObject::Create("doomed");
+  auto* kept = rt::GameObject::Create("kept")->transform();
+  Recorder rec;
+  tw::NewSequence()
+      ->Append(tw::DOMoveX(doomed->transform(), 5.f, 0.5f)->OnComplete(rec("doomed done")))
+      ->Join(tw::DOMoveX(kept, 1.f, 0.5f)->SetEase(tw::Ease::Linear))
+      ->AppendCallback(rec("end"));
+  Frame(0.25);
+  rt::DestroyImmediate(doomed);
+  rt::LogCapture capture;
+  Frames(3, 0.25);
+  EXPECT_FLOAT_EQ(kept->position().x, 1.f);
+  EXPECT_EQ(rec.names, (std::vector<std::string>{"end"}));
+  EXPECT_TRUE(capture.Lines().empty());
+}
+
+// Callbacks may kill, complete and create tweens, their own included, without upsetting the pass.
+TEST_F(TweenSequenceTest, CallbacksMayChangeTweensWhileTheyRun) {
+  float a = 0, b = 0, c = 0, made = 0;
+  int madeDone = 0;
+  Linear(a, 1.f, 0.5f)->SetId("a")->OnUpdate([&] { tw::Kill("a"); });
+  Linear(b, 1.f, 1.f)->SetId("b")->OnUpdate([&] { tw::Complete("b"); });
+  tw::NewSequence()
+      ->Append(Linear(c, 1.f, 0.25f))
+      ->AppendCallback([&] {
+        tw::KillAll();  // the sequence itself included
+        Linear(made, 2.f, 0.25f)->OnComplete([&] { ++madeDone; });
+      })
+      ->AppendInterval(1.f);
+  Frame(0.25);
+  EXPECT_NEAR(a, 0.5f, 1e-5);  // killed by its own update, after writing
+  EXPECT_FLOAT_EQ(b, 1.f);     // completed by its own update
+  EXPECT_FLOAT_EQ(c, 1.f);
+  EXPECT_FLOAT_EQ(made, 0.f);  // made during the pass: starts next frame
+  Frames(2, 0.25);
+  EXPECT_NEAR(a, 0.5f, 1e-5);
+  EXPECT_FLOAT_EQ(made, 2.f);
+  EXPECT_EQ(madeDone, 1);
+  EXPECT_EQ(tw::ActiveCount(), 0);
+}
+
 TEST_F(TweenSequenceTest, AnEmptyOrZeroLengthEndlessSequenceEndsAtOnce) {
   int spins = 0, done = 0;
   tw::NewSequence()->SetLoops(-1)->OnComplete([&] { ++done; });

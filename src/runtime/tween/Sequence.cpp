@@ -21,7 +21,7 @@ double Sanitize(float seconds, const char* what) {
 }  // namespace
 
 bool Sequence::CanEdit(const char* what) const {
-  if (killed_ || setupDone_ || startFired_ || applied_) {
+  if (killed_ || setupDone_ || startFired_ || applied_ || parent_) {
     Warn(what);
     return false;
   }
@@ -76,28 +76,28 @@ void Sequence::ShiftAll(double by) {
 }
 
 Sequence* Sequence::Append(Tween* t) {
-  if (!Adopt(t, "Sequence.Append: the sequence has already started")) return this;
+  if (!Adopt(t, "Sequence.Append: the sequence has already started or been placed")) return this;
   lastPlaced_ = duration_;
   Place(t, duration_);
   return this;
 }
 
 Sequence* Sequence::Join(Tween* t) {
-  if (!Adopt(t, "Sequence.Join: the sequence has already started")) return this;
+  if (!Adopt(t, "Sequence.Join: the sequence has already started or been placed")) return this;
   Place(t, lastPlaced_);
   return this;
 }
 
 Sequence* Sequence::Insert(float atTime, Tween* t) {
   double at = Sanitize(atTime, "Sequence.Insert: time is negative or not a finite number; using 0");
-  if (!Adopt(t, "Sequence.Insert: the sequence has already started")) return this;
+  if (!Adopt(t, "Sequence.Insert: the sequence has already started or been placed")) return this;
   lastPlaced_ = at;
   Place(t, at);
   return this;
 }
 
 Sequence* Sequence::Prepend(Tween* t) {
-  if (!Adopt(t, "Sequence.Prepend: the sequence has already started")) return this;
+  if (!Adopt(t, "Sequence.Prepend: the sequence has already started or been placed")) return this;
   ShiftAll(t->delay_ + t->duration_ * t->loops_);
   lastPlaced_ = 0;
   Place(t, 0);
@@ -106,29 +106,29 @@ Sequence* Sequence::Prepend(Tween* t) {
 
 Sequence* Sequence::AppendInterval(float seconds) {
   double s = Sanitize(seconds, "Sequence.AppendInterval: interval is negative or not a finite number; using 0");
-  if (CanEdit("Sequence.AppendInterval: the sequence has already started")) duration_ += s;
+  if (CanEdit("Sequence.AppendInterval: the sequence has already started or been placed")) duration_ += s;
   return this;
 }
 
 Sequence* Sequence::PrependInterval(float seconds) {
   double s = Sanitize(seconds, "Sequence.PrependInterval: interval is negative or not a finite number; using 0");
-  if (CanEdit("Sequence.PrependInterval: the sequence has already started")) ShiftAll(s);
+  if (CanEdit("Sequence.PrependInterval: the sequence has already started or been placed")) ShiftAll(s);
   return this;
 }
 
 Sequence* Sequence::AppendCallback(Callback f) {
-  if (CanEdit("Sequence.AppendCallback: the sequence has already started")) PlaceCallback(std::move(f), duration_);
+  if (CanEdit("Sequence.AppendCallback: the sequence has already started or been placed")) PlaceCallback(std::move(f), duration_);
   return this;
 }
 
 Sequence* Sequence::InsertCallback(float atTime, Callback f) {
   double at = Sanitize(atTime, "Sequence.InsertCallback: time is negative or not a finite number; using 0");
-  if (CanEdit("Sequence.InsertCallback: the sequence has already started")) PlaceCallback(std::move(f), at);
+  if (CanEdit("Sequence.InsertCallback: the sequence has already started or been placed")) PlaceCallback(std::move(f), at);
   return this;
 }
 
 Sequence* Sequence::JoinCallback(Callback f) {
-  if (CanEdit("Sequence.JoinCallback: the sequence has already started")) PlaceCallback(std::move(f), lastPlaced_);
+  if (CanEdit("Sequence.JoinCallback: the sequence has already started or been placed")) PlaceCallback(std::move(f), lastPlaced_);
   return this;
 }
 

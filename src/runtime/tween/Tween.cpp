@@ -58,6 +58,10 @@ Tween* Tween::SetEase(const EaseCurve& curve) {
 }
 
 Tween* Tween::SetDelay(float seconds) {
+  if (parent_) {
+    Warn("SetDelay: the tween is already placed in a sequence; the delay is unchanged");
+    return this;
+  }
   if (!std::isfinite(seconds) || seconds < 0.f) {
     Warn("SetDelay: delay is negative or not a finite number; using 0");
     seconds = 0.f;
@@ -71,9 +75,9 @@ Tween* Tween::SetLoops(int loops, LoopType type) {
     Warn("SetLoops: unknown loop type; using Restart");
     type = LoopType::Restart;
   }
-  if (parent_ && loops < 0) {
-    Warn("SetLoops: a tween inside a sequence cannot loop endlessly; using 1");
-    loops = 1;
+  if (parent_) {
+    Warn("SetLoops: the tween is already placed in a sequence; the loops are unchanged");
+    return this;
   }
   loops_ = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
   loopType_ = type;
@@ -126,8 +130,8 @@ Tween* Tween::SetSpeedBased(bool speedBased) {
     Warn("SetSpeedBased: sequences take the durations of their parts");
     return this;
   }
-  if (setupDone_) {
-    Warn("SetSpeedBased: the tween has already captured its values");
+  if (setupDone_ || parent_) {
+    Warn("SetSpeedBased: the tween has already captured its values or been placed");
     return this;
   }
   speedBased_ = speedBased;
