@@ -173,6 +173,27 @@ TEST_F(TweenSequenceTest, NestedSequencesAndSpeedBasedParts) {
   EXPECT_EQ(rec.names, (std::vector<std::string>{"inner end", "outer end"}));
 }
 
+TEST_F(TweenSequenceTest, PrependAndPrependIntervalShiftWhatIsThere) {
+  float v = 0, w = 0;
+  Recorder rec;
+  tw::Sequence* s = tw::NewSequence()
+                        ->Append(Linear(v, 1.f, 0.5f)->OnStart(rec("v")))
+                        ->InsertCallback(0.25f, rec("cb"))
+                        ->Prepend(Linear(w, 1.f, 0.25f)->OnStart(rec("w")))
+                        ->PrependInterval(0.25f);
+  EXPECT_FLOAT_EQ(s->Duration(), 1.f);
+  Frame(0.2);
+  EXPECT_TRUE(rec.names.empty());
+  Frame(0.05);  // 0.25 s: the prepended tween starts after the prepended interval
+  EXPECT_EQ(rec.names, (std::vector<std::string>{"w"}));
+  Frame(0.25);
+  EXPECT_FLOAT_EQ(w, 1.f);
+  EXPECT_EQ(rec.names, (std::vector<std::string>{"w", "v"}));
+  Frame(0.25);  // what was there moved on by 0.5 s: the callback once at 0.25 s fires at 0.75 s
+  EXPECT_EQ(rec.names, (std::vector<std::string>{"w", "v", "cb"}));
+  EXPECT_NEAR(v, 0.5f, 1e-5);
+}
+
 TEST_F(TweenSequenceTest, CompleteKillAndLateEdits) {
   float v = 0, w = 0;
   Recorder rec;

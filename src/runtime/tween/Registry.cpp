@@ -315,7 +315,7 @@ Tween* DOShakeScale(Transform* t, float d, const Vector3& s, int v, float r, boo
   return ShakeTween(t, Prop::LocalScale, d, s, v, r, f, false, 1.f, "DOShakeScale: null target");
 }
 Tween* DOPunchPosition(Transform* t, const Vector3& p, float d, int v, float e) {
-  return ShakeTween(t, Prop::LocalPosition, d, p, v, 0.f, true, true, e, "DOPunchPosition: null target");
+  return ShakeTween(t, Prop::Position, d, p, v, 0.f, true, true, e, "DOPunchPosition: null target");
 }
 Tween* DOPunchRotation(Transform* t, const Vector3& p, float d, int v, float e) {
   return ShakeTween(t, Prop::LocalRotation, d, p, v, 0.f, true, true, e, "DOPunchRotation: null target");

@@ -60,7 +60,8 @@ Tween* DOLocalJump(Transform* t, const Vector3& to, float power, int numJumps, f
 
 // Shakes: random offsets of up to `strength` (per axis), `vibrato` changes per second, each new
 // direction within `randomness` degrees of the opposite of the last; fading out to nothing when asked.
-// Rotation strengths are degrees. The value ends where it started.
+// Rotation strengths are degrees. The value ends where it started. Position shakes and punches move
+// the world position; rotation ones turn the local rotation; scale is always local.
 Tween* DOShakePosition(Transform* t, float duration, const Vector3& strength, int vibrato = 10,
                        float randomness = 90.f, bool fadeOut = true);
 Tween* DOShakeRotation(Transform* t, float duration, const Vector3& strength, int vibrato = 10,
