@@ -1,0 +1,227 @@
+#include "runtime/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/FrameHooks.h"
+#include "runtime/GameObject.h"
+#include "runtime/draw/Camera.h"
+#include "runtime/draw/Screen.h"
+#include "runtime/ui/Graphic.h"
+#include "runtime/ui/RectTransform.h"
+
+namespace rt::ui {
+
+namespace {
+std::vector<Ref<Canvas>>& Enabled() {
+  static std::vector<Ref<Canvas>> list;
+  return list;
+}
+
+void InstallFrameHook() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  // Layout and meshes are settled before any camera draws.
+  FrameHooks::Add(FramePhase::Render, [] { Canvas::ForceUpdateCanvases(); }, -1000);
+}
+
+void Collect(GameObject* go, std::vector<Graphic*>& out) {
+  if (!go->activeInHierarchy()) return;
+  for (auto& c : go->components())
+    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && !g->IsDestroyed() && g->enabled()) out.push_back(g);
+  for (Transform* child : go->transform()->children()) Collect(child->gameObject(), out);
+}
+}  // namespace
+
+void Canvas::Awake() {
+  InstallFrameHook();
+  RectTransform::Of(gameObject());
+}
+
+void Canvas::OnEnable() {
+  auto& list = Enabled();
+  std::erase_if(list, [this](const Ref<Canvas>& r) { return !r || r.get() == this; });
+  list.emplace_back(this);
+  if (isRootCanvas()) {
+    Drive();
+    rectTransform()->ForceUpdateRectTransforms();
+  }
+}
+
+void Canvas::OnDisable() {
+  std::erase_if(Enabled(), [this](const Ref<Canvas>& r) { return !r || r.get() == this; });
+  if (auto* rt = gameObject()->GetComponent<RectTransform>()) rt->SetDrivenByCanvas(false);
+}
+
+void Canvas::SetScaleFactor(float f) { scaleFactor_ = (std::isfinite(f) && f > 0) ? f : 1.f; }
+
+bool Canvas::isRootCanvas() const {
+  for (const GameObject* g = gameObject()->parentObject(); g; g = g->parentObject())
+    if (auto* c = g->GetComponent<Canvas>(); c && c->isActiveAndEnabled()) return false;
+  return true;
+}
+
+Canvas* Canvas::rootCanvas() const {
+  Canvas* root = const_cast<Canvas*>(this);
+  for (const GameObject* g = gameObject()->parentObject(); g; g = g->parentObject())
+    if (auto* c = g->GetComponent<Canvas>(); c && c->isActiveAndEnabled()) root = c;
+  return root;
+}
+
+Camera* Canvas::eventCamera() const {
+  const Canvas* root = rootCanvas();
+  if (root->renderMode == RenderMode::ScreenSpaceOverlay) return nullptr;
+  Camera* cam = root->worldCamera.get();
+  if (root->renderMode == RenderMode::WorldSpace && !cam) cam = Camera::main();
+  return cam;
+}
+
+RectTransform* Canvas::rectTransform() const { return RectTransform::Of(gameObject()); }
+
+Vector2 Canvas::screenSize() const {
+  if (renderMode == RenderMode::ScreenSpaceCamera)
+    if (Camera* cam = worldCamera.get()) return {static_cast<float>(cam->pixelWidth()), static_cast<float>(cam->pixelHeight())};
+  return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+
+void Canvas::Drive() {
+  RectTransform* rt = rectTransform();
+  if (renderMode == RenderMode::WorldSpace) {
+    rt->SetDrivenByCanvas(false);
+    return;
+  }
+  if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled())
+    SetScaleFactor(scaler->ComputeScaleFactor(screenSize(), Screen::dpi()));
+  Vector2 screen = screenSize();
+  float s = scaleFactor_;
+  // The rectangle spans the screen in canvas units, centred on the canvas object.
+  rt->SetCanvasSize(screen / s);
+  Transform* t = transform();
+  Camera* cam = worldCamera.get();
+  if (renderMode == RenderMode::ScreenSpaceCamera && cam && screen.y > 0) {
+    Transform* ct = cam->transform();
+    float viewHeight = cam->orthographic ? 2.f * cam->orthographicSize
+                                         : 2.f * planeDistance * std::tan(cam->fieldOfView * 0.5f * Mathf::Deg2Rad);
+    float unit = viewHeight / (screen.y / s);
+    t->SetPosition(ct->position() + ct->forward() * planeDistance);
+    t->SetRotation(ct->rotation());
+    Vector3 parentScale = t->parent() ? t->parent()->lossyScale() : Vector3::one();
+    float k = unit;
+    t->SetLocalScale({k / (parentScale.x != 0 ? parentScale.x : 1), k / (parentScale.y != 0 ? parentScale.y : 1),
+                      k / (parentScale.z != 0 ? parentScale.z : 1)});
+  } else {
+    // Overlay: world units are screen pixels, origin at the bottom-left.
+    t->SetPosition({screen.x * 0.5f, screen.y * 0.5f, 0});
+    t->SetRotation(Quaternion::identity());
+    Vector3 parentScale = t->parent() ? t->parent()->lossyScale() : Vector3::one();
+    t->SetLocalScale({s / (parentScale.x != 0 ? parentScale.x : 1), s / (parentScale.y != 0 ? parentScale.y : 1),
+                      s / (parentScale.z != 0 ? parentScale.z : 1)});
+  }
+}
+
+std::vector<Graphic*> Canvas::GraphicsInDrawOrder() {
+  std::vector<Graphic*> out;
+  Collect(gameObject(), out);
+  for (int i = 0; i < static_cast<int>(out.size()); ++i) out[i]->depth_ = i;
+  return out;
+}
+
+std::vector<Canvas*> Canvas::RootCanvases() {
+  std::vector<Canvas*> out;
+  for (auto& r : Enabled())
+    if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
+  return out;
+}
+
+void Canvas::ForceUpdateCanvases() {
+  std::erase_if(Enabled(), [](const Ref<Canvas>& r) { return !r; });
+  for (Canvas* c : RootCanvases()) {
+    c->Drive();
+    c->rectTransform()->ForceUpdateRectTransforms();
+    for (Graphic* g : c->GraphicsInDrawOrder()) g->mesh();
+  }
+}
+
+// ---- Scaler ------------------------------------------------------------------------------------
+
+float CanvasScaler::ComputeScaleFactor(Vector2 screen, float dpi) const {
+  float f = 1.f;
+  switch (uiScaleMode) {
+    case ScaleMode::ConstantPixelSize:
+      f = scaleFactor;
+      break;
+    case ScaleMode::ScaleWithScreenSize: {
+      if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.f;
+      float sx = screen.x / referenceResolution.x;
+      float sy = screen.y / referenceResolution.y;
+      switch (screenMatchMode) {
+        case ScreenMatchMode::MatchWidthOrHeight: {
+          // Blending in log space makes halfway between ×2 and ×0.5 come out as ×1.
+          float m = Mathf::Clamp01(matchWidthOrHeight);
+          f = std::exp2(Mathf::LerpUnclamped(std::log2(sx), std::log2(sy), m));
+          break;
+        }
+        case ScreenMatchMode::Expand:
+          f = std::min(sx, sy);
+          break;
+        case ScreenMatchMode::Shrink:
+          f = std::max(sx, sy);
+          break;
+      }
+      break;
+    }
+    case ScaleMode::ConstantPhysicalSize: {
+      float d = dpi > 0 ? dpi : fallbackScreenDPI;
+      f = physicalDpiReference > 0 ? d / physicalDpiReference : 1.f;
+      break;
+    }
+  }
+  return (std::isfinite(f) && f > 0) ? f : 1.f;
+}
+
+// ---- Canvas group ------------------------------------------------------------------------------
+
+namespace {
+template <class F>
+void WalkGroups(const GameObject* go, F&& f) {
+  for (const GameObject* g = go; g; g = g->parentObject()) {
+    bool stop = false;
+    for (CanvasGroup* cg : g->GetComponents<CanvasGroup>()) {
+      if (!cg->isActiveAndEnabled()) continue;
+      if (!f(*cg)) return;
+      if (cg->ignoreParentGroups) stop = true;
+    }
+    if (stop) return;
+  }
+}
+}  // namespace
+
+float CanvasGroup::AlphaAt(const GameObject* go) {
+  float a = 1.f;
+  WalkGroups(go, [&](CanvasGroup& g) {
+    a *= Mathf::Clamp01(g.alpha);
+    return true;
+  });
+  return a;
+}
+
+bool CanvasGroup::InteractableAt(const GameObject* go) {
+  bool v = true;
+  WalkGroups(go, [&](CanvasGroup& g) {
+    if (!g.interactable) v = false;
+    return v;
+  });
+  return v;
+}
+
+bool CanvasGroup::BlocksRaycastsAt(const GameObject* go) {
+  bool v = true;
+  WalkGroups(go, [&](CanvasGroup& g) {
+    if (!g.blocksRaycasts) v = false;
+    return v;
+  });
+  return v;
+}
+
+}  // namespace rt::ui

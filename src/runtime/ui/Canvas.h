@@ -1,0 +1,107 @@
+#pragma once
+// The root of a UI: a canvas places its rectangle over the screen (screen space overlay: world units
+// are screen pixels) or in front of a camera (screen space camera: the canvas fills the camera's view
+// at planeDistance), or leaves it where it is (world space). Its size in canvas units is the screen's
+// size divided by the scale factor, which a CanvasScaler on the same object sets.
+//
+// Drawing order within a canvas is hierarchy order, depth first: a later sibling draws over an
+// earlier one. Canvases draw by sorting order; overlay canvases over camera and world ones.
+#include <vector>
+
+#include "runtime/Behaviour.h"
+#include "runtime/Math.h"
+#include "runtime/Object.h"
+
+namespace rt {
+class Camera;
+}
+
+namespace rt::ui {
+
+class Graphic;
+class RectTransform;
+
+enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+
+class Canvas final : public Behaviour {
+  RT_COMPONENT(Canvas, Behaviour, "Engine.Canvas")
+
+ public:
+  RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+  Ref<Camera> worldCamera;
+  float planeDistance = 100.f;
+  int sortingOrder = 0;
+  float referencePixelsPerUnit = 100.f;
+
+  float scaleFactor() const { return scaleFactor_; }
+  // Used by the scaler; also settable by hand when there is no scaler.
+  void SetScaleFactor(float f);
+
+  bool isRootCanvas() const;
+  Canvas* rootCanvas() const;
+  // The camera that events on this canvas are seen through: none for overlay (or a camera canvas
+  // without a camera).
+  Camera* eventCamera() const;
+  RectTransform* rectTransform() const;
+  // The screen's size in pixels as this canvas sees it (the camera's target for camera canvases).
+  Vector2 screenSize() const;
+
+  // The graphics of this canvas in drawing order (first drawn first), with their depth set. Nested
+  // canvases' graphics are part of the root's order.
+  std::vector<Graphic*> GraphicsInDrawOrder();
+
+  // Applies the scaler, places root canvases and every rectangle below them, and rebuilds the meshes
+  // of changed graphics. Runs every frame before drawing; event handling calls it before hit tests.
+  static void ForceUpdateCanvases();
+  // Enabled root canvases on active objects, in the order they were enabled.
+  static std::vector<Canvas*> RootCanvases();
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // Places the canvas object from the screen and scale factor (root canvases only).
+  void Drive();
+
+ private:
+  float scaleFactor_ = 1.f;
+};
+
+class CanvasScaler final : public Behaviour {
+  RT_COMPONENT(CanvasScaler, Behaviour, "Engine.UI.CanvasScaler")
+
+ public:
+  enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1, ConstantPhysicalSize = 2 };
+  enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
+
+  ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
+  float scaleFactor = 1.f;  // ConstantPixelSize
+  Vector2 referenceResolution{800.f, 600.f};
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+  float matchWidthOrHeight = 0.f;  // 0: match the width, 1: the height; between: a log-space blend
+  float physicalDpiReference = 96.f;  // ConstantPhysicalSize: the DPI the layout was made for
+  float fallbackScreenDPI = 96.f;
+
+  // The factor for a screen of that size and DPI.
+  float ComputeScaleFactor(Vector2 screenSize, float dpi) const;
+};
+
+// Fades and blocks a subtree: its alpha multiplies every graphic's below it; interactable off makes
+// selectables below ignore the pointer; blocksRaycasts off makes its graphics invisible to hit tests.
+class CanvasGroup final : public Behaviour {
+  RT_COMPONENT(CanvasGroup, Behaviour, "Engine.CanvasGroup")
+
+ public:
+  float alpha = 1.f;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+  bool ignoreParentGroups = false;
+
+  // The product of the enabled groups' alphas from the object up (stopping after one that ignores
+  // its parents).
+  static float AlphaAt(const GameObject* go);
+  static bool InteractableAt(const GameObject* go);
+  static bool BlocksRaycastsAt(const GameObject* go);
+};
+
+}  // namespace rt::ui

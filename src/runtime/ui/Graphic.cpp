@@ -1,0 +1,89 @@
+#include "runtime/ui/Graphic.h"
+
+#include "runtime/GameObject.h"
+#include "runtime/ui/Canvas.h"
+#include "runtime/ui/RectTransform.h"
+
+namespace rt::ui {
+
+RectTransform* Graphic::rectTransform() const { return RectTransform::Of(gameObject()); }
+
+// A graphic always has a rectangle, so later reads never add a component mid-walk.
+void Graphic::Awake() { RectTransform::Of(gameObject()); }
+
+Canvas* Graphic::canvas() const {
+  for (const GameObject* g = gameObject(); g; g = g->parentObject())
+    if (auto* c = g->GetComponent<Canvas>(); c && c->isActiveAndEnabled()) return c;
+  return nullptr;
+}
+
+void Graphic::SetColor(const Color& c) {
+  if (color_ == c) return;
+  color_ = c;
+  SetVerticesDirty();
+}
+
+void Graphic::CrossFadeAlpha(float alpha, float /*duration*/, bool /*ignoreTimeScale*/) {
+  crossFadeAlpha_ = Mathf::Clamp01(alpha);
+}
+
+Color Graphic::EffectiveColor() const {
+  Color c = color_;
+  c.a *= crossFadeAlpha_ * CanvasGroup::AlphaAt(gameObject());
+  return c;
+}
+
+const VertexHelper& Graphic::mesh() {
+  RectTransform* rt = rectTransform();
+  rt->EnsurePlaced();
+  if (verticesDirty_ || !(rt->rect() == builtRect_)) Rebuild();
+  return mesh_;
+}
+
+void Graphic::Rebuild() {
+  builtRect_ = rectTransform()->rect();
+  verticesDirty_ = false;
+  mesh_.Clear();
+  OnPopulateMesh(mesh_);
+  // Effects see the finished mesh, in component order; an empty mesh has nothing to edit.
+  if (mesh_.currentVertCount() == 0) return;
+  for (BaseMeshEffect* e : gameObject()->GetComponents<BaseMeshEffect>())
+    if (e->isActiveAndEnabled()) e->ModifyMesh(mesh_);
+}
+
+void Graphic::OnPopulateMesh(VertexHelper& vh) {
+  Rect r = rectTransform()->rect();
+  Color32 c = color_;
+  UIVertex q[4] = {{Vector3(r.xMin(), r.yMin(), 0), c, {0, 0}},
+                   {Vector3(r.xMin(), r.yMax(), 0), c, {0, 1}},
+                   {Vector3(r.xMax(), r.yMax(), 0), c, {1, 1}},
+                   {Vector3(r.xMax(), r.yMin(), 0), c, {1, 0}}};
+  vh.AddUIVertexQuad(q);
+}
+
+bool Graphic::Raycast(Vector2 screenPoint, const Camera* eventCamera) const {
+  if (!CanvasGroup::BlocksRaycastsAt(gameObject())) return false;
+  for (const GameObject* g = gameObject(); g; g = g->parentObject())
+    for (auto& c : g->components())
+      if (auto* f = dynamic_cast<ICanvasRaycastFilter*>(c.get())) {
+        auto* b = dynamic_cast<Behaviour*>(c.get());
+        if (b && !b->isActiveAndEnabled()) continue;
+        if (!f->IsRaycastLocationValid(screenPoint, eventCamera)) return false;
+      }
+  return true;
+}
+
+Graphic* BaseMeshEffect::graphic() const { return GetComponent<Graphic>(); }
+
+void BaseMeshEffect::OnEnable() {
+  if (Graphic* g = graphic()) g->SetVerticesDirty();
+}
+void BaseMeshEffect::OnDisable() {
+  if (Graphic* g = graphic()) g->SetVerticesDirty();
+}
+
+bool RectMask2D::IsRaycastLocationValid(Vector2 screenPoint, const Camera* eventCamera) {
+  return RectTransformUtility::RectangleContainsScreenPoint(*RectTransform::Of(gameObject()), screenPoint, eventCamera);
+}
+
+}  // namespace rt::ui

@@ -1,0 +1,101 @@
+#pragma once
+// Something a canvas draws: a coloured mesh over the object's rectangle. The mesh is rebuilt when the
+// graphic says it changed (SetVerticesDirty) or its rectangle changed size, and each mesh effect on
+// the object (a BaseMeshEffect, in component order) may then edit the vertex list.
+//
+// Hit tests: a graphic with raycastTarget set is hit where its rectangle covers the point, unless a
+// canvas group above it blocks raycasts off or a raycast filter above it (a RectMask2D) refuses the point.
+#include "runtime/Behaviour.h"
+#include "runtime/ColorSource.h"
+#include "runtime/Math.h"
+#include "runtime/ui/VertexHelper.h"
+
+namespace rt {
+class Camera;
+}
+
+namespace rt::ui {
+
+class Canvas;
+class RectTransform;
+
+class Graphic : public Behaviour, public IColorSource {
+  RT_COMPONENT(Graphic, Behaviour, "Engine.UI.Graphic")
+
+ public:
+  Color color() const { return color_; }
+  void SetColor(const Color& c) override;
+  Color GetColor() const override { return color_; }
+  bool raycastTarget = true;
+
+  RectTransform* rectTransform() const;
+  Canvas* canvas() const;
+  // Index in its canvas's drawing order at the last update, or −1 when not drawn.
+  int depth() const { return depth_; }
+
+  // The alpha the renderer multiplies on top of the colour: shown/hidden by toggles, faded by cross-fades.
+  float crossFadeAlpha() const { return crossFadeAlpha_; }
+  // Sets the alpha at once; the duration is accepted for callers written against a fading toolkit.
+  void CrossFadeAlpha(float alpha, float duration = 0.f, bool ignoreTimeScale = true);
+  // Colour × cross-fade × canvas-group alpha: what drawing uses.
+  Color EffectiveColor() const;
+
+  void SetVerticesDirty() { verticesDirty_ = true; }
+  bool verticesDirty() const { return verticesDirty_; }
+  // The current mesh, rebuilt first when anything changed.
+  const VertexHelper& mesh();
+  void Rebuild();
+
+  // Whether a point that lies in the rectangle counts as a hit.
+  virtual bool Raycast(Vector2 screenPoint, const Camera* eventCamera) const;
+
+  void Awake() override;
+  void OnEnable() override { SetVerticesDirty(); }
+  void OnDisable() override { depth_ = -1; }
+
+ protected:
+  Graphic() = default;
+  // Fills the list; the default is one quad of the colour over the rectangle.
+  virtual void OnPopulateMesh(VertexHelper& vh);
+
+ private:
+  friend class Canvas;
+  Color color_ = Color::white();
+  float crossFadeAlpha_ = 1.f;
+  bool verticesDirty_ = true;
+  Rect builtRect_;
+  int depth_ = -1;
+  VertexHelper mesh_;
+};
+
+// Edits a graphic's vertices after each rebuild (a gradient, a shadow). Put it on the graphic's object.
+class BaseMeshEffect : public Behaviour {
+  RT_COMPONENT(BaseMeshEffect, Behaviour, "Engine.UI.BaseMeshEffect")
+
+ public:
+  virtual void ModifyMesh(VertexHelper& vh) = 0;
+  Graphic* graphic() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ protected:
+  BaseMeshEffect() = default;
+};
+
+// Lets a component above a graphic refuse hit points (masks).
+class ICanvasRaycastFilter {
+ public:
+  virtual ~ICanvasRaycastFilter() = default;
+  virtual bool IsRaycastLocationValid(Vector2 screenPoint, const Camera* eventCamera) = 0;
+};
+
+// Clips hits on its descendants to its own rectangle (scroll view viewports).
+class RectMask2D final : public Behaviour, public ICanvasRaycastFilter {
+  RT_COMPONENT(RectMask2D, Behaviour, "Engine.UI.RectMask2D")
+
+ public:
+  bool IsRaycastLocationValid(Vector2 screenPoint, const Camera* eventCamera) override;
+};
+
+}  // namespace rt::ui

@@ -1,0 +1,103 @@
+#include "runtime/ui/Selectable.h"
+
+#include "runtime/GameObject.h"
+#include "runtime/ui/Canvas.h"
+#include "runtime/ui/EventSystem.h"
+#include "runtime/ui/Graphic.h"
+
+namespace rt::ui {
+
+void Selectable::SetInteractable(bool v) {
+  if (v == interactable_) return;
+  interactable_ = v;
+  if (!v && hasSelection_)
+    if (EventSystem* es = EventSystem::current(); es && es->currentSelectedGameObject() == gameObject())
+      es->SetSelectedGameObject(nullptr);
+  ApplyState();
+}
+
+bool Selectable::IsInteractable() const { return interactable_ && CanvasGroup::InteractableAt(gameObject()); }
+
+Selectable::SelectionState Selectable::currentSelectionState() const {
+  if (!IsInteractable()) return SelectionState::Disabled;
+  if (pointerDown_) return SelectionState::Pressed;
+  if (hasSelection_) return SelectionState::Selected;
+  if (pointerInside_) return SelectionState::Highlighted;
+  return SelectionState::Normal;
+}
+
+void Selectable::ApplyState() {
+  if (transition != Transition::ColorTint) return;
+  Graphic* g = targetGraphic.get();
+  if (!g) return;
+  switch (currentSelectionState()) {
+    case SelectionState::Normal: g->SetColor(colors.normalColor); break;
+    case SelectionState::Highlighted: g->SetColor(colors.highlightedColor); break;
+    case SelectionState::Pressed: g->SetColor(colors.pressedColor); break;
+    case SelectionState::Selected: g->SetColor(colors.selectedColor); break;
+    case SelectionState::Disabled: g->SetColor(colors.disabledColor); break;
+  }
+}
+
+void Selectable::Select() {
+  EventSystem* es = EventSystem::current();
+  if (es && !es->alreadySelecting()) es->SetSelectedGameObject(gameObject());
+}
+
+void Selectable::OnPointerDown(PointerEventData& e) {
+  if (e.button != InputButton::Left) return;
+  if (IsInteractable() && e.eventSystem) e.eventSystem->SetSelectedGameObject(gameObject(), &e);
+  pointerDown_ = true;
+  ApplyState();
+}
+
+void Selectable::OnPointerUp(PointerEventData& e) {
+  if (e.button != InputButton::Left) return;
+  pointerDown_ = false;
+  ApplyState();
+}
+
+void Selectable::OnPointerEnter(PointerEventData&) {
+  pointerInside_ = true;
+  ApplyState();
+}
+
+void Selectable::OnPointerExit(PointerEventData&) {
+  pointerInside_ = false;
+  ApplyState();
+}
+
+void Selectable::OnSelect(BaseEventData&) {
+  hasSelection_ = true;
+  ApplyState();
+}
+
+void Selectable::OnDeselect(BaseEventData&) {
+  hasSelection_ = false;
+  ApplyState();
+}
+
+// Moves are the keyboard's; the toolkit keeps selection where it is (no automatic neighbours).
+void Selectable::OnMove(AxisEventData&) {}
+
+void Selectable::OnEnable() { ApplyState(); }
+
+void Selectable::OnDisable() {
+  pointerInside_ = pointerDown_ = false;
+  if (hasSelection_)
+    if (EventSystem* es = EventSystem::current(); es && es->currentSelectedGameObject() == gameObject())
+      es->SetSelectedGameObject(nullptr);
+  hasSelection_ = false;
+}
+
+void Button::OnPointerClick(PointerEventData& e) {
+  if (e.button != InputButton::Left || !isActiveAndEnabled() || !IsInteractable()) return;
+  onClick.Invoke();
+}
+
+void Button::OnSubmit(BaseEventData&) {
+  if (!isActiveAndEnabled() || !IsInteractable()) return;
+  onClick.Invoke();
+}
+
+}  // namespace rt::ui
