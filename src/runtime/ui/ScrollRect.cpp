@@ -195,8 +195,13 @@ void ScrollRect::LateUpdate() {
     for (int i = 0; i < 2; ++i) {
       if (movementType == MovementType::Elastic && Axis(offset, i) != 0) {
         float speed = Axis(velocity_, i);
-        Axis(position, i) = SmoothDamp(Axis(position, i), Axis(position, i) + Axis(offset, i), speed, elasticity, dt);
-        if (std::fabs(speed) < 1.f) speed = 0.f;
+        float target = Axis(position, i) + Axis(offset, i);
+        Axis(position, i) = SmoothDamp(Axis(position, i), target, speed, elasticity, dt);
+        // The spring's tail is invisible: settle exactly on the edge instead of creeping towards it.
+        if (std::fabs(target - Axis(position, i)) < 0.01f) {
+          Axis(position, i) = target;
+          speed = 0.f;
+        }
         Axis(velocity_, i) = speed;
       } else if (inertia) {
         Axis(velocity_, i) *= std::pow(decelerationRate, dt);

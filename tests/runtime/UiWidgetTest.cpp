@@ -1,0 +1,232 @@
+// Toggles and toggle groups, input fields, and mesh effects.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RuntimeFixture.h"
+#include "runtime/GameObject.h"
+#include "runtime/draw/Screen.h"
+#include "runtime/input/Input.h"
+#include "runtime/ui/Canvas.h"
+#include "runtime/ui/EventSystem.h"
+#include "runtime/ui/Image.h"
+#include "runtime/ui/InputField.h"
+#include "runtime/ui/RectTransform.h"
+#include "runtime/ui/Text.h"
+#include "runtime/ui/Toggle.h"
+
+using namespace rt;
+using namespace rt::ui;
+
+class UiWidgetTest : public RuntimeTest {
+ protected:
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    Input::ResetForTests();
+    Screen::SetSize(800, 600);
+    canvas_ = GameObject::Create("Canvas");
+    canvas_->AddComponent<Canvas>();
+    events_ = GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+  }
+  GameObject* Box(const char* name, Vector2 centre, Vector2 size) {
+    GameObject* go = CreateUIObject(name, canvas_->transform());
+    auto* r = go->GetComponent<RectTransform>();
+    r->SetAnchors({0, 0}, {0, 0});
+    r->SetSizeDelta(size);
+    r->SetAnchoredPosition(centre);
+    go->AddComponent<Image>();
+    return go;
+  }
+  static void Click(Vector2 p) {
+    Input::InjectMouseButton(0, true, p);
+    Frame();
+    Input::InjectMouseButton(0, false, p);
+    Frame();
+  }
+  GameObject* canvas_ = nullptr;
+  EventSystem* events_ = nullptr;
+};
+
+namespace {
+std::vector<bool> States(const std::vector<Toggle*>& ts) {
+  std::vector<bool> out;
+  for (auto* t : ts) out.push_back(t->isOn());
+  return out;
+}
+}  // namespace
+
+TEST_F(UiWidgetTest, ToggleGroupKeepsOneToggleOn) {
+  auto* group = canvas_->AddComponent<ToggleGroup>();
+  std::vector<Toggle*> toggles;
+  std::vector<std::string> changes;
+  const char* names[] = {"T0", "T1", "T2"};
+  for (int i = 0; i < 3; ++i) {
+    GameObject* go = Box(names[i], {150.f + 200.f * i, 300}, {100, 100});
+    GameObject* mark = CreateUIObject("Mark", go->transform());
+    auto* t = go->AddComponent<Toggle>();
+    t->graphic = mark->AddComponent<Image>();
+    t->toggleTransition = Toggle::ToggleTransition::None;
+    t->SetGroup(group);
+    t->onValueChanged.AddListener([&changes, i](bool on) { changes.push_back(std::to_string(i) + (on ? "+" : "-")); });
+    toggles.push_back(t);
+  }
+  // A group that may not be all off turns its first toggle on.
+  EXPECT_EQ(States(toggles), (std::vector<bool>{true, false, false}));
+
+  Click({350, 300});  // the second
+  EXPECT_EQ(States(toggles), (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(changes, (std::vector<std::string>{"0-", "1+"}));
+  // The graphic shows only on the toggle that is on.
+  EXPECT_FLOAT_EQ(toggles[0]->graphic->crossFadeAlpha(), 0.f);
+  EXPECT_FLOAT_EQ(toggles[1]->graphic->crossFadeAlpha(), 1.f);
+
+  // Clicking the one that is on, or switching it off by code, leaves it on.
+  Click({350, 300});
+  toggles[1]->SetIsOn(false);
+  EXPECT_EQ(States(toggles), (std::vector<bool>{false, true, false}));
+
+  toggles[2]->SetIsOn(true);
+  EXPECT_EQ(States(toggles), (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(group->ActiveToggles(), std::vector<Toggle*>{toggles[2]});
+
+  // With switching off allowed the last one can go off.
+  group->SetAllowSwitchOff(true);
+  Click({550, 300});
+  EXPECT_EQ(States(toggles), (std::vector<bool>{false, false, false}));
+  EXPECT_FALSE(group->AnyTogglesOn());
+
+  // A toggle that is not interactable ignores clicks.
+  toggles[0]->SetInteractable(false);
+  Click({150, 300});
+  EXPECT_FALSE(toggles[0]->isOn());
+}
+
+TEST_F(UiWidgetTest, ToggleLeavingTheGroupFreesIt) {
+  auto* group = canvas_->AddComponent<ToggleGroup>();
+  auto* a = Box("A", {100, 100}, {50, 50})->AddComponent<Toggle>();
+  auto* b = Box("B", {300, 100}, {50, 50})->AddComponent<Toggle>();
+  b->SetIsOn(true);
+  a->SetGroup(group);
+  b->SetGroup(group);  // on, so it takes over from the first
+  EXPECT_FALSE(a->isOn());
+  EXPECT_TRUE(b->isOn());
+  b->gameObject()->SetActive(false);  // leaves the group: the group is left with none on
+  b->SetGroup(nullptr);
+  group->EnsureValidState();
+  EXPECT_TRUE(a->isOn());
+  a->SetIsOn(false);  // the only one: refused
+  EXPECT_TRUE(a->isOn());
+}
+
+TEST_F(UiWidgetTest, InputFieldKeepsToItsCharacterLimit) {
+  GameObject* go = Box("Name", {400, 300}, {300, 60});
+  GameObject* label = CreateUIObject("Text", go->transform());
+  auto* field = go->AddComponent<InputField>();
+  field->textComponent = label->AddComponent<Text>();
+  field->SetCharacterLimit(5);
+  std::vector<std::string> changes, submits, ends;
+  field->onValueChanged.AddListener([&](const std::string& t) { changes.push_back(t); });
+  field->onSubmit.AddListener([&](const std::string& t) { submits.push_back(t); });
+  field->onEndEdit.AddListener([&](const std::string& t) { ends.push_back(t); });
+
+  struct Case {
+    std::string set;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"abcdefgh", "abcde"},
+      {"abc", "abc"},
+      // Characters, not bytes: five two-byte letters fit, the sixth does not, none is cut in half.
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},
+      // Malformed bytes are dropped rather than kept half-decoded; a single line has no breaks.
+      {"a\xFF\x80z\nq", "azq"},
+  };
+  for (const Case& k : cases) {
+    field->SetText(k.set);
+    EXPECT_EQ(field->text(), k.expected) << k.set;
+    EXPECT_EQ(field->textComponent->text(), k.expected);
+  }
+  changes.clear();
+
+  // Typing while focused stops at the limit too.
+  field->SetText("ab");
+  EXPECT_FALSE(field->isFocused());
+  events_->InjectText("x");  // not selected yet: ignored
+  Click({400, 300});
+  EXPECT_TRUE(field->isFocused());
+  EXPECT_EQ(events_->currentSelectedGameObject(), go);
+  events_->InjectText("cdefg");
+  EXPECT_EQ(field->text(), "abcde");
+  Input::InjectKey(KeyCode::Backspace, true);
+  Frame();
+  EXPECT_EQ(field->text(), "abcd");
+  Input::InjectKey(KeyCode::Backspace, false);
+  Input::InjectKey(KeyCode::Return, true);
+  Frame();
+  EXPECT_FALSE(field->isFocused());
+  EXPECT_EQ(changes, (std::vector<std::string>{"ab", "abcde", "abcd"}));
+  EXPECT_EQ(submits, std::vector<std::string>{"abcd"});
+  EXPECT_EQ(ends, std::vector<std::string>{"abcd"});
+
+  // A lower limit cuts the text already there.
+  field->SetCharacterLimit(2);
+  EXPECT_EQ(field->text(), "ab");
+  // Escape gives back the text the field had when focused.
+  field->ActivateInputField();
+  events_->InjectText("");
+  field->SetCharacterLimit(0);
+  field->OnTextInput("zzz");
+  field->ProcessKey(KeyCode::Escape);
+  EXPECT_EQ(field->text(), "ab");
+}
+
+namespace {
+// Bottom vertices take one colour and top ones the other, by height.
+class TwoTone final : public BaseMeshEffect {
+ public:
+  Color32 bottom{255, 0, 0, 255}, top{0, 0, 255, 255};
+  int calls = 0;
+  void ModifyMesh(VertexHelper& vh) override {
+    ++calls;
+    float lo = Mathf::Infinity, hi = -Mathf::Infinity;
+    for (auto& v : vh.vertices()) lo = std::min(lo, v.position.y), hi = std::max(hi, v.position.y);
+    for (int i = 0; i < vh.currentVertCount(); ++i) {
+      UIVertex v;
+      vh.PopulateUIVertex(v, i);
+      float t = hi > lo ? (v.position.y - lo) / (hi - lo) : 0.f;
+      v.color = Color::Lerp(bottom, top, t);
+      vh.SetUIVertex(v, i);
+    }
+  }
+};
+}  // namespace
+
+TEST_F(UiWidgetTest, MeshEffectRecoloursVerticesOnEachRebuild) {
+  GameObject* go = Box("Panel", {400, 300}, {100, 50});
+  auto* image = go->GetComponent<Image>();
+  image->SetColor(Color::green());
+  auto* effect = go->AddComponent<TwoTone>();
+  auto colours = [&] {
+    std::vector<std::string> out;
+    for (auto& v : image->mesh().vertices())
+      out.push_back(std::to_string(v.position.y) + ":" + std::to_string(v.color.r) + "," + std::to_string(v.color.g) + "," +
+                    std::to_string(v.color.b));
+    return out;
+  };
+  // Bottom-left, top-left, top-right, bottom-right.
+  EXPECT_EQ(colours(), (std::vector<std::string>{"-25.000000:255,0,0", "25.000000:0,0,255", "25.000000:0,0,255",
+                                                 "-25.000000:255,0,0"}));
+  int calls = effect->calls;
+  image->mesh();  // nothing changed: no rebuild
+  EXPECT_EQ(effect->calls, calls);
+
+  // A new size rebuilds, and the effect runs again on the new vertices.
+  go->GetComponent<RectTransform>()->SetSizeDelta({100, 80});
+  EXPECT_EQ(colours()[1], "40.000000:0,0,255");
+  EXPECT_GT(effect->calls, calls);
+
+  // Switched off, the graphic's own colour comes back.
+  effect->SetEnabled(false);
+  EXPECT_EQ(colours()[1], "40.000000:0,255,0");
+}
