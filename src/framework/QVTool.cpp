@@ -39,7 +39,7 @@ float QVTool::GetScreenDPI() {
     rt::Log::Info("This device is not supported. Default DPI Return.");
     d = 160.f;
   }
-  if (rt::Application::platform() == rt::RuntimePlatform::Android) {
+  if (IsAndroid()) {
     float ydpi = DisplayMetrics().Get(JavaType::Float, "ydpi").AsFloat();
     // A device that reports no vertical density keeps the engine's, so lengths never divide by zero.
     if (ydpi > 0.f) return ydpi;

@@ -7,6 +7,7 @@
 
 #include "framework/ActionQueue.h"
 #include "framework/MonoTask.h"
+#include "framework/Tasks.h"
 #include "runtime/Object.h"
 #include "runtime/Routine.h"
 
@@ -21,10 +22,17 @@ class TaskRunner {
   // Starts the routine on the runner's component; an empty handle when the component is missing or
   // disabled.
   rt::Coroutine Run(rt::Routine task);
+  rt::Coroutine Run(const std::shared_ptr<Tasks::IEnumerable>& task) { return task ? Run(task->GetEnumerator()) : rt::Coroutine(); }
   // Runs the routine to its end at once, on the calling thread, ignoring what it yields.
   void RunSync(rt::Routine task);
+  void RunSync(const std::shared_ptr<Tasks::IEnumerable>& task) {
+    if (task) RunSync(task->GetEnumerator());
+  }
   // Steps the routine once per fixed time step, nested routines included.
   void RunManaged(rt::Routine task);
+  void RunManaged(const std::shared_ptr<Tasks::IEnumerable>& task) {
+    if (task) RunManaged(task->GetEnumerator());
+  }
   void PauseManaged();
   void ResumeManaged();
   // Stops the engine routines running on the runner (managed routines go on).

@@ -7,6 +7,7 @@
 #include "framework/TransformExt.h"
 #include "framework/VQTool.h"
 #include "runtime/GameObject.h"
+#include "runtime/draw/ParticleSystem.h"
 #include "runtime/draw/Renderer.h"
 #include "runtime/draw/Texture.h"
 
@@ -103,6 +104,9 @@ TEST_F(HelpersTest, BoundsOfWhatAHierarchyDraws) {
   hidden->AddComponent<BoxRenderer>();
   Child("UnderHidden", hidden, {0, 50, 0})->AddComponent<BoxRenderer>();
   hidden->SetActive(false);
+  auto* sparks = Child("Sparks", root, {-40, 0, 0});
+  sparks->AddComponent<rt::ParticleSystem>();
+  Child("UnderSparks", sparks, {0, -40, 0})->AddComponent<BoxRenderer>();
 
   Bounds b = RuvoExtention::GetBoundsRecursive(root, false);
   EXPECT_EQ(b.min(), Vector3(7.5f, -0.5f, -1));

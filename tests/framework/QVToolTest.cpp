@@ -5,6 +5,7 @@
 #include "FrameworkFixture.h"
 #include "framework/QVTool.h"
 #include "runtime/GameObject.h"
+#include "runtime/android/RecordingJavaHost.h"
 #include "runtime/draw/Camera.h"
 #include "runtime/draw/Screen.h"
 
@@ -131,6 +132,20 @@ TEST_F(QVToolTest, ScreenDensityFallsBackTo160) {
   rt::LogCapture log;
   EXPECT_EQ(QVTool::GetScreenDPI(), 160.f);
   EXPECT_EQ(log.Count(LogType::Log, "This device is not supported. Default DPI Return."), 1);
+}
+
+TEST_F(QVToolTest, OnAndroidTheDensityIsTheDisplaysVerticalOneReadOnce) {
+  using namespace rt::android;
+  auto host = RecordingJavaHost::Create();
+  ScopedJavaHost scope(host);
+  host->Returns("org.nibbleton.runtime.Player", "currentActivity", host->NewObjectValue("android.app.Activity"));
+  host->Returns("android.app.Activity", "getWindowManager", host->NewObjectValue("android.view.WindowManager"));
+  host->Returns("android.view.WindowManager", "getDefaultDisplay", host->NewObjectValue("android.view.Display"));
+  host->Returns("android.util.DisplayMetrics", "ydpi", JavaValue(320.f));
+  EXPECT_EQ(QVTool::GetScreenDPI(), 320.f);
+  EXPECT_EQ(QVTool::GetScreenDPI(), 320.f);
+  EXPECT_EQ(host->CallsTo("getMetrics").size(), 1u);  // filled once, kept for the run
+  EXPECT_EQ(host->CallsTo("<init>").size(), 1u);
 }
 
 TEST_F(QVToolTest, PackedColoursRoundTrip) {

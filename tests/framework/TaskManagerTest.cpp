@@ -8,6 +8,7 @@
 #include "framework/MainThreadKeeper.h"
 #include "framework/SingletonComponent.h"
 #include "framework/TaskManager.h"
+#include "framework/Tasks.h"
 #include "runtime/GameObject.h"
 #include "runtime/SceneManager.h"
 
@@ -173,6 +174,13 @@ TEST_F(TaskManagerTest, ManagedRoutinesStepOncePerFixedStepAndPause) {
   int sync = 0;
   runner->RunSync(CountSteps(&sync, 5));
   EXPECT_EQ(sync, 5);
+
+  // A task list runs as its enumerator.
+  auto serial = std::make_shared<Tasks::SerialTasks>();
+  serial->Add(CountSteps(&sync, 2));
+  EXPECT_TRUE(runner->Run(std::shared_ptr<Tasks::IEnumerable>(serial)));
+  Frames(3);
+  EXPECT_EQ(sync, 7);
 }
 
 // ---- The two main-thread queues ---------------------------------------------------------------------
