@@ -43,7 +43,9 @@ TEST_F(DrawAtlasTest, ShippedCollectionLoadsByNameWithRectsUvsPivotsAndBorders) 
 
   // Drawn, the red piece shows a red centre.
   MakeCamera(1.f);
-  Show(atlas->GetSprite("piece_red"));
+  auto* shown = Show(nullptr);
+  shown->SetSprite("common", "piece_red");
+  EXPECT_EQ(shown->sprite(), atlas->GetSprite("piece_red"));
   rt::Color32 c = Screenshot()->GetPixel(32, 32);
   EXPECT_GT(c.r, 200);
   EXPECT_GT(c.r - c.g, 80);

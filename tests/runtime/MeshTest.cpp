@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "RuntimeFixture.h"
 #include "runtime/GameObject.h"
+#include "runtime/Log.h"
+#include "runtime/Resources.h"
+#include "runtime/draw/Material.h"
 #include "runtime/draw/Mesh.h"
 #include "runtime/draw/MeshRenderer.h"
 #include "runtime/draw/SpriteRenderer.h"
@@ -115,6 +122,42 @@ TEST_F(RendererBoundsTest, SpriteBoundsFollowPivotScaleAndRotation) {
   go->transform()->SetEulerAngles({0, 0, 90});
   EXPECT_NEAR(sr->bounds().size().x, 1.f, 1e-4f);
   EXPECT_NEAR(sr->bounds().size().y, 2.f, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RendererBoundsTest, MaterialsByNameShareUntilARendererAsksForItsOwn) {
+  auto dir = std::filesystem::temp_directory_path() / ("nib-mat-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "scrollMat.json") << R"({"color": [0.5, 0.25, 1, 1], "blend": "additive", "offset": [0.25, 0]})";
+  rt::Resources::SetRoot(dir.string());
+  rt::Resources::UnloadUnused();
+  auto shared = rt::Resources::Load<rt::Material>("scrollMat");
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(shared->GetColor("Main Color"), rt::Color(0.5f, 0.25f, 1, 1)) << "\"Main Color\" is the main colour";
+  EXPECT_EQ(shared->blend, rt::BlendMode::Additive);
+  EXPECT_EQ(shared->mainTextureOffset, rt::Vector2(0.25f, 0));
+  shared->SetColor("Main Color", rt::Color::clear());
+  EXPECT_EQ(shared->color(), rt::Color::clear());
+
+  auto* a = rt::CreatePrimitiveQuad("a")->GetComponent<rt::MeshRenderer>();
+  auto* b = rt::CreatePrimitiveQuad("b")->GetComponent<rt::MeshRenderer>();
+  a->SetSharedMaterial(shared);
+  b->SetSharedMaterial(shared);
+  a->material()->SetColor("_Color", rt::Color::red());
+  EXPECT_EQ(a->material()->color(), rt::Color::red());
+  EXPECT_EQ(b->sharedMaterial()->color(), rt::Color::clear()) << "an instance does not reach the shared material";
+  EXPECT_EQ(a->material(), a->material()) << "made once";
+
+  rt::LogCapture log;
+  auto missing = rt::Resources::Load<rt::Material>("noSuchMat");
+  ASSERT_TRUE(missing) << "never null";
+  EXPECT_EQ(missing->color(), rt::Color::white());
+  EXPECT_EQ(log.Count(rt::LogType::Error, "noSuchMat"), 1);
+  rt::Resources::UnloadUnused();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

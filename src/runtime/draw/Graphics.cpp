@@ -70,7 +70,7 @@ void Build(Camera& cam, int tw, int th, DrawList& list, DrawStats* stats) {
   DrawContext ctx(cam, tw, th, list);
   if (!ctx.valid()) return;
   for (Renderer* r : Renderer::All()) {
-    if (!r || r->IsDestroyed() || !r->enabled() || !r->gameObject() || !r->gameObject()->activeInHierarchy()) continue;
+    if (!r || r->IsDestroyed() || !r->isActiveAndEnabled()) continue;
     int layer = r->gameObject()->layer;
     if (layer < 0 || layer > 31 || !(static_cast<unsigned>(cam.cullingMask) & (1u << layer))) continue;
     Bounds b = r->bounds();

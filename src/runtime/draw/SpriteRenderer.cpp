@@ -1,11 +1,18 @@
 #include "runtime/draw/SpriteRenderer.h"
 
 #include "runtime/GameObject.h"
+#include "runtime/Resources.h"
+#include "runtime/draw/SpriteAtlas.h"
 #include "runtime/draw/Material.h"
 #include "runtime/draw/MeshRenderer.h"
 #include "runtime/draw/Texture.h"
 
 namespace rt {
+
+void SpriteRenderer::SetSprite(std::string_view collection, std::string_view spriteName) {
+  auto atlas = Resources::Load<SpriteAtlas>(collection);
+  sprite_ = atlas ? atlas->GetSprite(spriteName) : SpriteAtlas::PlaceholderSprite();
+}
 
 Bounds SpriteRenderer::bounds() const {
   if (!sprite_) return Bounds(transform()->position(), Vector3::zero());

@@ -1,6 +1,7 @@
 #pragma once
 // A plain sprite on an object: one quad with a colour and flips.
 #include <memory>
+#include <string_view>
 
 #include "runtime/ColorSource.h"
 #include "runtime/draw/Renderer.h"
@@ -14,6 +15,8 @@ class SpriteRenderer : public Renderer, public IColorSource {
  public:
   const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
   void SetSprite(std::shared_ptr<Sprite> s) { sprite_ = std::move(s); }
+  // The named sprite of a sprite collection (the magenta placeholder, with an error, when missing).
+  void SetSprite(std::string_view collection, std::string_view spriteName);
   Color color = Color::white();
   bool flipX = false;
   bool flipY = false;
