@@ -94,6 +94,27 @@ TEST_F(ToolkitUITest, ACurtainInFrontSwallowsTheTouchAndWithoutItTheItemGetsDown
   EXPECT_EQ(g_events.size(), 5u);
 }
 
+TEST_F(ToolkitUITest, TheFrontCameraThatHitsAnythingDecides) {
+  // A screen camera and a popup camera in front of it (higher depth) that sees only layer 5.
+  cam->gameObject()->AddComponent<UICamera>();
+  auto* popGo = rt::GameObject::Create("popupCam");
+  popGo->transform()->SetPosition({0, 0, -10});
+  auto* pop = popGo->AddComponent<rt::Camera>();
+  pop->orthographicSize = 5;
+  pop->depth = 1;
+  pop->cullingMask = 1 << 5;
+  popGo->AddComponent<UICamera>();
+  auto* screenButton = Button("screen", {0, 0, 0});
+  auto* popupButton = Button("popup", {0, 0, 5});  // farther away, but in the front camera
+  popupButton->gameObject()->layer = 5;
+  rt::Camera* decided = nullptr;
+  EXPECT_EQ(UIManager::Instance()->RaycastForUIItem(At(0, 0), &decided), popupButton);
+  EXPECT_EQ(decided, pop);
+  popupButton->gameObject()->SetActive(false);
+  EXPECT_EQ(UIManager::Instance()->RaycastForUIItem(At(0, 0), &decided), screenButton);
+  EXPECT_EQ(decided, cam);
+}
+
 TEST_F(ToolkitUITest, DraggingOffAnItemLetsItGoWithoutAClick) {
   Button("a", {0, 0, 0});
   Button("b", {2, 0, 0});
@@ -222,6 +243,23 @@ TEST_F(ScrollTest, ALongerDragScrollsAndLetsGoOfTheButtonUnderTheFinger) {
   std::vector<std::string> expected{"level down", "bg down",    "level up",   "swipe start", "level release",
                                     "bg up",      "bg click",   "bg release", "swipe end"};
   EXPECT_EQ(g_events, expected) << "the button lets go as the list starts to scroll: no click";
+}
+
+TEST_F(ScrollTest, AButtonReturnedToItsPoolMidDragHandsThePressToTheList) {
+  Input::InjectMouseButton(0, true, At(0, 0));
+  Frame();
+  level->gameObject()->SetActive(false);
+  Input::InjectMouseMove(At(0, 1));
+  Frame();
+  EXPECT_NEAR(area->Value(), 0.2f, 1e-3f) << "the list still follows the finger";
+  Input::InjectMouseButton(0, false, At(0, 1));
+  Frame();
+  EXPECT_FALSE(background->IsPressed());
+  // The next press on the list works.
+  g_events.clear();
+  Input::InjectTap(At(2, 0));
+  Frames(2);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"bg down", "bg up", "bg click", "bg release"}));
 }
 
 TEST_F(ScrollTest, ContentPulledPastAnEndSpringsBackAndTheBarSeesTheRawValue) {

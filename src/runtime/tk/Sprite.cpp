@@ -173,6 +173,12 @@ void BaseSprite::UpdateCollider(const Vector3& centre, const Vector3& extents) {
   box->size = {std::fabs(extents.x) * 2.f, std::fabs(extents.y) * 2.f, std::fabs(extents.z) * 2.f};
 }
 
+void BaseSprite::CreateCollider() {
+  const SpriteDefinition* d = CurrentSprite();
+  if (d && d->colliderType == SpriteColliderType::Box)
+    UpdateCollider(Vector3::Scale(d->colliderCenter, scale_), Vector3::Scale(d->colliderExtents, scale_));
+}
+
 // ---- Plain sprite ---------------------------------------------------------------------------------
 
 void Sprite::Build() {
@@ -201,8 +207,7 @@ void Sprite::UpdateVertices() {
   }
   mesh_.RecalculateBounds();
   if (mesh_.colors.size() != mesh_.vertices.size()) FillColors();
-  if (d->colliderType == SpriteColliderType::Box)
-    UpdateCollider(Vector3::Scale(d->colliderCenter, scale()), Vector3::Scale(d->colliderExtents, scale()));
+  CreateCollider();
   Publish();
 }
 

@@ -117,6 +117,9 @@ class BaseSprite : public Behaviour, public IColorSource {
   BaseSprite() = default;
   // Sizes (adding when missing) the box collider to centre and extents, when the sprite manages one.
   void UpdateCollider(const Vector3& centre, const Vector3& extents);
+  // The collider as the toolkit's sprites make it: the definition's box (scaled) when its collider
+  // type is Box; nothing for Unset and None.
+  void CreateCollider();
   // Colours of every vertex: the sprite's colour.
   void FillColors();
   // Writes the mesh to the object's mesh filter (and the material to its renderer).

@@ -31,6 +31,8 @@ bool g_firstItemReported = false;
 
 }  // namespace
 
+float UITime::deltaTime() { return std::min(Time::unscaledDeltaTime(), 0.1f); }
+
 void UIManager::ResetRunReportsForTests() { g_firstTouchReported = g_firstItemReported = false; }
 
 rt::Camera* UICamera::hostCamera() const { return GetComponent<rt::Camera>(); }
@@ -94,6 +96,7 @@ void UIManager::OnDisable() {
   if (hook_) FrameHooks::Remove(hook_);
   hook_ = 0;
   pressed_.Reset();
+  pressedChain_.clear();
   hover_.Reset();
   held_ = false;
 }
@@ -134,6 +137,20 @@ void UIManager::Report(bool& once, const char* event) {
   if (trackerEvent) trackerEvent(event, Time::realtimeSinceStartup());
 }
 
+void UIManager::DropPressed() {
+  pressed_.Reset();
+  // The nearest live ancestor takes the press over, so a list keeps following the finger and is
+  // released with it.
+  while (!pressedChain_.empty()) {
+    Ref<UIItem> next = pressedChain_.front();
+    pressedChain_.erase(pressedChain_.begin());
+    if (UIItem* p = next.get(); p && p->isActiveAndEnabled()) {
+      pressed_ = next;
+      return;
+    }
+  }
+}
+
 void UIManager::Process() {
   Ref<UIManager> self(this);
   OnInputUpdate.Invoke();
@@ -142,10 +159,11 @@ void UIManager::Process() {
   pointer_ = Input::mousePosition();
   bool down = Input::GetMouseButtonDown(0), up = Input::GetMouseButtonUp(0);
   held_ = Input::GetMouseButton(0);
-  // A pressed item that went away (disabled, destroyed) is dropped without events.
-  if (UIItem* p = pressed_.get(); p && !p->isActiveAndEnabled()) pressed_.Reset();
+  // A pressed item that went away (disabled, destroyed) is dropped without events of its own.
+  if (pressed_.get() ? !pressed_->isActiveAndEnabled() : !pressedChain_.empty()) DropPressed();
 
   if (down) {
+    if (UIItem* stale = pressed_.get()) stale->Release();  // never leave an earlier press hanging
     Report(g_firstTouchReported, "firstTouchTime");
     if (UIItem* h = hover_.get()) h->HoverOut();
     hover_.Reset();
@@ -153,6 +171,8 @@ void UIManager::Process() {
     UIItem* item = RaycastForUIItem(pointer_, &cam);
     pressCamera_.Reset(cam);
     pressed_.Reset(item);
+    pressedChain_.clear();
+    for (UIItem* p = item ? item->parentUIItem() : nullptr; p; p = p->parentUIItem()) pressedChain_.emplace_back(p);
     if (item) {
       Report(g_firstItemReported, "firstPressingUIItemTime");
       item->Press(pointer_);
@@ -162,6 +182,7 @@ void UIManager::Process() {
   if (UIItem* p = pressed_.get()) {
     if (up) {
       pressed_.Reset();
+      pressedChain_.clear();
       p->UpdateTouch(pointer_);
       p->Release();
       return;
@@ -172,7 +193,13 @@ void UIManager::Process() {
       if (pressed_) p->CurrentOverUIItem(over);
       return;
     }
-    pressed_.Reset();  // the pointer let go without an up (input reset): forget the press
+    // The pointer let go without an up (input reset): let go of everything without a click.
+    auto chain = std::move(pressedChain_);
+    pressedChain_.clear();
+    pressed_.Reset();
+    p->Exit();
+    for (auto& r : chain)
+      if (UIItem* a = r.get()) a->Exit();
     return;
   }
   if (held_ || !areHoverEventsTracked || pointer_ == lastHoverCheck_) return;

@@ -15,6 +15,7 @@
 // button threshold that comes out 0 or less (no main camera, no DPI) logs an error and both are 0.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "runtime/Behaviour.h"
 #include "runtime/Math.h"
@@ -25,6 +26,12 @@ class Camera;
 }
 
 namespace rt::tk {
+
+// The UI's frame time: real seconds, unaffected by the game's time scale (capped at a tenth of a
+// second so a stall does not jump animations).
+struct UITime {
+  static float deltaTime();
+};
 
 // Marks an engine camera as one the UI manager casts through, with the layers it may hit.
 class UICamera : public Behaviour {
@@ -88,10 +95,14 @@ class UIManager : public Behaviour {
 
  private:
   void Report(bool& once, const char* event);
+  void DropPressed();
   float buttonExpandThreshold_ = 0.f;
   float scrollBeginThreshold_ = 0.f;
   float millimetersPerPixel_ = 0.f;
   Ref<UIItem> pressed_;
+  // The items above the pressed one when it was pressed, nearest first: if it goes away mid-press
+  // (returned to a pool while a list scrolls), they are released instead of staying pressed.
+  std::vector<Ref<UIItem>> pressedChain_;
   Ref<UIItem> hover_;
   Ref<rt::Camera> pressCamera_;
   Vector2 pointer_;
