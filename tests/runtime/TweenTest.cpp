@@ -181,6 +181,20 @@ TEST_F(TweenTest, FromRelativeAndSpeedBased) {
   EXPECT_FALSE(tw::IsTweening(fast));
 }
 
+TEST_F(TweenTest, CustomEasesAndEaseParameters) {
+  float f = 0, c = 0, back = 0, elastic = 0;
+  TweenValue(f, 1.f, 1.f)->SetEase([](float t) { return t * t * t; });
+  TweenValue(c, 1.f, 1.f)->SetEase(tw::EaseCurve{{0.f, 0.f}, {0.5f, 1.f}, {1.f, 1.f}});
+  TweenValue(back, 1.f, 1.f)->SetEase(tw::Ease::OutBack, 2.5f);
+  // The period is in seconds: 0.6 s of a 2 s tween is the classic 0.3 of its length.
+  TweenValue(elastic, 1.f, 2.f)->SetEase(tw::Ease::OutElastic, 1.2f, 0.6f);
+  Frame(0.5);
+  EXPECT_NEAR(f, 0.125f, 1e-5);
+  EXPECT_NEAR(c, 1.f, 1e-5);
+  EXPECT_NEAR(back, tw::eases::OutBack(0.5f, 2.5f), 1e-5);
+  EXPECT_NEAR(elastic, tw::eases::OutElastic(0.25f, 1.2f, 0.3f), 1e-5);
+}
+
 TEST_F(TweenTest, DelayHandsItsLeftoverTimeToTheTween) {
   float v = 0;
   int started = 0;

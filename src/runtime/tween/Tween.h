@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "runtime/Object.h"
 #include "runtime/tween/Ease.h"
@@ -31,8 +32,8 @@ class TweenId {
  public:
   enum class Kind : std::uint8_t { None, Int, Text, Object };
   TweenId() = default;
-  TweenId(int v) : kind_(Kind::Int), number_(v) {}  // NOLINT
-  TweenId(long long v) : kind_(Kind::Int), number_(v) {}  // NOLINT
+  template <class I, std::enable_if_t<std::is_integral_v<I>, int> = 0>
+  TweenId(I v) : kind_(Kind::Int), number_(static_cast<long long>(v)) {}  // NOLINT
   TweenId(const char* s) : kind_(s ? Kind::Text : Kind::None), text_(s ? s : "") {}  // NOLINT
   TweenId(std::string s) : kind_(Kind::Text), text_(std::move(s)) {}  // NOLINT
   TweenId(std::string_view s) : kind_(Kind::Text), text_(s) {}  // NOLINT

@@ -106,7 +106,8 @@ Sequence* NewSequence();
 
 // ---- Control by id or target (top-level tweens and sequences) -------------------------------------
 // Each returns the number of tweens it acted on. An object id matches tweens with that id and tweens
-// made on that object.
+// made on that object: the transform for transform tweens, the component behind a colour source, the
+// target given to a getter-and-setter tween. Tweens placed in a sequence answer through the sequence.
 int Kill(const TweenId& idOrTarget, bool complete = false);
 int Complete(const TweenId& idOrTarget, bool withCallbacks = true);
 int Pause(const TweenId& idOrTarget);
