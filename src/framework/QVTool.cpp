@@ -12,6 +12,7 @@
 #include "runtime/draw/Screen.h"
 #include "runtime/draw/Texture.h"
 #include "runtime/tk/Camera.h"
+#include "runtime/ui/Canvas.h"
 
 namespace QVCommon {
 
@@ -81,6 +82,19 @@ float QVTool::ConvertMillimeterToWorldLength(const rt::Camera* camera, float mil
 
 rt::Vector2 QVTool::GetScreenPixelSize() {
   return {static_cast<float>(rt::Screen::width()), static_cast<float>(rt::Screen::height())};
+}
+
+float QVTool::GetRateCanvasPixel(const rt::ui::CanvasScaler* scaler) {
+  Debugger::Assert(scaler != nullptr);
+  if (!scaler) return 0.f;
+  Debugger::Assert(scaler->matchWidthOrHeight == 1.f);
+  float w = static_cast<float>(rt::Screen::width()), h = static_cast<float>(rt::Screen::height());
+  float reference = h >= w ? scaler->referenceResolution.y : scaler->referenceResolution.x;
+  if (reference <= 0.f) {
+    rt::Log::Error("QVTool.GetRateCanvasPixel : the scaler has no reference resolution");
+    return 0.f;
+  }
+  return (h >= w ? h : w) / reference;
 }
 
 // ---- Random numbers ---------------------------------------------------------------------------

@@ -12,7 +12,10 @@
 namespace rt {
 class Camera;
 class Texture2D;
+namespace ui {
+class CanvasScaler;
 }
+}  // namespace rt
 
 namespace QVCommon {
 
@@ -27,6 +30,9 @@ class QVTool {
   static float ConvertMillimeterToWorldLength(const rt::Camera* camera, float millimeter);
   static float ConvertPixelToWorldLength(const rt::Camera* camera, float pixel);
   static rt::Vector2 GetScreenPixelSize();
+  // Screen pixels per reference pixel of a scaler that matches the height (factor 1): by the height in
+  // portrait, by the width in landscape.
+  static float GetRateCanvasPixel(const rt::ui::CanvasScaler* scaler);
 
   // ---- Seeded random numbers ----
   static bool UseSeed() { return useSeed_; }

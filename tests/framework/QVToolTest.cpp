@@ -8,6 +8,7 @@
 #include "runtime/android/RecordingJavaHost.h"
 #include "runtime/draw/Camera.h"
 #include "runtime/draw/Screen.h"
+#include "runtime/ui/Canvas.h"
 
 using QVCommon::QVTool;
 using rt::LogType;
@@ -125,6 +126,20 @@ TEST_F(QVToolTest, LengthConversionsThroughTheCamera) {
   camera->orthographic = false;
   EXPECT_FLOAT_EQ(QVTool::ConvertPixelToWorldLength(camera, 2.f), 0.02f);  // reported, computed anyway
   EXPECT_EQ(log.Count(LogType::Exception, "[ASSERT]_Camera_is_not_orthographic"), 1);
+}
+
+TEST_F(QVToolTest, CanvasPixelRateByTheLongerSide) {
+  auto* scaler = rt::GameObject::Create("Canvas")->AddComponent<rt::ui::CanvasScaler>();
+  scaler->referenceResolution = {640, 960};
+  scaler->matchWidthOrHeight = 1.f;
+  rt::LogCapture log;
+  EXPECT_FLOAT_EQ(QVTool::GetRateCanvasPixel(scaler), 1000.f / 960.f);  // portrait: by the height
+  rt::Screen::SetSize(1280, 720);
+  EXPECT_FLOAT_EQ(QVTool::GetRateCanvasPixel(scaler), 2.f);  // landscape: by the width
+  EXPECT_TRUE(log.Lines().empty());
+  scaler->matchWidthOrHeight = 0.5f;
+  QVTool::GetRateCanvasPixel(scaler);
+  EXPECT_EQ(log.Count(rt::LogType::Exception, "[ASSERT]_"), 1);
 }
 
 TEST_F(QVToolTest, ScreenDensityFallsBackTo160) {
