@@ -6,7 +6,9 @@
 #include "runtime/FrameHooks.h"
 #include "runtime/GameObject.h"
 #include "runtime/draw/Camera.h"
+#include "runtime/draw/Graphics.h"
 #include "runtime/draw/Screen.h"
+#include "runtime/ui/CanvasDrawer.h"
 #include "runtime/ui/Graphic.h"
 #include "runtime/ui/RectTransform.h"
 
@@ -22,8 +24,10 @@ void InstallFrameHook() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  // Layout and meshes are settled before any camera draws.
+  // Layout and meshes are settled before any camera draws; overlay canvases go over the cameras.
   FrameHooks::Add(FramePhase::Render, [] { Canvas::ForceUpdateCanvases(); }, -1000);
+  FrameHooks::Add(FramePhase::Render, [] { detail::DrawOverlayCanvases(); }, 1000);
+  ::rt::detail::EnsureGraphicsHooks();
 }
 
 void Collect(GameObject* go, std::vector<Graphic*>& out) {
@@ -137,6 +141,8 @@ std::vector<Canvas*> Canvas::RootCanvases() {
 void Canvas::ForceUpdateCanvases() {
   std::erase_if(Enabled(), [](const Ref<Canvas>& r) { return !r; });
   for (Canvas* c : RootCanvases()) {
+    // Camera and world canvases draw through a renderer of their own.
+    if (c->renderMode != RenderMode::ScreenSpaceOverlay && !c->GetComponent<CanvasDrawer>()) c->gameObject()->AddComponent<CanvasDrawer>();
     c->Drive();
     c->rectTransform()->ForceUpdateRectTransforms();
     for (Graphic* g : c->GraphicsInDrawOrder()) g->mesh();

@@ -12,6 +12,7 @@
 
 namespace rt {
 class Camera;
+class Texture;
 }
 
 namespace rt::ui {
@@ -45,6 +46,9 @@ class Graphic : public Behaviour, public IColorSource {
   // The current mesh, rebuilt first when anything changed.
   const VertexHelper& mesh();
   void Rebuild();
+
+  // The texture the mesh's UVs refer to; null draws untextured (white).
+  virtual const Texture* mainTexture() const { return nullptr; }
 
   // Whether a point that lies in the rectangle counts as a hit.
   virtual bool Raycast(Vector2 screenPoint, const Camera* eventCamera) const;

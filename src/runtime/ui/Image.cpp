@@ -3,10 +3,8 @@
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/RectTransform.h"
 
-#if __has_include("runtime/draw/Sprite.h")
 #include "runtime/draw/Sprite.h"
-#define RT_UI_HAVE_SPRITE 1
-#endif
+#include "runtime/draw/Texture.h"
 
 namespace rt::ui {
 
@@ -23,16 +21,14 @@ void Image::SetPreserveAspect(bool v) {
 }
 
 Vector2 Image::nativeSize() const {
-#ifdef RT_UI_HAVE_SPRITE
   if (!sprite_) return Vector2::zero();
   float reference = 100.f;
   if (Canvas* c = canvas()) reference = c->referencePixelsPerUnit;
   float ppu = sprite_->pixelsPerUnit() > 0 ? sprite_->pixelsPerUnit() : 100.f;
   return sprite_->pixelSize() * (reference / ppu);
-#else
-  return Vector2::zero();
-#endif
 }
+
+const Texture* Image::mainTexture() const { return sprite_ ? sprite_->texture().get() : nullptr; }
 
 void Image::SetNativeSize() {
   if (!sprite_) return;
@@ -47,7 +43,6 @@ void Image::SetNativeSize() {
 void Image::OnPopulateMesh(VertexHelper& vh) {
   Rect r = rectTransform()->rect();
   Vector2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};  // bottom-left, top-left, top-right, bottom-right
-#ifdef RT_UI_HAVE_SPRITE
   if (sprite_) {
     const auto& c = sprite_->uvCorners();  // lower left, lower right, upper left, upper right
     uv[0] = c[0];
@@ -55,7 +50,6 @@ void Image::OnPopulateMesh(VertexHelper& vh) {
     uv[2] = c[3];
     uv[3] = c[1];
   }
-#endif
   Vector2 native = nativeSize();
   if (preserveAspect_ && native.x > 0 && native.y > 0 && r.width > 0 && r.height > 0) {
     float spriteAspect = native.x / native.y;

@@ -26,6 +26,8 @@ class Image : public Graphic {
   // Sizes the rectangle to the sprite's native size (nothing without a sprite).
   void SetNativeSize();
 
+  const Texture* mainTexture() const override;
+
  protected:
   void OnPopulateMesh(VertexHelper& vh) override;
 

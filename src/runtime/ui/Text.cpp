@@ -1,5 +1,6 @@
 #include "runtime/ui/Text.h"
 
+#include "runtime/draw/Texture.h"
 #include "runtime/ui/RectTransform.h"
 
 namespace rt::ui {
@@ -35,8 +36,30 @@ void Text::SetFont(std::string name) {
   SetVerticesDirty();
 }
 
-// Glyph quads need the font layout of the drawing module; until the canvas draws through it, a text
-// has no vertices of its own (effects on it then have nothing to edit).
-void Text::OnPopulateMesh(VertexHelper& /*vh*/) {}
+const Texture* Text::mainTexture() const { return fontRef_ ? fontRef_->texture().get() : nullptr; }
+
+void Text::OnPopulateMesh(VertexHelper& vh) {
+  fontRef_ = Font::Get(font_.empty() ? std::string_view("Default") : std::string_view(font_));
+  if (!fontRef_ || text_.empty() || fontSize_ <= 0) return;
+  Rect r = rectTransform()->rect();
+  TextLayout layout;
+  layout.fontSize = static_cast<float>(fontSize_);
+  layout.anchor = alignment_;
+  layout.lineSpacing = lineSpacing;
+  layout.maxWidth = wrap && r.width > 0 ? r.width : 0.f;
+  // The layout's origin is the block's anchor point; put that on the same point of the rectangle.
+  int a = static_cast<int>(alignment_);
+  float ax = r.xMin() + r.width * static_cast<float>(a % 3) * 0.5f;
+  float ay = r.yMax() - r.height * static_cast<float>(a / 3) * 0.5f;
+  Color32 c = color();
+  for (const GlyphQuad& g : fontRef_->Layout(text_, layout)) {
+    Rect q(g.rect.x + ax, g.rect.y + ay, g.rect.width, g.rect.height);
+    UIVertex quad[4] = {{Vector3(q.xMin(), q.yMin(), 0), c, {g.uv.xMin(), g.uv.yMin()}},
+                        {Vector3(q.xMin(), q.yMax(), 0), c, {g.uv.xMin(), g.uv.yMax()}},
+                        {Vector3(q.xMax(), q.yMax(), 0), c, {g.uv.xMax(), g.uv.yMax()}},
+                        {Vector3(q.xMax(), q.yMin(), 0), c, {g.uv.xMax(), g.uv.yMin()}}};
+    vh.AddUIVertexQuad(quad);
+  }
+}
 
 }  // namespace rt::ui

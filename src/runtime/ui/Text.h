@@ -1,17 +1,17 @@
 #pragma once
 // A text label over the rectangle: content, font size, colour and alignment inside the rectangle.
+// Its mesh is one quad per glyph, laid out by the drawing module's fonts (SDL_ttf).
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "runtime/draw/Font.h"
 #include "runtime/ui/Graphic.h"
 
 namespace rt::ui {
 
-enum class TextAnchor {
-  UpperLeft = 0, UpperCenter = 1, UpperRight = 2,
-  MiddleLeft = 3, MiddleCenter = 4, MiddleRight = 5,
-  LowerLeft = 6, LowerCenter = 7, LowerRight = 8,
-};
+// The drawing module's anchors: UpperLeft = 0 ... LowerRight = 8.
+using TextAnchor = ::rt::TextAnchor;
 
 class Text : public Graphic {
   RT_COMPONENT(Text, Graphic, "Engine.UI.Text")
@@ -28,6 +28,11 @@ class Text : public Graphic {
   const std::string& font() const { return font_; }
   void SetFont(std::string name);
   float lineSpacing = 1.f;
+  // Lines longer than the rectangle's width wrap at spaces.
+  bool wrap = true;
+
+  // The font's glyph atlas.
+  const Texture* mainTexture() const override;
 
  protected:
   void OnPopulateMesh(VertexHelper& vh) override;
@@ -37,6 +42,7 @@ class Text : public Graphic {
   int fontSize_ = 14;
   TextAnchor alignment_ = TextAnchor::UpperLeft;
   std::string font_;
+  std::shared_ptr<Font> fontRef_;  // resolved at the last rebuild
 };
 
 }  // namespace rt::ui

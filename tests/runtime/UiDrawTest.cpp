@@ -1,0 +1,116 @@
+// Drawing canvases: overlay canvases over the cameras in screen pixels, camera canvases through their
+// camera, group alpha and hidden graphics, and text glyphs.
+#include <gtest/gtest.h>
+
+#include "DrawFixture.h"
+#include "runtime/draw/Font.h"
+#include "runtime/ui/Canvas.h"
+#include "runtime/ui/CanvasDrawer.h"
+#include "runtime/ui/Image.h"
+#include "runtime/ui/RectTransform.h"
+#include "runtime/ui/Text.h"
+
+using namespace rt;
+using namespace rt::ui;
+
+namespace {
+GameObject* Panel(Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Color c) {
+  GameObject* go = CreateUIObject("Panel", parent);
+  auto* r = go->GetComponent<RectTransform>();
+  r->SetAnchors(anchorMin, anchorMax);
+  r->SetSizeDelta({0, 0});
+  go->AddComponent<Image>()->SetColor(c);
+  return go;
+}
+}  // namespace
+
+class UiDrawTest : public DrawTest {};
+
+TEST_F(UiDrawTest, OverlayCanvasDrawsOverTheCamerasInScreenPixels) {
+  MakeCamera(1.f, Color::black());
+  MakeSquare("blue", Color::blue(), {0, 0, 0}, 2.f);  // fills the 64 x 64 screen
+  GameObject* canvas = GameObject::Create("Canvas");
+  canvas->AddComponent<Canvas>();
+  // The left half red; on top of it a green quarter at the bottom-left.
+  Panel(canvas->transform(), {0, 0}, {0.5f, 1}, Color::red());
+  Panel(canvas->transform(), {0, 0}, {0.25f, 0.25f}, Color::green());
+  auto shot = Screenshot();
+  EXPECT_TRUE(Near(shot->GetPixel(40, 40), Color32(0, 0, 255, 255)));  // right half: the camera's sprite
+  EXPECT_TRUE(Near(shot->GetPixel(10, 40), Color32(255, 0, 0, 255)));
+  EXPECT_TRUE(Near(shot->GetPixel(5, 5), Color32(0, 255, 0, 255)));    // rows from the bottom
+}
+
+TEST_F(UiDrawTest, OverlayListCarriesGroupAlphaAndSkipsHiddenGraphics) {
+  Screen::SetSize(800, 600);
+  GameObject* canvas = GameObject::Create("Canvas");
+  canvas->AddComponent<Canvas>();
+  GameObject* box = CreateUIObject("Box", canvas->transform());
+  auto* r = box->GetComponent<RectTransform>();
+  r->SetAnchors({0, 0}, {0, 0});
+  r->SetSizeDelta({100, 50});
+  r->SetAnchoredPosition({100, 100});
+  box->AddComponent<Image>()->SetColor(Color::white());
+  box->AddComponent<CanvasGroup>()->alpha = 0.5f;
+  GameObject* hidden = CreateUIObject("Hidden", canvas->transform());
+  hidden->AddComponent<Image>()->CrossFadeAlpha(0.f);
+  Canvas::ForceUpdateCanvases();
+
+  DrawList list;
+  BuildOverlayDrawList(list, 800, 600);
+  ASSERT_EQ(list.items().size(), 1u);
+  ASSERT_EQ(list.vertices().size(), 4u);
+  float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+  for (const DrawVertex& v : list.vertices()) {
+    minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+    minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
+    EXPECT_EQ(v.color.a, 128);
+  }
+  // Pixels 50..150 across, and 75..125 up from the bottom, i.e. rows 475..525 from the top.
+  EXPECT_FLOAT_EQ(minX, 50);
+  EXPECT_FLOAT_EQ(maxX, 150);
+  EXPECT_FLOAT_EQ(minY, 475);
+  EXPECT_FLOAT_EQ(maxY, 525);
+}
+
+TEST_F(UiDrawTest, CameraCanvasFillsItsCameraView) {
+  Camera* cam = MakeCamera(3.f, Color::black());
+  GameObject* canvasObject = GameObject::Create("Canvas");
+  auto* canvas = canvasObject->AddComponent<Canvas>();
+  canvas->renderMode = RenderMode::ScreenSpaceCamera;
+  canvas->worldCamera = cam;
+  canvas->planeDistance = 5.f;
+  Panel(canvasObject->transform(), {0.5f, 0}, {1, 1}, Color::red());  // the right half
+  auto shot = Screenshot();
+  EXPECT_TRUE(Near(shot->GetPixel(48, 32), Color32(255, 0, 0, 255)));
+  EXPECT_TRUE(Near(shot->GetPixel(16, 32), Color32(0, 0, 0, 255)));
+  // In front of the camera at the plane distance, spanning its view.
+  auto corners = canvas->rectTransform()->GetWorldCorners();
+  EXPECT_NEAR(corners[0].x, -3.f, 1e-4f);
+  EXPECT_NEAR(corners[2].y, 3.f, 1e-4f);
+  EXPECT_NEAR(corners[0].z, -5.f, 1e-4f);
+}
+
+TEST_F(UiDrawTest, TextIsOneQuadPerGlyphInsideItsRectangle) {
+  auto font = Font::Default();
+  if (!font || !font->valid()) GTEST_SKIP() << "no default font";
+  Screen::SetSize(800, 600);
+  GameObject* canvas = GameObject::Create("Canvas");
+  canvas->AddComponent<Canvas>();
+  GameObject* label = CreateUIObject("Label", canvas->transform());
+  label->GetComponent<RectTransform>()->SetSizeDelta({300, 100});
+  auto* text = label->AddComponent<Text>();
+  text->SetFontSize(20);
+  text->SetAlignment(TextAnchor::MiddleCenter);
+  text->SetText("Hi");
+  EXPECT_EQ(text->mesh().currentVertCount(), 8);
+  text->Append(" you");
+  const VertexHelper& vh = text->mesh();
+  EXPECT_EQ(vh.currentVertCount(), 20);  // five glyphs; the space only advances
+  for (const UIVertex& v : vh.vertices()) {
+    EXPECT_GT(v.position.x, -150.f);
+    EXPECT_LT(v.position.x, 150.f);
+    EXPECT_GT(v.position.y, -50.f);
+    EXPECT_LT(v.position.y, 50.f);
+  }
+  EXPECT_EQ(text->mainTexture(), font->texture().get());
+}
