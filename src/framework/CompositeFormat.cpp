@@ -14,19 +14,19 @@ bool ParseInt(std::string_view s, int& out) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
-bool FormatOne(std::string_view spec, const std::vector<int64_t>& args, std::string& out) {
+bool FormatOne(std::string_view item, const std::vector<int64_t>& args, std::string& out) {
   std::string_view format;
-  if (auto colon = spec.find(':'); colon != std::string_view::npos) {
-    format = spec.substr(colon + 1);
-    spec = spec.substr(0, colon);
+  if (auto colon = item.find(':'); colon != std::string_view::npos) {
+    format = item.substr(colon + 1);
+    item = item.substr(0, colon);
   }
   int align = 0;
-  if (auto comma = spec.find(','); comma != std::string_view::npos) {
-    if (!ParseInt(spec.substr(comma + 1), align)) return false;
-    spec = spec.substr(0, comma);
+  if (auto comma = item.find(','); comma != std::string_view::npos) {
+    if (!ParseInt(item.substr(comma + 1), align)) return false;
+    item = item.substr(0, comma);
   }
   int index = 0;
-  if (!ParseInt(spec, index) || index < 0 || index >= static_cast<int>(args.size())) return false;
+  if (!ParseInt(item, index) || index < 0 || index >= static_cast<int>(args.size())) return false;
   int64_t v = args[static_cast<size_t>(index)];
   std::string text;
   if (format.empty()) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <regex>
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 
 #include "FrameworkFixture.h"
 #include "runtime/data/Crypto.h"
@@ -194,6 +196,31 @@ TEST_F(DebuggerTest, LogCallbacksAreAddedAndRemovedAndANullOneIsRefused) {
   Debugger::Application::RegisterLogCallback(&CountingHandler, false);
   rt::Log::Info("to the handlers");
   EXPECT_EQ(g_handlerCalls, 1);
+}
+
+template <int N>
+std::atomic<int> g_concurrentCalls{0};
+template <int N>
+void ConcurrentHandler(const std::string& text, const std::string&, LogType) {
+  if (text == "after the threads") ++g_concurrentCalls<N>;
+}
+
+TEST_F(DebuggerTest, ConcurrentAddsAndRemovesOfHandlersAreNotLost) {
+  using Handler = Debugger::Application::LogCallback;
+  const Handler handlers[4] = {&ConcurrentHandler<0>, &ConcurrentHandler<1>, &ConcurrentHandler<2>, &ConcurrentHandler<3>};
+  std::vector<std::thread> threads;
+  for (Handler h : handlers)
+    threads.emplace_back([h] {
+      for (int i = 0; i < 500; ++i) {
+        Debugger::Application::RegisterLogCallback(h, true);
+        Debugger::Application::RegisterLogCallback(h, false);
+      }
+      Debugger::Application::RegisterLogCallback(h, true);
+    });
+  for (auto& t : threads) t.join();
+  rt::Log::Info("after the threads");
+  EXPECT_EQ(g_concurrentCalls<0> + g_concurrentCalls<1> + g_concurrentCalls<2> + g_concurrentCalls<3>, 4);
+  for (Handler h : handlers) Debugger::Application::RegisterLogCallback(h, false);
 }
 
 TEST_F(DebuggerTest, EventLogFiltersRefuseRepeatsAndBursts) {
