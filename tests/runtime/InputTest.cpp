@@ -154,6 +154,27 @@ TEST_F(InputTest, BadEventsAreDroppedAndNothingStaysPressed) {
   EXPECT_FALSE(Input::GetMouseButton(0));
 }
 
+TEST_F(InputTest, LosingFocusLetsGoOfEverythingHeld) {
+  Input::InjectTouch(1, TouchPhase::Began, {10, 10});
+  Input::InjectKey(rt::KeyCode::Space, true);
+  Frame();
+  ASSERT_TRUE(Input::GetMouseButton(0));
+  rt::Application::Focus(false);
+  Input::InjectTouch(1, TouchPhase::Moved, {20, 20});
+  Frame();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  EXPECT_TRUE(Input::GetKeyUp(rt::KeyCode::Space));
+  Frame();
+  EXPECT_EQ(Input::touchCount(), 0);
+  rt::Application::Focus(true);
+  Input::InjectTouch(1, TouchPhase::Ended, {20, 20});  // the late release of the canceled finger
+  Frame();
+  EXPECT_EQ(Input::touchCount(), 0);
+  EXPECT_FALSE(Input::GetMouseButtonUp(0));
+}
+
 TEST_F(InputTest, AFreshWorldForgetsWhatTheLastOneHeld) {
   Input::InjectMouseButton(0, true, {10, 10});
   Input::InjectTouch(4, TouchPhase::Began, {20, 20});

@@ -3,6 +3,7 @@
 #include "RuntimeFixture.h"
 #include "runtime/GameObject.h"
 #include "runtime/draw/Camera.h"
+#include "runtime/draw/MeshRenderer.h"
 #include "runtime/draw/Screen.h"
 #include "runtime/physics/Physics.h"
 
@@ -140,6 +141,25 @@ TEST_F(PhysicsTest, DistanceLayersTriggersAndDegenerateCases) {
   EXPECT_NEAR(ball->worldRadius(), 1.5f, 1e-5f);
   EXPECT_TRUE(ball->Raycast(RayAt({4.4f, 0, 0}), hit, 100.f));
   EXPECT_FALSE(ball->Raycast(RayAt({4.6f, 0, 0}), hit, 100.f));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, AColliderAddedToAShownMeshTakesItsSize) {
+  auto* quad = rt::CreatePrimitiveQuad("quad");
+  quad->transform()->SetLocalScale({2, 3, 1});
+  auto* box = quad->AddComponent<BoxCollider>();
+  EXPECT_EQ(box->size, Vector3(1, 1, 0)) << "the mesh's own (local) size";
+  auto* ball = quad->AddComponent<SphereCollider>();
+  EXPECT_NEAR(ball->radius, 0.5f, 1e-6f);
+  auto* plain = rt::GameObject::Create("plain")->AddComponent<BoxCollider>();
+  EXPECT_EQ(plain->size, Vector3(1, 1, 1));
+  box->size.z = 0.2f;
+  RaycastHit hit;
+  EXPECT_TRUE(box->Raycast(RayAt({0.9f, 1.4f, 0}), hit, 100.f)) << "scaled with its object";
+  EXPECT_FALSE(box->Raycast(RayAt({1.1f, 0, 0}), hit, 100.f));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 
+#include "runtime/Application.h"
 #include "runtime/FrameHooks.h"
 #include "runtime/Log.h"
 #include "runtime/Time.h"
@@ -237,6 +238,17 @@ void BeginFrame() {
   for (Finger& f : s.fingers) {
     f.phase = TouchPhase::Stationary;
     f.framePosition = f.position;
+  }
+  // Losing focus (or pausing) mid-press: the platform may never send the releases, so everything held
+  // lets go now (touches are canceled) and what was queued meanwhile is dropped.
+  if (!Application::isFocused() || Application::isPaused()) {
+    s.queue.clear();
+    for (Finger& f : s.fingers) f.phase = TouchPhase::Canceled;
+    for (int b = 0; b < Input::kMouseButtons; ++b)
+      if (s.mouseHeld[b]) s.mouseHeld[b] = false, s.mouseUp[b] = true;
+    s.mouseFromTouch = false;
+    for (size_t k = 0; k < s.keyHeld.size(); ++k)
+      if (s.keyHeld[k]) s.keyHeld[k] = false, s.keyUp[k] = true;
   }
   while (!s.queue.empty()) {
     const Event& e = s.queue.front();

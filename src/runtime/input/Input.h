@@ -12,7 +12,8 @@
 // Bad input is dropped, never left half-applied: moves and releases of fingers or buttons that are not
 // down, presses outside the screen or at positions that are not finite numbers, a second press of a
 // finger that is already down. A release at a bad position is kept (at the last good position) so
-// nothing stays pressed.
+// nothing stays pressed. While the application is unfocused or paused, everything held is let go (touches
+// are canceled) and queued events are dropped.
 #include <string>
 #include <vector>
 

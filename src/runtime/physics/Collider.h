@@ -47,6 +47,8 @@ class Collider : public Behaviour {
   bool live_ = false;
 };
 
+// A box or sphere added to an object that already shows a mesh takes the mesh's size, as engines do
+// (a flat sprite's box is then flat: give it depth); otherwise a unit box or a half-unit sphere.
 class BoxCollider final : public Collider {
   RT_COMPONENT(BoxCollider, Collider, "Engine.BoxCollider")
 
@@ -55,6 +57,7 @@ class BoxCollider final : public Collider {
   Vector3 size{1, 1, 1};     // in the object's local space
 
   Bounds bounds() const override;
+  void Awake() override;
 
  protected:
   bool Intersect(const Ray& ray, RaycastHit& hit) const override;
@@ -70,6 +73,7 @@ class SphereCollider final : public Collider {
   Vector3 worldCenter() const;
   float worldRadius() const;
   Bounds bounds() const override;
+  void Awake() override;
 
  protected:
   bool Intersect(const Ray& ray, RaycastHit& hit) const override;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runtime/GameObject.h"
+#include "runtime/draw/MeshRenderer.h"
 #include "runtime/input/Input.h"
 
 namespace rt {
@@ -100,7 +101,23 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
   return true;
 }
 
+// The local box of the mesh the object shows, when it has one with vertices.
+static bool MeshBoundsOf(const GameObject& go, Bounds& out) {
+  auto* filter = go.GetComponent<MeshFilter>();
+  if (!filter || !filter->sharedMesh() || filter->sharedMesh()->vertices.empty()) return false;
+  out = filter->sharedMesh()->bounds;
+  return true;
+}
+
 // ---- Box ------------------------------------------------------------------------------------------
+
+void BoxCollider::Awake() {
+  Bounds b;
+  if (MeshBoundsOf(*gameObject(), b)) {
+    center = b.center;
+    size = b.size();
+  }
+}
 
 Bounds BoxCollider::bounds() const {
   Affine f = FromMatrix(transform()->localToWorldMatrix());
@@ -160,6 +177,14 @@ bool BoxCollider::Intersect(const Ray& ray, RaycastHit& hit) const {
 }
 
 // ---- Sphere ---------------------------------------------------------------------------------------
+
+void SphereCollider::Awake() {
+  Bounds b;
+  if (MeshBoundsOf(*gameObject(), b)) {
+    center = b.center;
+    radius = std::max({b.extents.x, b.extents.y, b.extents.z});
+  }
+}
 
 Vector3 SphereCollider::worldCenter() const { return transform()->TransformPoint(center); }
 
