@@ -363,16 +363,14 @@ bool Usable(const G& get, const S& set, Object* target, const char* what) {
 Tween* ToFloat(std::function<float()> get, std::function<void(float)> set, float to, float d, Object* target) {
   if (!Usable(get, set, target, "ToFloat: missing getter, setter or target")) return Inert("ToFloat: nothing to tween");
   Tweener* t = Make(Kind::Float, d, target);
-  t->getFloat = std::move(get);
-  t->setFloat = std::move(set);
+  t->access = Tweener::Access<float>{std::move(get), std::move(set)};
   t->given = {to, 0, 0, 0};
   return t;
 }
 Tween* ToInt(std::function<int()> get, std::function<void(int)> set, int to, float d, Object* target) {
   if (!Usable(get, set, target, "ToInt: missing getter, setter or target")) return Inert("ToInt: nothing to tween");
   Tweener* t = Make(Kind::Int, d, target);
-  t->getInt = std::move(get);
-  t->setInt = std::move(set);
+  t->access = Tweener::Access<int>{std::move(get), std::move(set)};
   t->given = {static_cast<double>(to), 0, 0, 0};
   return t;
 }
@@ -381,8 +379,7 @@ Tween* ToVector2(std::function<Vector2()> get, std::function<void(Vector2)> set,
   if (!Usable(get, set, target, "ToVector2: missing getter, setter or target"))
     return Inert("ToVector2: nothing to tween");
   Tweener* t = Make(Kind::Vector2, d, target);
-  t->getVector2 = std::move(get);
-  t->setVector2 = std::move(set);
+  t->access = Tweener::Access<rt::Vector2>{std::move(get), std::move(set)};
   t->given = {to.x, to.y, 0, 0};
   t->components = 2;
   return t;
@@ -392,8 +389,7 @@ Tween* ToVector3(std::function<Vector3()> get, std::function<void(Vector3)> set,
   if (!Usable(get, set, target, "ToVector3: missing getter, setter or target"))
     return Inert("ToVector3: nothing to tween");
   Tweener* t = Make(Kind::Vector3, d, target);
-  t->getVector3 = std::move(get);
-  t->setVector3 = std::move(set);
+  t->access = Tweener::Access<rt::Vector3>{std::move(get), std::move(set)};
   t->given = Of(to);
   t->components = 3;
   return t;
@@ -401,8 +397,7 @@ Tween* ToVector3(std::function<Vector3()> get, std::function<void(Vector3)> set,
 Tween* ToColor(std::function<Color()> get, std::function<void(Color)> set, const Color& to, float d, Object* target) {
   if (!Usable(get, set, target, "ToColor: missing getter, setter or target")) return Inert("ToColor: nothing to tween");
   Tweener* t = Make(Kind::Color, d, target);
-  t->getColor = std::move(get);
-  t->setColor = std::move(set);
+  t->access = Tweener::Access<rt::Color>{std::move(get), std::move(set)};
   t->given = {to.r, to.g, to.b, to.a};
   t->components = 4;
   return t;
@@ -410,8 +405,7 @@ Tween* ToColor(std::function<Color()> get, std::function<void(Color)> set, const
 Tween* ToAlpha(std::function<Color()> get, std::function<void(Color)> set, float to, float d, Object* target) {
   if (!Usable(get, set, target, "ToAlpha: missing getter, setter or target")) return Inert("ToAlpha: nothing to tween");
   Tweener* t = Make(Kind::Alpha, d, target);
-  t->getColor = std::move(get);
-  t->setColor = std::move(set);
+  t->access = Tweener::Access<rt::Color>{std::move(get), std::move(set)};
   t->given = {to, 0, 0, 0};
   return t;
 }
@@ -420,8 +414,7 @@ Tween* ToStringNumber(std::function<double()> get, std::function<void(const std:
   if (!Usable(get, set, target, "ToStringNumber: missing getter, setter or target"))
     return Inert("ToStringNumber: nothing to tween");
   Tweener* t = Make(Kind::StringNumber, d, target);
-  t->getNumber = std::move(get);
-  t->setText = std::move(set);
+  t->access = Tweener::TextAccess{std::move(get), std::move(set)};
   t->given = {std::isfinite(to) ? to : 0.0, 0, 0, 0};
   t->format = format;
   t->format.decimals = std::clamp(format.decimals, 0, 9);

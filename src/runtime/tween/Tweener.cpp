@@ -54,18 +54,7 @@ void Tweener::Clear() {
   transform = nullptr;
   source = nullptr;
   given = start = change = V4{};
-  getFloat = nullptr;
-  setFloat = nullptr;
-  getInt = nullptr;
-  setInt = nullptr;
-  getVector2 = nullptr;
-  setVector2 = nullptr;
-  getVector3 = nullptr;
-  setVector3 = nullptr;
-  getColor = nullptr;
-  setColor = nullptr;
-  getNumber = nullptr;
-  setText = nullptr;
+  access = std::monostate{};
   format = {};
   text.clear();
   pathGiven.clear();
@@ -98,16 +87,16 @@ rt::Vector3 ReadProp(const Transform& t, Prop p) {
 
 V4 Tweener::Read() const {
   switch (kind) {
-    case Kind::Float: return {getFloat(), 0, 0, 0};
-    case Kind::Int: return {static_cast<double>(getInt()), 0, 0, 0};
+    case Kind::Float: return {As<Access<float>>().get(), 0, 0, 0};
+    case Kind::Int: return {static_cast<double>(As<Access<int>>().get()), 0, 0, 0};
     case Kind::Vector2: {
-      rt::Vector2 v = getVector2();
+      rt::Vector2 v = As<Access<rt::Vector2>>().get();
       return {v.x, v.y, 0, 0};
     }
-    case Kind::Vector3: return FromVector(getVector3());
-    case Kind::Color: return FromColor(getColor());
-    case Kind::Alpha: return {getColor().a, 0, 0, 0};
-    case Kind::StringNumber: return {getNumber(), 0, 0, 0};
+    case Kind::Vector3: return FromVector(As<Access<rt::Vector3>>().get());
+    case Kind::Color: return FromColor(As<Access<rt::Color>>().get());
+    case Kind::Alpha: return {As<Access<rt::Color>>().get().a, 0, 0, 0};
+    case Kind::StringNumber: return {As<TextAccess>().get(), 0, 0, 0};
     case Kind::TransformVector:
     case Kind::Euler:
     case Kind::Path:
@@ -140,31 +129,31 @@ void Tweener::Write(double k) {
     return snapping_ ? std::round(v) : v;
   };
   switch (kind) {
-    case Kind::Float: setFloat(static_cast<float>(at(start.x, change.x))); break;
-    case Kind::Int: setInt(static_cast<int>(std::nearbyint(start.x + change.x * k))); break;
+    case Kind::Float: As<Access<float>>().set(static_cast<float>(at(start.x, change.x))); break;
+    case Kind::Int: As<Access<int>>().set(static_cast<int>(std::nearbyint(start.x + change.x * k))); break;
     case Kind::Vector2:
-      setVector2({static_cast<float>(at(start.x, change.x)), static_cast<float>(at(start.y, change.y))});
+      As<Access<rt::Vector2>>().set({static_cast<float>(at(start.x, change.x)), static_cast<float>(at(start.y, change.y))});
       break;
     case Kind::Vector3:
-      setVector3({static_cast<float>(at(start.x, change.x)), static_cast<float>(at(start.y, change.y)),
+      As<Access<rt::Vector3>>().set({static_cast<float>(at(start.x, change.x)), static_cast<float>(at(start.y, change.y)),
                   static_cast<float>(at(start.z, change.z))});
       break;
     case Kind::Color:
     case Kind::SourceColor: {
       rt::Color c(static_cast<float>(start.x + change.x * k), static_cast<float>(start.y + change.y * k),
                   static_cast<float>(start.z + change.z * k), static_cast<float>(start.w + change.w * k));
-      if (kind == Kind::Color) setColor(c); else source->SetColor(c);
+      if (kind == Kind::Color) As<Access<rt::Color>>().set(c); else source->SetColor(c);
       break;
     }
     case Kind::Alpha:
     case Kind::SourceAlpha: {
       // Only the alpha: a colour tween running at the same time keeps the other channels.
-      rt::Color c = kind == Kind::Alpha ? getColor() : source->GetColor();
+      rt::Color c = kind == Kind::Alpha ? As<Access<rt::Color>>().get() : source->GetColor();
       c.a = static_cast<float>(start.x + change.x * k);
-      if (kind == Kind::Alpha) setColor(c); else source->SetColor(c);
+      if (kind == Kind::Alpha) As<Access<rt::Color>>().set(c); else source->SetColor(c);
       break;
     }
-    case Kind::StringNumber: FormatNumber(start.x + change.x * k, format, text); setText(text); break;
+    case Kind::StringNumber: FormatNumber(start.x + change.x * k, format, text); As<TextAccess>().set(text); break;
     case Kind::TransformVector:
     case Kind::Euler:
       WriteVector({static_cast<float>(start.x + change.x * k), static_cast<float>(start.y + change.y * k),

@@ -3,6 +3,7 @@
 // setter, a path, a jump or a shake). Internal to the library.
 #include <functional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "runtime/ColorSource.h"
@@ -45,18 +46,27 @@ class Tweener final : public Tween {
   V4 change;  // end - start
   rt::Quaternion qStart, qEnd;
 
-  std::function<float()> getFloat;
-  std::function<void(float)> setFloat;
-  std::function<int()> getInt;
-  std::function<void(int)> setInt;
-  std::function<rt::Vector2()> getVector2;
-  std::function<void(rt::Vector2)> setVector2;
-  std::function<rt::Vector3()> getVector3;
-  std::function<void(rt::Vector3)> setVector3;
-  std::function<rt::Color()> getColor;
-  std::function<void(rt::Color)> setColor;
-  std::function<double()> getNumber;
-  std::function<void(const std::string&)> setText;
+  // The getter and setter of a value tween, one pair for the kind of value.
+  template <class T>
+  struct Access {
+    std::function<T()> get;
+    std::function<void(T)> set;
+  };
+  struct TextAccess {
+    std::function<double()> get;
+    std::function<void(const std::string&)> set;
+  };
+  std::variant<std::monostate, Access<float>, Access<int>, Access<rt::Vector2>, Access<rt::Vector3>,
+               Access<rt::Color>, TextAccess>
+      access;
+  template <class A>
+  A& As() {
+    return *std::get_if<A>(&access);
+  }
+  template <class A>
+  const A& As() const {
+    return *std::get_if<A>(&access);
+  }
   NumberFormat format;
   std::string text;
 
