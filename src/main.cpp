@@ -1,5 +1,6 @@
 // The program: parses the options, opens the window (or runs headless) and runs the frame loop.
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
   if (windowed) rt::Audio::InitDevice();
   // The window's renderer, or the software renderer that draws headless frames when pixels are asked for.
   rt::Graphics::Init(windowed ? rt::GraphicsBackend::Window : rt::GraphicsBackend::Software);
+  if (const char* every = std::getenv("NIB_DRAW_EVERY_FRAME"); every && *every && *every != '0') rt::Graphics::SetDrawEveryFrame(true);
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);

@@ -52,6 +52,7 @@ TEST_F(DrawTest, CullingMaskAndClearFlagsDecideWhatACameraDraws) {
   cam->cullingMask = -1;
   EXPECT_TRUE(Near(Screenshot()->GetPixel(32, 32), Color32(255, 0, 0, 255)));
   EXPECT_TRUE(sq->isVisible());
+  EXPECT_EQ(sq->ScreenRect(*cam), rt::Rect(0, 0, 64, 64)) << "the 2-unit square fills the 64-pixel screen";
   sq->transform()->SetPosition({10, 0, 0});
   Screenshot();
   EXPECT_FALSE(sq->isVisible()) << "off the camera's view";
