@@ -114,3 +114,39 @@ TEST_F(UiDrawTest, TextIsOneQuadPerGlyphInsideItsRectangle) {
   }
   EXPECT_EQ(text->mainTexture(), font->texture().get());
 }
+
+TEST_F(UiDrawTest, MasksClipWhatTheyHoldAndTintsKeepTheColour) {
+  Screen::SetSize(800, 600);
+  GameObject* canvas = GameObject::Create("Canvas");
+  canvas->AddComponent<Canvas>();
+  // A 200 x 200 viewport at pixels 300..500 x 200..400 holding a 100 x 400 strip that sticks out above
+  // and below, and a box wholly outside.
+  GameObject* view = CreateUIObject("View", canvas->transform());
+  view->GetComponent<RectTransform>()->SetSizeDelta({200, 200});
+  view->AddComponent<RectMask2D>();
+  GameObject* strip = CreateUIObject("Strip", view->transform());
+  strip->GetComponent<RectTransform>()->SetSizeDelta({100, 400});
+  auto* image = strip->AddComponent<Image>();
+  image->SetColor(Color(1, 0.5f, 0, 1));
+  image->SetStateTint(Color(0.5f, 1, 1, 1));
+  GameObject* outside = CreateUIObject("Outside", view->transform());
+  outside->GetComponent<RectTransform>()->SetAnchoredPosition({500, 0});
+  outside->AddComponent<Image>();
+  Canvas::ForceUpdateCanvases();
+
+  DrawList list;
+  BuildOverlayDrawList(list, 800, 600);
+  ASSERT_EQ(list.items().size(), 1u);  // the outside box is clipped away entirely
+  float minY = 1e9f, maxY = -1e9f, minX = 1e9f, maxX = -1e9f;
+  for (const DrawVertex& v : list.vertices()) {
+    minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+    minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
+    // The tint multiplies the colour as drawn; the image keeps its own colour.
+    EXPECT_TRUE(Near(v.color, Color32(128, 128, 0, 255)));
+  }
+  EXPECT_NEAR(minX, 350, 1e-3f);
+  EXPECT_NEAR(maxX, 450, 1e-3f);
+  EXPECT_NEAR(minY, 200, 1e-3f);
+  EXPECT_NEAR(maxY, 400, 1e-3f);
+  EXPECT_EQ(image->color(), Color(1, 0.5f, 0, 1));
+}

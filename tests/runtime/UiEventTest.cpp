@@ -7,6 +7,7 @@
 
 #include "RuntimeFixture.h"
 #include "runtime/GameObject.h"
+#include "runtime/Prefab.h"
 #include "runtime/draw/Screen.h"
 #include "runtime/input/Input.h"
 #include "runtime/ui/Canvas.h"
@@ -225,4 +226,32 @@ TEST_F(UiEventTest, DragEventsCarryDeltasAndEndAtRelease) {
   ASSERT_EQ(deltas.size(), 2u);
   EXPECT_EQ(deltas[0], Vector2(17, 10));
   EXPECT_EQ(deltas[1], Vector2(80, -10));
+}
+
+TEST_F(UiEventTest, EventSystemComesFromItsPrefabWhenNoneExists) {
+  EXPECT_EQ(EventSystem::current(), nullptr);
+  GameObject* go = Instantiate("EventSystem");
+  ASSERT_NE(go, nullptr);
+  EXPECT_EQ(EventSystem::current(), go->GetComponent<EventSystem>());
+  go->SetActive(false);
+  EXPECT_EQ(EventSystem::current(), nullptr);
+}
+
+TEST_F(UiEventTest, ButtonStateTintLeavesTheImageColour) {
+  Stage s;
+  GameObject* go = s.Box("Button", {400, 300}, {100, 100});
+  auto* image = go->GetComponent<Image>();
+  image->SetColor(Color::red());
+  auto* button = go->AddComponent<Button>();
+  button->targetGraphic = image;
+  MoveTo({400, 300});
+  Frame();
+  Press({400, 300});
+  Frame();
+  EXPECT_EQ(image->stateTint(), button->colors.pressedColor);
+  EXPECT_EQ(image->color(), Color::red());
+  Release({400, 300});
+  Frame();
+  button->SetInteractable(false);
+  EXPECT_EQ(image->stateTint(), button->colors.disabledColor);
 }

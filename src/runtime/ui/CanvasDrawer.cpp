@@ -15,7 +15,118 @@
 namespace rt::ui {
 
 namespace {
-float AlphaOf(const Graphic& g) { return g.crossFadeAlpha() * CanvasGroup::AlphaAt(g.gameObject()); }
+// One graphic's triangles in world space, tinted and clipped, ready for either path.
+struct WorldMesh {
+  std::vector<Vector3> positions;
+  std::vector<Vector2> uvs;
+  std::vector<Color32> colors;
+  std::vector<int> indices;
+  void Clear() {
+    positions.clear();
+    uvs.clear();
+    colors.clear();
+    indices.clear();
+  }
+};
+
+struct ClipVertex {
+  Vector3 world;
+  Vector2 local;  // in the current mask's space
+  Vector2 uv;
+  Color color;
+};
+
+ClipVertex Mix(const ClipVertex& a, const ClipVertex& b, float t) {
+  return {Vector3::LerpUnclamped(a.world, b.world, t), Vector2::LerpUnclamped(a.local, b.local, t),
+          Vector2::LerpUnclamped(a.uv, b.uv, t), Color::LerpUnclamped(a.color, b.color, t)};
+}
+
+// Keeps the part of the polygon on the inner side of one edge (Sutherland-Hodgman).
+template <class Inside, class Cut>
+void ClipEdge(std::vector<ClipVertex>& poly, std::vector<ClipVertex>& scratch, Inside inside, Cut cut) {
+  scratch.clear();
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const ClipVertex& a = poly[i];
+    const ClipVertex& b = poly[(i + 1) % poly.size()];
+    bool ia = inside(a), ib = inside(b);
+    if (ia) scratch.push_back(a);
+    if (ia != ib) scratch.push_back(Mix(a, b, cut(a, b)));
+  }
+  poly.swap(scratch);
+}
+
+struct Mask {
+  Matrix4x4 worldToLocal;
+  Rect rect;
+};
+
+// The enabled rectangle masks above the graphic's object (its own object's mask does not clip it).
+std::vector<Mask> MasksAbove(const Graphic& g) {
+  std::vector<Mask> out;
+  for (GameObject* p = g.gameObject()->parentObject(); p; p = p->parentObject())
+    if (auto* m = p->GetComponent<RectMask2D>(); m && m->isActiveAndEnabled()) {
+      auto* rt = p->GetComponent<RectTransform>();
+      if (!rt) continue;
+      rt->EnsurePlaced();
+      out.push_back({p->transform()->worldToLocalMatrix(), rt->rect()});
+    }
+  return out;
+}
+
+void BuildWorldMesh(Graphic& g, WorldMesh& out) {
+  out.Clear();
+  const VertexHelper& vh = g.mesh();
+  Color tint = g.DrawTint();
+  if (vh.currentVertCount() == 0 || vh.currentIndexCount() < 3 || tint.a <= 0.f) return;
+  const Matrix4x4& m = g.transform()->localToWorldMatrix();
+  std::vector<Mask> masks = MasksAbove(g);
+  if (masks.empty()) {
+    for (const UIVertex& v : vh.vertices()) {
+      out.positions.push_back(m.MultiplyPoint3x4(v.position));
+      out.uvs.push_back(v.uv0);
+      out.colors.push_back(Color(v.color) * tint);
+    }
+    out.indices.assign(vh.indices().begin(), vh.indices().end() - static_cast<long>(vh.indices().size() % 3));
+    return;
+  }
+  std::vector<ClipVertex> poly, scratch;
+  const auto& verts = vh.vertices();
+  const auto& idx = vh.indices();
+  for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+    poly.clear();
+    for (size_t k = 0; k < 3; ++k) {
+      int i = idx[t + k];
+      if (i < 0 || i >= static_cast<int>(verts.size())) break;
+      const UIVertex& v = verts[i];
+      poly.push_back({m.MultiplyPoint3x4(v.position), {}, v.uv0, Color(v.color) * tint});
+    }
+    if (poly.size() != 3) continue;
+    for (const Mask& mask : masks) {
+      for (auto& p : poly) {
+        Vector3 l = mask.worldToLocal.MultiplyPoint3x4(p.world);
+        p.local = {l.x, l.y};
+      }
+      const Rect& r = mask.rect;
+      ClipEdge(poly, scratch, [&](const ClipVertex& v) { return v.local.x >= r.xMin(); },
+               [&](const ClipVertex& a, const ClipVertex& b) { return (r.xMin() - a.local.x) / (b.local.x - a.local.x); });
+      ClipEdge(poly, scratch, [&](const ClipVertex& v) { return v.local.x <= r.xMax(); },
+               [&](const ClipVertex& a, const ClipVertex& b) { return (r.xMax() - a.local.x) / (b.local.x - a.local.x); });
+      ClipEdge(poly, scratch, [&](const ClipVertex& v) { return v.local.y >= r.yMin(); },
+               [&](const ClipVertex& a, const ClipVertex& b) { return (r.yMin() - a.local.y) / (b.local.y - a.local.y); });
+      ClipEdge(poly, scratch, [&](const ClipVertex& v) { return v.local.y <= r.yMax(); },
+               [&](const ClipVertex& a, const ClipVertex& b) { return (r.yMax() - a.local.y) / (b.local.y - a.local.y); });
+      if (poly.size() < 3) break;
+    }
+    if (poly.size() < 3) continue;
+    int base = static_cast<int>(out.positions.size());
+    for (const ClipVertex& v : poly) {
+      out.positions.push_back(v.world);
+      out.uvs.push_back(v.uv);
+      out.colors.push_back(v.color);
+    }
+    for (int k = 1; k + 1 < static_cast<int>(poly.size()); ++k) out.indices.insert(out.indices.end(), {base, base + k, base + k + 1});
+  }
+}
 }  // namespace
 
 Bounds CanvasDrawer::bounds() const {
@@ -32,23 +143,11 @@ void CanvasDrawer::Submit(DrawContext& ctx) {
   if (!canvas || !canvas->isActiveAndEnabled() || !canvas->isRootCanvas()) return;
   if (canvas->renderMode == RenderMode::ScreenSpaceOverlay) return;  // drawn after the cameras
   if (canvas->renderMode == RenderMode::ScreenSpaceCamera && canvas->worldCamera.get() != &ctx.camera()) return;
-  std::vector<Vector3> positions;
-  std::vector<Vector2> uvs;
-  std::vector<Color> colors;
+  WorldMesh wm;
   for (Graphic* g : canvas->GraphicsInDrawOrder()) {
-    const VertexHelper& vh = g->mesh();
-    float alpha = AlphaOf(*g);
-    if (vh.currentVertCount() == 0 || vh.currentIndexCount() == 0 || alpha <= 0.f) continue;
-    positions.clear();
-    uvs.clear();
-    colors.clear();
-    for (const UIVertex& v : vh.vertices()) {
-      positions.push_back(v.position);
-      uvs.push_back(v.uv0);
-      colors.push_back(v.color);
-    }
-    ctx.AddMesh(g->mainTexture(), BlendMode::Alpha, g->transform()->localToWorldMatrix(), positions, uvs, colors,
-                vh.indices(), Color(1, 1, 1, alpha));
+    BuildWorldMesh(*g, wm);
+    if (wm.indices.empty()) continue;
+    ctx.AddWorldTriangles(g->mainTexture(), BlendMode::Alpha, wm.positions, wm.uvs, wm.colors, wm.indices);
   }
 }
 
@@ -59,23 +158,20 @@ void BuildOverlayDrawList(DrawList& out, int /*screenWidth*/, int screenHeight) 
       canvases.push_back(c);
   std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   const float h = static_cast<float>(screenHeight);
+  WorldMesh wm;
   for (Canvas* canvas : canvases) {
     for (Graphic* g : canvas->GraphicsInDrawOrder()) {
-      const VertexHelper& vh = g->mesh();
-      float alpha = AlphaOf(*g);
-      if (vh.currentVertCount() == 0 || vh.currentIndexCount() == 0 || alpha <= 0.f) continue;
+      BuildWorldMesh(*g, wm);
+      if (wm.indices.empty()) continue;
       DrawItem key;
       key.texture = g->mainTexture();
       key.blend = BlendMode::Alpha;
       key.order = canvas->sortingOrder;
-      DrawVertex* dv = out.AddItem(key, vh.currentVertCount(), vh.indices());
-      const Matrix4x4& m = g->transform()->localToWorldMatrix();
-      for (const UIVertex& v : vh.vertices()) {
+      DrawVertex* dv = out.AddItem(key, static_cast<int>(wm.positions.size()), wm.indices);
+      for (size_t i = 0; i < wm.positions.size(); ++i) {
         // Overlay world units are pixels from the bottom-left; the target's rows run down.
-        Vector3 w = m.MultiplyPoint3x4(v.position);
-        Color32 c = v.color;
-        c.a = Color32::To8(c.a / 255.f * alpha);
-        *dv++ = {w.x, h - w.y, c, v.uv0.x, 1.f - v.uv0.y};
+        const Vector3& w = wm.positions[i];
+        dv[i] = {w.x, h - w.y, wm.colors[i], wm.uvs[i].x, 1.f - wm.uvs[i].y};
       }
     }
   }

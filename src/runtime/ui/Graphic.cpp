@@ -27,11 +27,13 @@ void Graphic::CrossFadeAlpha(float alpha, float /*duration*/, bool /*ignoreTimeS
   crossFadeAlpha_ = Mathf::Clamp01(alpha);
 }
 
-Color Graphic::EffectiveColor() const {
-  Color c = color_;
-  c.a *= crossFadeAlpha_ * CanvasGroup::AlphaAt(gameObject());
-  return c;
+Color Graphic::DrawTint() const {
+  Color t = stateTint_;
+  t.a *= crossFadeAlpha_ * CanvasGroup::AlphaAt(gameObject());
+  return t;
 }
+
+Color Graphic::EffectiveColor() const { return color_ * DrawTint(); }
 
 const VertexHelper& Graphic::mesh() {
   RectTransform* rt = rectTransform();

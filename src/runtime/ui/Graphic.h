@@ -38,7 +38,14 @@ class Graphic : public Behaviour, public IColorSource {
   float crossFadeAlpha() const { return crossFadeAlpha_; }
   // Sets the alpha at once; the duration is accepted for callers written against a fading toolkit.
   void CrossFadeAlpha(float alpha, float duration = 0.f, bool ignoreTimeScale = true);
-  // Colour × cross-fade × canvas-group alpha: what drawing uses.
+  // The tint a selectable's state transition puts over the colour (white: none). Kept apart from the
+  // colour so a tinted button keeps the colour it was given.
+  Color stateTint() const { return stateTint_; }
+  void SetStateTint(const Color& c) { stateTint_ = c; }
+  // What drawing multiplies the vertex colours by: the state tint, with its alpha times the cross-fade
+  // alpha and the canvas groups' alpha.
+  Color DrawTint() const;
+  // Colour × DrawTint(): the colour as drawn.
   Color EffectiveColor() const;
 
   void SetVerticesDirty() { verticesDirty_ = true; }
@@ -66,6 +73,7 @@ class Graphic : public Behaviour, public IColorSource {
   friend class Canvas;
   Color color_ = Color::white();
   float crossFadeAlpha_ = 1.f;
+  Color stateTint_ = Color::white();
   bool verticesDirty_ = true;
   Rect builtRect_;
   int depth_ = -1;
@@ -79,6 +87,7 @@ class BaseMeshEffect : public Behaviour {
  public:
   virtual void ModifyMesh(VertexHelper& vh) = 0;
   Graphic* graphic() const;
+  bool IsActive() const { return isActiveAndEnabled(); }
 
   void OnEnable() override;
   void OnDisable() override;

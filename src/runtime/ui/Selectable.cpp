@@ -27,15 +27,18 @@ Selectable::SelectionState Selectable::currentSelectionState() const {
 }
 
 void Selectable::ApplyState() {
-  if (transition != Transition::ColorTint) return;
   Graphic* g = targetGraphic.get();
   if (!g) return;
+  if (transition != Transition::ColorTint) {
+    g->SetStateTint(Color::white());
+    return;
+  }
   switch (currentSelectionState()) {
-    case SelectionState::Normal: g->SetColor(colors.normalColor); break;
-    case SelectionState::Highlighted: g->SetColor(colors.highlightedColor); break;
-    case SelectionState::Pressed: g->SetColor(colors.pressedColor); break;
-    case SelectionState::Selected: g->SetColor(colors.selectedColor); break;
-    case SelectionState::Disabled: g->SetColor(colors.disabledColor); break;
+    case SelectionState::Normal: g->SetStateTint(colors.normalColor); break;
+    case SelectionState::Highlighted: g->SetStateTint(colors.highlightedColor); break;
+    case SelectionState::Pressed: g->SetStateTint(colors.pressedColor); break;
+    case SelectionState::Selected: g->SetStateTint(colors.selectedColor); break;
+    case SelectionState::Disabled: g->SetStateTint(colors.disabledColor); break;
   }
 }
 

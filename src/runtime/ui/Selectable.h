@@ -1,6 +1,7 @@
 #pragma once
 // Something the pointer and the keyboard can use: interactable, a transition that tints its target
-// graphic by state (normal, highlighted, pressed, selected, disabled), and selection on press.
+// graphic by state (normal, highlighted, pressed, selected, disabled) on top of the graphic's own
+// colour, and selection on press.
 #include "runtime/Behaviour.h"
 #include "runtime/Object.h"
 #include "runtime/ui/EventInterfaces.h"
