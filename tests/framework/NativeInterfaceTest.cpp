@@ -1,0 +1,135 @@
+#include "PlatformFixture.h"
+#include "runtime/android/RecordingJavaHost.h"
+#include "runtime/draw/Screen.h"
+
+using namespace Pallomir;
+using rt::android::JavaValue;
+
+class NativeInterfaceTest : public PlatformTest {};
+
+TEST_F(NativeInterfaceTest, DesktopAnswers) {
+  NativeInterface::SetExt(nullptr);
+  rt::LogCapture log;
+  EXPECT_EQ(NativeInterface::GetCurrentLocaleID(), "KR");
+  EXPECT_EQ(NativeInterface::GetBundleVersion(), "1.0");
+  EXPECT_EQ(NativeInterface::GetBundleIdentifier(), "com.pallomir.platform");
+  EXPECT_FALSE(NativeInterface::IsMusicPlaying());
+  EXPECT_TRUE(NativeInterface::CanOpenURL("https://example.org"));
+  EXPECT_FALSE(NativeInterface::IsCloudAvailable());
+  EXPECT_TRUE(NativeInterface::HasCamera());
+  EXPECT_EQ(NativeInterface::HasPermission("android.permission.CAMERA"), 0);
+  EXPECT_EQ(NativeInterface::GetBannerHeightInPixel(rt::vendor::AdSize{}), 60);
+  EXPECT_EQ(NativeInterface::GetUsedMemoryByMegabytes(), 0.f);
+  EXPECT_EQ(NativeInterface::GetContentSize().x, 0.f);
+  EXPECT_FALSE(NativeInterface::IsTablet());
+  EXPECT_FALSE(NativeInterface::DisplayMetrics());
+  // Without an advertising id the facade answers the installation id.
+  EXPECT_EQ(NativeInterface::AdvertiserIdentifier(), Profile::UUID());
+
+  int called = 0;
+  NativeInterface::SystemAlert("t", "m", "OK", std::nullopt, [&](bool) { ++called; });
+  NativeInterface::ShowAlert("t", "m", "OK", [&](bool) { ++called; });
+  NativeInterface::ShowShare("t", "m", [&](bool) { ++called; });
+  NativeInterface::TakePhoto(10, 10, "f", [&](const std::string&) { ++called; });
+  NativeInterface::GrantPermission("p", [&](int) { ++called; });
+  EXPECT_EQ(called, 0);
+  EXPECT_EQ(log.Count(rt::LogType::Error, "DummyExt.SystemAlert Fail : Not Impl."), 1);
+
+  bool albumAnswered = false;
+  NativeInterface::ChoosePhotoAlbum([&](Native::Texture t) { albumAnswered = (t == nullptr); });
+  EXPECT_TRUE(albumAnswered);
+  EXPECT_TRUE(log.Contains("ChoosePhotoAlbum is not implemented here"));
+
+  std::vector<std::string> opened;
+  NativeInterface::SetApplicationUrlOpener([&](const std::string& u) { opened.push_back(u); });
+  NativeInterface::ShowWebPage("https://example.org/help");
+  EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/help"});
+}
+
+TEST_F(NativeInterfaceTest, LocaleIsAskedOnceUnlessTheAnswerWasEmpty) {
+  host->country = "";
+  EXPECT_EQ(NativeInterface::GetCurrentLocaleID(), "");
+  host->country = "SE";
+  EXPECT_EQ(NativeInterface::GetCurrentLocaleID(), "SE");
+  host->country = "FI";
+  EXPECT_EQ(NativeInterface::GetCurrentLocaleID(), "SE");
+  EXPECT_EQ(host->localeAsked, 2);
+}
+
+TEST_F(NativeInterfaceTest, DeviceIdIsStoredOnceAndNeverChanges) {
+  std::string id = NativeInterface::StaticAdvertiserIdentifier();
+  EXPECT_EQ(id.substr(36), "_GUID");
+  EXPECT_EQ(rt::Prefs::GetString("DeviceUniqueId"), id);
+  host->adid = "38400000-8cf0-11bd-b23e-10b96e40000d";
+  EXPECT_EQ(NativeInterface::StaticAdvertiserIdentifier(), id);
+  EXPECT_EQ(NativeInterface::AdvertiserIdentifier(), "38400000-8cf0-11bd-b23e-10b96e40000d");
+  rt::Prefs::SetString("DeviceUniqueId", "");
+  EXPECT_EQ(NativeInterface::StaticAdvertiserIdentifier(), "");
+}
+
+TEST_F(NativeInterfaceTest, TripsOutOfTheGameNameTheirRecoverPoint) {
+  PlatformContext* pc = MakeContext();
+  struct Row {
+    const char* expected;
+    std::function<void()> call;
+  } rows[] = {
+      {"openurl", [] { NativeInterface::OpenURL("u"); }},
+      {"openReviewPage", [] { NativeInterface::OpenReviewPage("a"); }},
+      {"alert", [] { NativeInterface::SystemAlert("t", "m", "OK", std::string("No"), nullptr); }},
+      {"showalert", [] { NativeInterface::ShowAlert("t", "m", "OK", nullptr); }},
+      {"showalert", [] { NativeInterface::ShowAlert("t", "m", "OK", "No", nullptr); }},
+      {"webpage", [] { NativeInterface::ShowWebPage("u"); }},
+      {"photoalbum", [] { NativeInterface::ChoosePhotoAlbum(nullptr); }},
+      {"showshare", [] { NativeInterface::ShowShare("t", "m"); }},
+      {"showshare", [] { NativeInterface::ShowShare("t", "m", nullptr); }},
+      {"showshare", [] { NativeInterface::ShowShare("t", "m", Native::Texture{}, nullptr); }},
+      {"takephoto", [] { NativeInterface::TakePhoto(1, 1, "f", nullptr); }},
+      {"selectalbum", [] { NativeInterface::SelectAlbum(1, 1, "f", nullptr); }},
+  };
+  for (const auto& r : rows) {
+    pc->recoverPoint.reset();
+    r.call();
+    EXPECT_EQ(pc->recoverPoint.value_or("(none)"), r.expected);
+  }
+  pc->recoverPoint.reset();
+  NativeInterface::OpenStore("a");
+  NativeInterface::GrantPermission("p", nullptr);
+  EXPECT_FALSE(pc->recoverPoint.has_value());
+}
+
+TEST_F(NativeInterfaceTest, SystemAlertWithoutNegativeButtonHasOneButton) {
+  bool answer = false;
+  Platform::SystemAlert("Title", "Text", "OK", std::nullopt, [&](bool b) { answer = b; });
+  ASSERT_EQ(host->alerts.size(), 1u);
+  EXPECT_FALSE(host->alerts[0].negative.has_value());
+  host->Press(true);
+  EXPECT_TRUE(answer);
+}
+
+TEST_F(NativeInterfaceTest, TabletIsADiagonalOfSixInches) {
+  struct Row {
+    int width, height;
+    float dpi;
+    bool tablet;
+  } rows[] = {{1080, 1920, 400, false}, {1600, 2560, 300, true}};
+  for (const auto& r : rows) {
+    auto java = rt::android::RecordingJavaHost::Create();
+    rt::android::ScopedJavaHost scoped(java);
+    NativeInterface::SetExt(host);
+    java->Returns("android.util.DisplayMetrics", "widthPixels", JavaValue(r.width));
+    java->Returns("android.util.DisplayMetrics", "heightPixels", JavaValue(r.height));
+    java->Returns("android.util.DisplayMetrics", "xdpi", JavaValue(r.dpi));
+    java->Returns("android.util.DisplayMetrics", "ydpi", JavaValue(r.dpi));
+    EXPECT_EQ(NativeInterface::IsTablet(), r.tablet) << r.width;
+    EXPECT_EQ(NativeInterface::GetScreenDPI(), r.dpi);
+  }
+}
+
+TEST_F(NativeInterfaceTest, ScreenDPIIsReadAgainWhileZero) {
+  rt::Screen::SetDpi(0);
+  EXPECT_EQ(NativeInterface::ScreenDPI(), 0.f);
+  rt::Screen::SetDpi(160);
+  EXPECT_EQ(NativeInterface::ScreenDPI(), 160.f);
+  rt::Screen::SetDpi(320);
+  EXPECT_EQ(NativeInterface::ScreenDPI(), 160.f);
+}

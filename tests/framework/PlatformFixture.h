@@ -1,0 +1,103 @@
+#pragma once
+// The platform layer's state back to its start per test: profile, control center, module object,
+// service hooks and clients, network and clock overrides; a desktop host with settable answers.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FrameworkFixture.h"
+#include "framework/Context.h"
+#include "framework/ControlCenter.h"
+#include "framework/MainThreadKeeper.h"
+#include "framework/MemoryReporter.h"
+#include "framework/Module.h"
+#include "framework/NativeExt.h"
+#include "framework/PlatformContext.h"
+#include "framework/PlatformServices.h"
+#include "framework/Profile.h"
+#include "runtime/GameObject.h"
+#include "runtime/Prefab.h"
+#include "runtime/data/DateTime.h"
+#include "runtime/net/Reachability.h"
+#include "runtime/vendor/Services.h"
+
+// The desktop answers, with the identity, alerts and shares under the test's control.
+struct TestExt : Pallomir::Native::DummyExt {
+  std::string country = "KR";
+  std::string version = "1.0.0";
+  std::string identifier = "com.maker.puzzle";
+  std::string adid = "empty";
+  int localeAsked = 0;
+  struct Alert {
+    std::string title, message, positive;
+    std::optional<std::string> negative;
+    Pallomir::Native::BoolCallback callback;
+  };
+  std::vector<Alert> alerts;
+  std::string GetCurrentLocaleID() override {
+    ++localeAsked;
+    return country;
+  }
+  std::string GetBundleVersion() override { return version; }
+  std::string GetBundleIdentifier() override { return identifier; }
+  std::string AdvertiserIdentifier() override { return adid; }
+  void ShowAlert(const std::string& t, const std::string& m, const std::string& p,
+                 Pallomir::Native::BoolCallback cb) override {
+    alerts.push_back({t, m, p, std::nullopt, std::move(cb)});
+  }
+  void SystemAlert(const std::string& t, const std::string& m, const std::string& p,
+                   const std::optional<std::string>& n, Pallomir::Native::BoolCallback cb) override {
+    alerts.push_back({t, m, p, n, std::move(cb)});
+  }
+  // Presses the button of the oldest open alert.
+  void Press(bool positive) {
+    ASSERT_FALSE(alerts.empty());
+    auto a = std::move(alerts.front());
+    alerts.erase(alerts.begin());
+    if (a.callback) a.callback(positive);
+  }
+};
+
+class PlatformTest : public FrameworkTest {
+ protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    Reset();
+    host = std::make_shared<TestExt>();
+    Pallomir::NativeInterface::SetExt(host);
+  }
+  void TearDown() override {
+    Reset();
+    FrameworkTest::TearDown();
+  }
+  // A registered application context on an object of its own.
+  PlatformContext* MakeContext(std::string appID = "nibbleton") {
+    PlatformContext* pc = nullptr;
+    rt::BuildThenWake([&] {
+      pc = rt::GameObject::Create("context")->AddComponent<PlatformContext>();
+      pc->appID = std::move(appID);
+    });
+    return pc;
+  }
+  static void PinUtc(int y, int mo, int d, int h, int mi, int s = 0) {
+    rt::data::DateTime::SetUtcNowOverride(rt::data::DateTime::FromParts(y, mo, d, h, mi, s, 0, rt::data::DateTimeKind::Utc));
+  }
+
+  std::shared_ptr<TestExt> host;
+
+ private:
+  static void Reset() {
+    Pallomir::Profile::ResetForTests();
+    Pallomir::ControlCenter::ResetForTests();
+    Pallomir::Module::ResetForTests();
+    Pallomir::Platform::ResetForTests();
+    Pallomir::PlatformServices::Reset();
+    Pallomir::MemoryReporter::ResetForTests();
+    Pallomir::Context::QVPlatform = nullptr;
+    Pallomir::Diagnostics::Debugger::SetEnableLocalLog(false);
+    Pallomir::NativeInterface::SetApplicationUrlOpener(nullptr);
+    rt::vendor::Services::ResetToDesktop();
+    rt::net::SetReachabilityOverride(std::nullopt);
+    rt::data::DateTime::SetUtcNowOverride(std::nullopt);
+  }
+};
