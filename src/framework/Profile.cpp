@@ -116,13 +116,14 @@ std::string Profile::UUID() {
 }
 
 std::string Profile::ADID() {
+  // The stable device id is written once per installation, so reading it again is the cache; only the
+  // fallback to the installation id is remembered (and warned about) once per run.
   State& s = P();
   if (!s.adid.empty()) return s.adid;
-  s.adid = NativeInterface::StaticAdvertiserIdentifier();
-  if (s.adid.empty()) {
-    Debugger::LogWarning("Profile.ADID not found using UUID");
-    s.adid = UUID();
-  }
+  std::string id = NativeInterface::StaticAdvertiserIdentifier();
+  if (!id.empty()) return id;
+  Debugger::LogWarning("Profile.ADID not found using UUID");
+  s.adid = UUID();
   return s.adid;
 }
 
