@@ -8,6 +8,7 @@
 #include "RuntimeFixture.h"
 #include "runtime/GameObject.h"
 #include "runtime/Prefab.h"
+#include "runtime/draw/Camera.h"
 #include "runtime/draw/Screen.h"
 #include "runtime/input/Input.h"
 #include "runtime/ui/Canvas.h"
@@ -254,4 +255,47 @@ TEST_F(UiEventTest, ButtonStateTintLeavesTheImageColour) {
   Frame();
   button->SetInteractable(false);
   EXPECT_EQ(image->stateTint(), button->colors.disabledColor);
+}
+
+TEST_F(UiEventTest, RightClicksCarryTheirButton) {
+  Stage s;
+  GameObject* item = s.Box("Item", {400, 300}, {100, 100});
+  std::vector<InputButton> buttons;
+  item->AddComponent<EventTrigger>()->AddEntry(EventTriggerType::PointerClick, [&](BaseEventData& e) {
+    buttons.push_back(static_cast<PointerEventData&>(e).button);
+  });
+  Input::InjectMouseButton(1, true, {400, 300});
+  Frame();
+  Input::InjectMouseButton(1, false, {400, 300});
+  Frame();
+  Press({400, 300});
+  Frame();
+  Release({400, 300});
+  Frame();
+  EXPECT_EQ(buttons, (std::vector<InputButton>{InputButton::Right, InputButton::Left}));
+}
+
+TEST_F(UiEventTest, CameraCanvasIsHitThroughItsCamera) {
+  Screen::SetSize(800, 600);
+  GameObject* camObject = GameObject::Create("Camera");
+  camObject->transform()->SetPosition({3, 0, -10});
+  auto* cam = camObject->AddComponent<Camera>();
+  cam->orthographicSize = 3.f;
+  GameObject* canvasObject = GameObject::Create("Canvas");
+  auto* canvas = canvasObject->AddComponent<Canvas>();
+  canvas->renderMode = RenderMode::ScreenSpaceCamera;
+  canvas->worldCamera = cam;
+  canvas->planeDistance = 5.f;
+  auto* events = GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+  // The right half of the view.
+  GameObject* half = CreateUIObject("Half", canvasObject->transform());
+  half->GetComponent<RectTransform>()->SetAnchors({0.5f, 0}, {1, 1});
+  half->GetComponent<RectTransform>()->SetSizeDelta({0, 0});
+  half->AddComponent<Image>();
+  Frame();
+  RaycastResult hit = events->RaycastTop({600, 300});
+  EXPECT_EQ(hit.gameObject.get(), half);
+  EXPECT_EQ(hit.camera, cam);
+  EXPECT_NEAR(hit.worldPosition.x, 3.f + 2.f, 1e-3f);  // half way across the right half of a 8-unit-wide view
+  EXPECT_EQ(events->RaycastTop({200, 300}).gameObject.get(), nullptr);
 }

@@ -102,6 +102,24 @@ TEST_F(UiWidgetTest, ToggleGroupKeepsOneToggleOn) {
   EXPECT_FALSE(toggles[0]->isOn());
 }
 
+TEST_F(UiWidgetTest, FadingToggleGraphicTakesItsTime) {
+  GameObject* go = Box("T", {400, 300}, {100, 100});
+  auto* t = go->AddComponent<Toggle>();
+  t->graphic = CreateUIObject("Mark", go->transform())->AddComponent<Image>();
+  t->SetIsOn(true);
+  Frames(10);
+  EXPECT_FLOAT_EQ(t->graphic->crossFadeAlpha(), 1.f);
+  Click({400, 300});  // off, fading out over 0.1 s from the release frame on
+  EXPECT_FALSE(t->isOn());
+  EXPECT_FLOAT_EQ(t->graphic->crossFadeAlpha(), 1.f);
+  Frames(3);
+  float mid = t->graphic->crossFadeAlpha();
+  EXPECT_GT(mid, 0.f);
+  EXPECT_LT(mid, 1.f);
+  Frames(4);
+  EXPECT_FLOAT_EQ(t->graphic->crossFadeAlpha(), 0.f);
+}
+
 TEST_F(UiWidgetTest, ToggleLeavingTheGroupFreesIt) {
   auto* group = canvas_->AddComponent<ToggleGroup>();
   auto* a = Box("A", {100, 100}, {50, 50})->AddComponent<Toggle>();

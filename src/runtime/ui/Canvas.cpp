@@ -145,7 +145,10 @@ void Canvas::ForceUpdateCanvases() {
     if (c->renderMode != RenderMode::ScreenSpaceOverlay && !c->GetComponent<CanvasDrawer>()) c->gameObject()->AddComponent<CanvasDrawer>();
     c->Drive();
     c->rectTransform()->ForceUpdateRectTransforms();
-    for (Graphic* g : c->GraphicsInDrawOrder()) g->mesh();
+    for (Graphic* g : c->GraphicsInDrawOrder()) {
+      g->StepCrossFade();
+      g->mesh();
+    }
   }
 }
 

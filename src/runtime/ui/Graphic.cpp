@@ -1,6 +1,7 @@
 #include "runtime/ui/Graphic.h"
 
 #include "runtime/GameObject.h"
+#include "runtime/Time.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/RectTransform.h"
 
@@ -23,8 +24,23 @@ void Graphic::SetColor(const Color& c) {
   SetVerticesDirty();
 }
 
-void Graphic::CrossFadeAlpha(float alpha, float /*duration*/, bool /*ignoreTimeScale*/) {
-  crossFadeAlpha_ = Mathf::Clamp01(alpha);
+void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) {
+  alpha = Mathf::Clamp01(alpha);
+  if (!(duration > 0.f)) {
+    crossFadeAlpha_ = alpha;
+    fade_.active = false;
+    return;
+  }
+  fade_ = {true, crossFadeAlpha_, alpha, 0.f, duration, ignoreTimeScale, Time::frameCount()};
+}
+
+void Graphic::StepCrossFade() {
+  if (!fade_.active || fade_.frame == Time::frameCount()) return;
+  fade_.frame = Time::frameCount();
+  fade_.elapsed += fade_.ignoreTimeScale ? Time::unscaledDeltaTime() : Time::deltaTime();
+  float t = Mathf::Clamp01(fade_.elapsed / fade_.duration);
+  crossFadeAlpha_ = Mathf::LerpUnclamped(fade_.from, fade_.to, t);
+  if (t >= 1.f) fade_.active = false;
 }
 
 Color Graphic::DrawTint() const {

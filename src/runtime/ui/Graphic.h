@@ -36,8 +36,11 @@ class Graphic : public Behaviour, public IColorSource {
 
   // The alpha the renderer multiplies on top of the colour: shown/hidden by toggles, faded by cross-fades.
   float crossFadeAlpha() const { return crossFadeAlpha_; }
-  // Sets the alpha at once; the duration is accepted for callers written against a fading toolkit.
+  // Fades the alpha there over the duration (at once for 0), from the next frame on, in real or
+  // scaled time. A new fade replaces the running one from where it stands.
   void CrossFadeAlpha(float alpha, float duration = 0.f, bool ignoreTimeScale = true);
+  // Advances a running fade by this frame's time; canvases call it once per frame.
+  void StepCrossFade();
   // The tint a selectable's state transition puts over the colour (white: none). Kept apart from the
   // colour so a tinted button keeps the colour it was given.
   Color stateTint() const { return stateTint_; }
@@ -74,6 +77,12 @@ class Graphic : public Behaviour, public IColorSource {
   Color color_ = Color::white();
   float crossFadeAlpha_ = 1.f;
   Color stateTint_ = Color::white();
+  struct Fade {
+    bool active = false;
+    float from = 1.f, to = 1.f, elapsed = 0.f, duration = 0.f;
+    bool ignoreTimeScale = true;
+    int frame = -1;
+  } fade_;
   bool verticesDirty_ = true;
   Rect builtRect_;
   int depth_ = -1;
