@@ -1,5 +1,6 @@
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include "RuntimeFixture.h"
 #include "runtime/draw/Screen.h"
@@ -173,6 +174,23 @@ TEST_F(InputTest, LosingFocusLetsGoOfEverythingHeld) {
   Frame();
   EXPECT_EQ(Input::touchCount(), 0);
   EXPECT_FALSE(Input::GetMouseButtonUp(0));
+}
+
+TEST_F(InputTest, EventsInjectedFromAnotherThreadArriveInOrder) {
+  Frame();  // installed on the main thread
+  std::thread server([] {
+    Input::InjectMouseButton(0, true, {5, 5});
+    for (int i = 0; i < 1000; ++i) Input::InjectMouseMove({5.f + static_cast<float>(i % 100), 5});
+    Input::InjectMouseButton(0, false, {50, 5});
+  });
+  server.join();
+  EXPECT_EQ(Input::pendingEventCount(), 3) << "the moves in a row collapse into one";
+  Frame();
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  Frame();
+  EXPECT_EQ(Input::mousePosition().x, 104.f);
+  Frame();
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
 }
 
 TEST_F(InputTest, AFreshWorldForgetsWhatTheLastOneHeld) {

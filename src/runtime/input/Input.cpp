@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <mutex>
 
 #include "runtime/Application.h"
 #include "runtime/FrameHooks.h"
@@ -37,7 +38,9 @@ enum class Change { None, Moved, Pressed };
 constexpr int kMouseKey = -1000000;  // the mouse among the pointers of one frame
 
 struct State {
-  std::deque<Event> queue;
+  std::deque<Event> queue;     // main thread: what the coming frames apply
+  std::mutex incomingMutex;    // injection may come from any thread
+  std::deque<Event> incoming;  // queued since the last frame
   std::array<bool, Input::kMouseButtons> mouseHeld{}, mouseDown{}, mouseUp{};
   Vector2 mousePosition;
   bool mouseFromTouch = false;  // button 0 is held by the primary touch
@@ -66,7 +69,11 @@ bool OnScreen(Vector2 p) {
 }
 
 void ClearAll(State& s, bool keepQueue) {
-  if (!keepQueue) s.queue.clear();
+  if (!keepQueue) {
+    s.queue.clear();
+    std::lock_guard lock(s.incomingMutex);
+    s.incoming.clear();
+  }
   s.mouseHeld = {};
   s.mouseDown = {};
   s.mouseUp = {};
@@ -234,6 +241,11 @@ void BeginFrame() {
   s.keyUp = {};
   s.changes.clear();
   s.keysChanged.clear();
+  {
+    std::lock_guard lock(s.incomingMutex);
+    for (Event& e : s.incoming) s.queue.push_back(e);
+    s.incoming.clear();
+  }
   std::erase_if(s.fingers, [](const Finger& f) { return f.phase == TouchPhase::Ended || f.phase == TouchPhase::Canceled; });
   for (Finger& f : s.fingers) {
     f.phase = TouchPhase::Stationary;
@@ -277,12 +289,15 @@ void BeginFrame() {
 }
 
 void Enqueue(Event e) {
-  Input::EnsureInstalled();
   State& s = S();
-  NoticeNewWorld(s);
+  if (Application::IsMainThread()) {
+    Input::EnsureInstalled();
+    NoticeNewWorld(s);
+  }
+  std::lock_guard lock(s.incomingMutex);
   // Moves of one pointer waiting in a row collapse into the last, so a fast stream cannot pile up.
-  if (!s.queue.empty()) {
-    Event& last = s.queue.back();
+  if (!s.incoming.empty()) {
+    Event& last = s.incoming.back();
     bool move = (e.kind == EventKind::MouseMove) ||
                 (e.kind == EventKind::Touch && e.action == static_cast<int>(TouchPhase::Moved));
     if (move && last.kind == e.kind && last.id == e.id && last.action == e.action) {
@@ -290,7 +305,7 @@ void Enqueue(Event e) {
       return;
     }
   }
-  s.queue.push_back(e);
+  s.incoming.push_back(e);
 }
 
 }  // namespace
@@ -381,7 +396,11 @@ void Input::InjectTap(Vector2 position) {
   InjectMouseButton(0, false, position);
 }
 
-int Input::pendingEventCount() { return static_cast<int>(S().queue.size()); }
+int Input::pendingEventCount() {
+  State& s = S();
+  std::lock_guard lock(s.incomingMutex);
+  return static_cast<int>(s.queue.size() + s.incoming.size());
+}
 
 void Input::ResetForTests() {
   State& s = S();

@@ -82,7 +82,8 @@ class Input {
   static bool GetKeyUp(KeyCode key);
   static bool anyKeyDown();
 
-  // ---- The one way in: the window and injectors queue events; the next frame applies them. ----
+  // ---- The one way in: the window and injectors queue events; the next frame applies them. Safe to
+  // call from any thread (an automation server's listener); the frame takes what arrived by its start.
   static void InjectMouseButton(int button, bool down, Vector2 position);
   static void InjectMouseMove(Vector2 position);
   // Began, Moved, Ended or Canceled (Stationary is not an event and is ignored).
