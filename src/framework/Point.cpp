@@ -26,7 +26,11 @@ bool Point::Equals(const Point* other) const {
   return other != nullptr && *this == *other;
 }
 
-std::string Point::ToString() const { return "[" + std::to_string(X) + "," + std::to_string(Y) + "]"; }
+std::string Point::ToString() const {
+  std::string out = "[";
+  out.append(std::to_string(X)).append(",").append(std::to_string(Y)).append("]");
+  return out;
+}
 
 float Point::DistanceTo(const Point& p2) const {
   const std::int64_t dx = static_cast<std::int64_t>(X) - p2.X;

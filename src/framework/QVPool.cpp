@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_set>
 
 #include "framework/Debugger.h"
 #include "framework/TaskManager.h"
@@ -74,11 +75,16 @@ void QVPool::RunStep() {
   // Only what was given back in an earlier frame: a release during this frame's work stays out of
   // reach until the next frame, whichever phase of the frame gave it back.
   const int now = rt::Time::frameCount();
+  bool prepared = false;
   while (!prepareQueue.empty() && prepareQueue.front().frame < now) {
     QVRecycler* r = prepareQueue.front().recycler.get();
     prepareQueue.pop_front();
-    if (r) r->State = RECYCLE_STATE::PREPARED;  // a destroyed object is skipped, never touched
+    if (!r) continue;  // a destroyed object is skipped, never touched
+    r->State = RECYCLE_STATE::PREPARED;
+    prepared = true;
   }
+  if (prepared)
+    for (auto& [key, bucket] : pools) bucket.firstCandidate = 0;
 }
 
 bool QVPool::Contains(std::string_view itemName) {
@@ -90,9 +96,10 @@ bool QVPool::CheckMold(std::string_view itemName) {
   const std::string key = Lower(itemName);
   if (molds.count(key)) return true;
   const std::string path = PathOf(moldPath, key);
-  const bool found = rt::Prefabs::Exists(path);
-  Debugger::Assert(found, moldPath + "/" + key + " is not located");
-  if (!found) return false;
+  if (!rt::Prefabs::Exists(path)) {
+    Debugger::Assert(false, moldPath + "/" + key + " is not located");
+    return false;
+  }
   molds[key] = path;
   pools[key];
   return true;
@@ -113,19 +120,28 @@ rt::GameObject* QVPool::MakeCopy(const std::string& key, std::string_view object
 
 rt::GameObject* QVPool::GetItem(std::string_view itemName, rt::Transform* parent) {
   QVPool* pool = Instance();
-  const bool known = pool->CheckMold(itemName);
-  Debugger::Assert(known, "Can't find item - " + std::string(itemName));
-  if (!known) return nullptr;
+  if (!pool->CheckMold(itemName)) {
+    Debugger::Assert(false, "Can't find item - " + std::string(itemName));
+    return nullptr;
+  }
   const std::string key = Lower(itemName);
-  List& list = pool->pools[key];
+  Bucket& bucket = pool->pools[key];
+  List& list = bucket.items;
 
+  // The oldest free object wins. Entries that are not PREPARED at the front of the walk are skipped
+  // from then on, until the step prepares something again.
   QVRecycler* found = nullptr;
-  for (const auto& ref : list) {
-    QVRecycler* r = ref.get();
+  bool skipping = true;
+  for (size_t i = bucket.firstCandidate; i < list.size(); ++i) {
+    QVRecycler* r = list[i].get();
     if (r && r->IsPrepared()) {
       found = r;
       break;
     }
+    if (skipping && (!r || r->State != RECYCLE_STATE::PREPARED))
+      bucket.firstCandidate = i + 1;
+    else
+      skipping = false;
   }
   if (!found) {
     rt::GameObject* go = pool->MakeCopy(key, itemName);
@@ -141,11 +157,12 @@ rt::GameObject* QVPool::GetItem(std::string_view itemName, rt::Transform* parent
 
 void QVPool::WarmUpItem(std::string_view itemName, int count) {
   QVPool* pool = Instance();
-  const bool known = pool->CheckMold(itemName);
-  Debugger::Assert(known, "Can't find item - " + std::string(itemName));
-  if (!known) return;
+  if (!pool->CheckMold(itemName)) {
+    Debugger::Assert(false, "Can't find item - " + std::string(itemName));
+    return;
+  }
   const std::string key = Lower(itemName);
-  List& list = pool->pools[key];
+  List& list = pool->pools[key].items;
   const int size = static_cast<int>(list.size());
   if (size >= count) return;
   for (int i = 0; i < count - size; ++i) {
@@ -165,9 +182,9 @@ std::vector<rt::GameObject*> QVPool::GetUsingItems(const char* itemName) {
       if (QVRecycler* r = ref.get(); r && !r->IsPrepared()) out.push_back(r->gameObject());
   };
   if (!itemName) {
-    for (const auto& [key, list] : pool->pools) collect(list);
+    for (const auto& [key, bucket] : pool->pools) collect(bucket.items);
   } else if (auto it = pool->pools.find(Lower(itemName)); it != pool->pools.end()) {
-    collect(it->second);
+    collect(it->second.items);
   }
   return out;
 }
@@ -185,27 +202,32 @@ bool QVPool::IsOccupied(rt::GameObject* go) {
 void QVPool::Abandon(rt::GameObject* go) {
   QVPool* pool = Instance();
   QVRecycler* r = go ? go->GetComponent<QVRecycler>() : nullptr;
-  Debugger::Assert(r != nullptr, (go ? go->name() : std::string("null")) + " is not 'QVRecycler' item");
-  if (!r) return;
+  if (!r) {
+    Debugger::Assert(false, (go ? go->name() : std::string("null")) + " is not 'QVRecycler' item");
+    return;
+  }
   r->State = RECYCLE_STATE::ABANDONED;
   pool->prepareQueue.push_back({rt::Ref<QVRecycler>(r), rt::Time::frameCount()});
   r->Release();
 }
 
-void QVPool::DestroyList(List& list) {
-  for (const auto& ref : list) {
+void QVPool::DestroyList(Bucket& bucket) {
+  std::unordered_set<const QVRecycler*> gone;
+  for (const auto& ref : bucket.items) {
     QVRecycler* r = ref.get();
     if (!r) continue;  // already gone with a destroyed parent
-    // Nothing queued may outlive the object it names.
-    std::erase_if(prepareQueue, [r](const Queued& q) { return q.recycler.get() == r; });
+    gone.insert(r);
     rt::Destroy(r->gameObject());
   }
-  list.clear();
+  // Nothing queued may outlive the object it names.
+  if (!gone.empty()) std::erase_if(prepareQueue, [&gone](const Queued& q) { return gone.count(q.recycler.get()) > 0; });
+  bucket.items.clear();
+  bucket.firstCandidate = 0;
 }
 
 void QVPool::Clear() {
   QVPool* pool = Instance();
-  for (auto& [key, list] : pool->pools) pool->DestroyList(list);
+  for (auto& [key, bucket] : pool->pools) pool->DestroyList(bucket);
   pool->pools.clear();
   pool->molds.clear();
   rt::Resources::UnloadUnused();
@@ -213,7 +235,7 @@ void QVPool::Clear() {
 
 void QVPool::ClearPool() {
   QVPool* pool = Instance();
-  for (auto& [key, list] : pool->pools) pool->DestroyList(list);
+  for (auto& [key, bucket] : pool->pools) pool->DestroyList(bucket);
 }
 
 void QVPool::ClearSpecificObj(std::string_view _key) {

@@ -71,6 +71,7 @@ class QVPool {
   // when it is not yet known; empty when it is nowhere.
   std::string GetMold(std::string_view itemName);
 
+  // The state of a pooled object is the pool's to write; other code reads it.
   // Number of objects abandoned and not yet through the per-frame step (tests, benchmarks).
   static int PendingCount();
   // Tests: forgets the pool, its names and its step.
@@ -78,18 +79,24 @@ class QVPool {
 
  private:
   using List = std::vector<rt::Ref<QVRecycler>>;
+  struct Bucket {
+    List items;  // every object made for the name, in creation order
+    // No entry below this one is PREPARED: the walk for a free object starts here. Only the pool makes
+    // entries PREPARED (its step), and then every bucket starts from 0 again.
+    size_t firstCandidate = 0;
+  };
 
   void Initialize();
   void EnsureStep();
   // False when the name is neither registered nor found at its path.
   bool CheckMold(std::string_view itemName);
   rt::GameObject* MakeCopy(const std::string& key, std::string_view objectName);
-  void DestroyList(List& list);
+  void DestroyList(Bucket& bucket);
   static rt::Routine Step();
   void RunStep();
 
   std::map<std::string, std::string> molds;  // lower-cased name -> prefab name
-  std::map<std::string, List> pools;         // lower-cased name -> every object made, in creation order
+  std::map<std::string, Bucket> pools;       // lower-cased name -> its objects
   struct Queued {
     rt::Ref<QVRecycler> recycler;
     int frame;  // the frame it was given back in

@@ -6,11 +6,13 @@
 #include <memory>
 #include <vector>
 
+#include "framework/QVToolOutline.h"
 #include "runtime/Math.h"
 #include "runtime/android/Java.h"
 
 namespace rt {
 class Camera;
+class Mesh;
 class Texture2D;
 namespace ui {
 class CanvasScaler;
@@ -66,6 +68,36 @@ class QVTool {
   // ---- Packed colours 0xAARRGGBB ----
   static rt::Color32 UIntToColor(uint32_t color);
   static uint32_t ColorToUInt(rt::Color32 color);
+
+  // ---- Outline meshes (QVToolOutline.cpp) ----
+  // A ribbon along the path: two vertices per point, U running with the distance (a whole number of
+  // repeats for a whole uvScale), V 0 and 1 across (swapped with flipY).
+  static std::shared_ptr<rt::Mesh> CreateLineMesh(const std::vector<rt::Vector3>& pos, float lineWidth, float uvScale,
+                                                  bool flipY, bool closed, LineOffset Loffset);
+  // A rounded rectangle outline, walked up the left edge first.
+  static std::shared_ptr<rt::Mesh> CreateBoundMeshFromRect(const rt::Rect& rc, float lineWidth, float radius,
+                                                           float uvScale, LineOffset Loffset);
+  // One mesh outlining every 8-connected group of cells and every 4-connected hole they enclose.
+  static std::shared_ptr<rt::Mesh> CreateBoundMeshFromBlocks(const std::vector<Point>& blks, float blockSize,
+                                                             float border, float round, float lineWidth,
+                                                             float lineUVScale, LineOffset outsideLineOffset,
+                                                             LineOffset insideLineOffset);
+  // Rounds every right-angle corner of a closed path (last point = first) into three points.
+  static std::vector<rt::Vector3> MakeRound(const std::vector<rt::Vector3>& vec, float radius);
+  static ByteGrid CreateBitMapFromBlocks(const std::vector<Point>& blks, std::uint8_t posVal, std::uint8_t negVal,
+                                         int xmax, int ymax);
+  // Labels the groups of non-zero cells into `labels` (all zero on entry); the largest label in use.
+  static int ConnectedComponentLabeling(const ByteGrid& data, ByteGrid& labels, int xmax, int ymax, bool use8Way);
+  // The distinct non-zero labels of the earlier-visited neighbours, ascending.
+  static std::vector<std::uint8_t> Get5Neighbors(const ByteGrid& grid, Point cur);
+  static std::vector<std::uint8_t> Get3Neighbors(const ByteGrid& grid, Point cur);
+  static std::uint8_t Grid(const ByteGrid& grid, Point p) { return Grid(grid, p.X, p.Y); }
+  static std::uint8_t Grid(const ByteGrid& grid, int x, int y) { return grid.Inside(x, y) ? grid.at(x, y) : 0; }
+  static int MarchingSquareVal(const ByteGrid& data, int x, int y, std::uint8_t v);
+  static Point FindFirstOccurance(const ByteGrid& grid, std::uint8_t val);
+  // The contour of a label on the corner lattice, ending with its first point; empty when none.
+  static std::vector<Point> CreateEdgePointsForLabel(const ByteGrid& labels, int labelIndex);
+  static void Print(const ByteGrid& board);
 
   // The engine's unseeded generator: an integer in [min, max).
   static int EngineRandomRange(int min, int max);
