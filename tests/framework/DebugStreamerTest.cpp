@@ -25,8 +25,8 @@ TEST_F(DebugStreamerTest, ShowsTheLastMessagesOldestFirst) {
   rt::Screen::SetSize(500, 1000);
   auto* streamer = rt::GameObject::CreateWith<DebugStreamer>("Streamer")->GetComponent<DebugStreamer>();
   streamer->numberOfLines = 2;
-  rt::GameObject* textObject = rt::GameObject::Find("Debug Streamer");
-  ASSERT_NE(textObject, nullptr);
+  rt::Ref<rt::GameObject> textObject = rt::GameObject::Find("Debug Streamer");
+  ASSERT_TRUE(textObject);
   EXPECT_EQ(streamer->textObject()->area.width, 490.f);
   EXPECT_EQ(streamer->textObject()->style.alignment, rt::TextAnchor::LowerLeft);
 
@@ -49,7 +49,7 @@ TEST_F(DebugStreamerTest, ShowsTheLastMessagesOldestFirst) {
 
   streamer->SetEnabled(false);
   Frame();
-  EXPECT_TRUE(textObject->IsDestroyed());
+  EXPECT_FALSE(textObject) << "the text object is destroyed with the streamer's disable";
 }
 
 }  // namespace
