@@ -1,5 +1,6 @@
 #include "framework/Debugger.h"
 
+#include <cxxabi.h>
 #include <execinfo.h>
 
 #include <cstdlib>
@@ -92,13 +93,28 @@ namespace {
   WriteFailedAssertion(std::move(text));
 }
 
+namespace {
+// "binary(_ZN3Foo3BarEv+0x1c) [0x55d1]" reads "binary(Foo::Bar()+0x1c) [0x55d1]".
+std::string Demangled(const char* frame) {
+  std::string line(frame);
+  auto open = line.find('('), plus = line.find('+', open == std::string::npos ? 0 : open);
+  if (open == std::string::npos || plus == std::string::npos || plus == open + 1) return line;
+  std::string mangled = line.substr(open + 1, plus - open - 1);
+  int status = 0;
+  char* name = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
+  if (status == 0 && name) line.replace(open + 1, mangled.size(), name);
+  std::free(name);
+  return line;
+}
+}  // namespace
+
 [[gnu::noinline]] std::string Debugger::BuildStackTrace(int skipLine) {
   void* frames[64];
   int n = backtrace(frames, 64);
   std::string text;
   if (char** symbols = backtrace_symbols(frames, n)) {
     for (int i = 0; i < n; ++i) {
-      text += symbols[i];
+      text += Demangled(symbols[i]);
       text += "\n";
     }
     std::free(symbols);
