@@ -177,7 +177,7 @@ TEST_F(InputTest, LosingFocusLetsGoOfEverythingHeld) {
 }
 
 TEST_F(InputTest, EventsInjectedFromAnotherThreadArriveInOrder) {
-  Frame();  // installed on the main thread
+  Input::EnsureInstalled();  // first use is on the main thread
   std::thread server([] {
     Input::InjectMouseButton(0, true, {5, 5});
     for (int i = 0; i < 1000; ++i) Input::InjectMouseMove({5.f + static_cast<float>(i % 100), 5});

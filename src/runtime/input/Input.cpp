@@ -403,6 +403,7 @@ int Input::pendingEventCount() {
 }
 
 void Input::ResetForTests() {
+  EnsureInstalled();
   State& s = S();
   ClearAll(s, false);
   s.lastFrame = Time::frameCount();

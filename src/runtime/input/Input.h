@@ -99,8 +99,9 @@ class Input {
   // when the frame count starts again (a fresh test world).
   static void ResetForTests();
 
-  // Installs the frame hook and the window listener; every entry point calls it, so game code never
-  // needs to. Safe to call again.
+  // Installs the frame hook and the window listener; every entry point calls it on the main thread
+  // (colliders and the UI manager do at their first use), so game code never needs to. Events injected
+  // from another thread wait until it is installed. Safe to call again.
   static void EnsureInstalled();
 };
 
