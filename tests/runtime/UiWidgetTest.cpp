@@ -248,3 +248,23 @@ TEST_F(UiWidgetTest, MeshEffectRecoloursVerticesOnEachRebuild) {
   effect->SetEnabled(false);
   EXPECT_EQ(colours()[1], "40.000000:0,255,0");
 }
+
+TEST_F(UiWidgetTest, InspectionTablesReadTheWidgetsState) {
+  GameObject* go = Box("Field", {400, 300}, {100, 40});
+  auto* field = go->AddComponent<InputField>();
+  field->SetText("hello");
+  auto* toggle = Box("Toggle", {100, 100}, {40, 40})->AddComponent<Toggle>();
+  toggle->SetIsOn(true);
+  auto read = [](const Component* c, const std::string& name) -> std::string {
+    for (const TypeInfo* t = &c->GetTypeInfo(); t; t = t->parent)
+      for (const PropertyEntry& p : t->properties)
+        if (p.name == name) return p.get(c);
+    return "<none>";
+  };
+  EXPECT_EQ(read(field, "text"), "hello");
+  EXPECT_EQ(read(field, "interactable"), "True");  // from the selectable's table
+  EXPECT_EQ(read(toggle, "isOn"), "True");
+  EXPECT_EQ(read(go->GetComponent<Image>(), "color"), "RGBA(1, 1, 1, 1)");
+  EXPECT_EQ(read(canvas_->GetComponent<Canvas>(), "scaleFactor"), "1");
+  EXPECT_EQ(read(field, "secret"), "<none>");
+}

@@ -11,8 +11,19 @@
 #include "runtime/ui/CanvasDrawer.h"
 #include "runtime/ui/Graphic.h"
 #include "runtime/ui/RectTransform.h"
+#include "runtime/ui/PropertyText.h"
 
 namespace rt::ui {
+
+namespace {
+using namespace detail;
+// What the test-automation server may read by name.
+const bool kProperties = ::rt::detail::RegisterProperties(Canvas::StaticType(),
+    {Prop<Canvas>("renderMode", [](const Canvas& c) { return std::to_string(static_cast<int>(c.renderMode)); }),
+     Prop<Canvas>("sortingOrder", [](const Canvas& c) { return std::to_string(c.sortingOrder); }),
+     Prop<Canvas>("scaleFactor", [](const Canvas& c) { return FloatText(c.scaleFactor()); })},
+    {});
+}  // namespace
 
 namespace {
 std::vector<Ref<Canvas>>& Enabled() {

@@ -4,8 +4,18 @@
 #include "runtime/Time.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/RectTransform.h"
+#include "runtime/ui/PropertyText.h"
 
 namespace rt::ui {
+
+namespace {
+using namespace detail;
+// What the test-automation server may read by name.
+const bool kProperties = ::rt::detail::RegisterProperties(Graphic::StaticType(),
+    {Prop<Graphic>("color", [](const Graphic& g) { return ColorText(g.color()); }),
+     Prop<Graphic>("raycastTarget", [](const Graphic& g) { return BoolText(g.raycastTarget); })},
+    {});
+}  // namespace
 
 RectTransform* Graphic::rectTransform() const { return RectTransform::Of(gameObject()); }
 

@@ -5,8 +5,17 @@
 
 #include "runtime/draw/Sprite.h"
 #include "runtime/draw/Texture.h"
+#include "runtime/ui/PropertyText.h"
 
 namespace rt::ui {
+
+namespace {
+using namespace detail;
+// What the test-automation server may read by name.
+const bool kProperties = ::rt::detail::RegisterProperties(Image::StaticType(),
+    {Prop<Image>("preserveAspect", [](const Image& i) { return BoolText(i.preserveAspect()); })},
+    {});
+}  // namespace
 
 void Image::SetSprite(std::shared_ptr<Sprite> s) {
   if (s == sprite_) return;

@@ -3,8 +3,19 @@
 #include "runtime/ui/EventSystem.h"
 #include "runtime/ui/Graphic.h"
 #include "runtime/ui/Text.h"
+#include "runtime/ui/PropertyText.h"
 
 namespace rt::ui {
+
+namespace {
+using namespace detail;
+// What the test-automation server may read by name.
+const bool kProperties = ::rt::detail::RegisterProperties(InputField::StaticType(),
+    {Prop<InputField>("text", [](const InputField& f) { return f.text(); }),
+     Prop<InputField>("characterLimit", [](const InputField& f) { return std::to_string(f.characterLimit()); }),
+     Prop<InputField>("isFocused", [](const InputField& f) { return BoolText(f.isFocused()); })},
+    {});
+}  // namespace
 
 namespace {
 // Length in bytes of the UTF-8 sequence that starts with this byte; 0 for a byte that cannot start one.

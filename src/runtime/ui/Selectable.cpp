@@ -4,8 +4,17 @@
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/EventSystem.h"
 #include "runtime/ui/Graphic.h"
+#include "runtime/ui/PropertyText.h"
 
 namespace rt::ui {
+
+namespace {
+using namespace detail;
+// What the test-automation server may read by name.
+const bool kProperties = ::rt::detail::RegisterProperties(Selectable::StaticType(),
+    {Prop<Selectable>("interactable", [](const Selectable& s) { return BoolText(s.interactable()); })},
+    {});
+}  // namespace
 
 void Selectable::SetInteractable(bool v) {
   if (v == interactable_) return;

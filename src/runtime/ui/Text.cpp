@@ -2,8 +2,18 @@
 
 #include "runtime/draw/Texture.h"
 #include "runtime/ui/RectTransform.h"
+#include "runtime/ui/PropertyText.h"
 
 namespace rt::ui {
+
+namespace {
+using namespace detail;
+// What the test-automation server may read by name.
+const bool kProperties = ::rt::detail::RegisterProperties(Text::StaticType(),
+    {Prop<Text>("text", [](const Text& t) { return t.text(); }),
+     Prop<Text>("fontSize", [](const Text& t) { return std::to_string(t.fontSize()); })},
+    {});
+}  // namespace
 
 void Text::SetText(std::string text) {
   if (text == text_) return;

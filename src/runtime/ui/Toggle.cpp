@@ -3,8 +3,17 @@
 #include <algorithm>
 
 #include "runtime/ui/Graphic.h"
+#include "runtime/ui/PropertyText.h"
 
 namespace rt::ui {
+
+namespace {
+using namespace detail;
+// What the test-automation server may read by name.
+const bool kProperties = ::rt::detail::RegisterProperties(Toggle::StaticType(),
+    {Prop<Toggle>("isOn", [](const Toggle& t) { return BoolText(t.isOn()); })},
+    {});
+}  // namespace
 
 void Toggle::SetGroup(ToggleGroup* g) {
   if (g == group_.get()) return;
