@@ -7,6 +7,8 @@
 #include "RuntimeFixture.h"
 #include "runtime/GameObject.h"
 #include "runtime/draw/Screen.h"
+#include "runtime/draw/Sprite.h"
+#include "runtime/draw/Texture.h"
 #include "runtime/input/Input.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/EventSystem.h"
@@ -267,4 +269,38 @@ TEST_F(UiWidgetTest, InspectionTablesReadTheWidgetsState) {
   EXPECT_EQ(read(go->GetComponent<Image>(), "color"), "RGBA(1, 1, 1, 1)");
   EXPECT_EQ(read(canvas_->GetComponent<Canvas>(), "scaleFactor"), "1");
   EXPECT_EQ(read(field, "secret"), "<none>");
+}
+
+TEST_F(UiWidgetTest, ImageNativeSizeAndPreservedAspect) {
+  // A 200 x 100 pixel sprite at the bottom-right quarter of a 400 x 200 texture.
+  auto texture = std::make_shared<Texture2D>(400, 200);
+  auto sprite = Sprite::Create(texture, ::rt::Rect(200, 0, 200, 100));
+  GameObject* go = Box("Picture", {400, 300}, {100, 100});
+  auto* image = go->GetComponent<Image>();
+  image->SetSprite(sprite);
+  auto* r = go->GetComponent<RectTransform>();
+
+  image->SetPreserveAspect(true);
+  // Bottom-left, top-left, top-right, bottom-right of a 100 x 50 quad centred in the 100 x 100 box.
+  const auto& v = image->mesh().vertices();
+  ASSERT_EQ(v.size(), 4u);
+  EXPECT_EQ(v[0].position, Vector3(-50, -25, 0));
+  EXPECT_EQ(v[2].position, Vector3(50, 25, 0));
+  EXPECT_EQ(v[0].uv0, Vector2(0.5f, 0));
+  EXPECT_EQ(v[2].uv0, Vector2(1, 0.5f));
+
+  // With the pivot at the bottom-left the quad sits at the bottom of the box.
+  r->SetPivot({0, 0});
+  EXPECT_EQ(image->mesh().vertices()[0].position, Vector3(0, 0, 0));
+  EXPECT_EQ(image->mesh().vertices()[2].position, Vector3(100, 50, 0));
+
+  image->SetNativeSize();
+  EXPECT_EQ(r->sizeDelta(), Vector2(200, 100));
+  EXPECT_EQ(image->mesh().vertices()[2].position, Vector3(200, 100, 0));
+
+  // Without a sprite native size leaves the box alone.
+  image->SetSprite(nullptr);
+  r->SetSizeDelta({30, 30});
+  image->SetNativeSize();
+  EXPECT_EQ(r->sizeDelta(), Vector2(30, 30));
 }
