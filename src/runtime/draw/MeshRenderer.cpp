@@ -44,13 +44,14 @@ Bounds MeshRenderer::bounds() const {
 void MeshRenderer::Submit(DrawContext& ctx) {
   const Mesh* m = CurrentMesh();
   if (!m || m->vertices.empty()) return;
-  const Material& mat = DrawMaterial();
-  const Texture* tex = mat.mainTexture ? mat.mainTexture.get() : nullptr;
-  Vector4 uvT{mat.mainTextureScale.x, mat.mainTextureScale.y, mat.mainTextureOffset.x, mat.mainTextureOffset.y};
   const Matrix4x4& l2w = transform()->localToWorldMatrix();
+  // One material per sub-mesh, as engines pair them.
   for (int s = 0; s < m->subMeshCount(); ++s) {
     const auto& tris = m->GetTriangles(s);
     if (tris.empty()) continue;
+    const Material& mat = DrawMaterial(s);
+    const Texture* tex = mat.mainTexture ? mat.mainTexture.get() : nullptr;
+    Vector4 uvT{mat.mainTextureScale.x, mat.mainTextureScale.y, mat.mainTextureOffset.x, mat.mainTextureOffset.y};
     ctx.AddMesh(tex, mat.blend, l2w, m->vertices, m->uv, m->colors, tris, mat.color(), uvT);
   }
 }

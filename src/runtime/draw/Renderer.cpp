@@ -123,9 +123,10 @@ Material* Renderer::material() {
   return materials_[0].get();
 }
 
-const Material& Renderer::DrawMaterial() const {
-  if (!materials_.empty() && materials_[0]) return *materials_[0];
-  return *Material::defaultMaterial();
+const Material& Renderer::DrawMaterial(int index) const {
+  if (materials_.empty()) return *Material::defaultMaterial();
+  size_t i = std::min(static_cast<size_t>(std::max(0, index)), materials_.size() - 1);
+  return materials_[i] ? *materials_[i] : *Material::defaultMaterial();
 }
 
 Vector3 Renderer::transform_position() const { return transform() ? transform()->position() : Vector3(); }

@@ -72,8 +72,9 @@ class Renderer : public Behaviour {
   static const std::vector<Renderer*>& All();
 
  protected:
-  // The texture, tint and blend of the first material, for subclasses' Submit.
-  const Material& DrawMaterial() const;
+  // The texture, tint and blend of a material (the last one for indices past the end; the default
+  // material when there is none), for subclasses' Submit.
+  const Material& DrawMaterial(int index = 0) const;
   Vector3 transform_position() const;
 
  private:
