@@ -73,7 +73,8 @@ std::vector<Renderer*>& Registry() {
 bool g_registryHoles = false;
 }  // namespace
 
-Renderer::Renderer() {
+// Every renderer starts with the shared default material, as engines give sprites and lines one.
+Renderer::Renderer() : materials_{Material::defaultMaterial()} {
   detail::EnsureGraphicsHooks();
   auto& r = Registry();
   if (g_registryHoles) {

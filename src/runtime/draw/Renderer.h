@@ -47,7 +47,7 @@ class Renderer : public Behaviour {
   int sortingLayerID() const { return sortingLayerId_; }
   void SetSortingLayerID(int id) { sortingLayerId_ = id; }
 
-  // The shared material (drawn with the default one when unset).
+  // The shared material; the shared default material until one is set.
   std::shared_ptr<Material> sharedMaterial() const { return materials_.empty() ? nullptr : materials_[0]; }
   void SetSharedMaterial(std::shared_ptr<Material> m);
   const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }
