@@ -1,4 +1,5 @@
 #include "DrawFixture.h"
+#include "runtime/draw/Material.h"
 #include "runtime/draw/ScreenCapture.h"
 
 namespace {
@@ -36,6 +37,40 @@ TEST_F(DrawTest, LayerBeatsOrderAndFartherDrawsFirstOnTies) {
   near->sortingOrder = 100;
   EXPECT_TRUE(Near(Screenshot()->GetPixel(32, 32), Color32(255, 0, 0, 255))) << "a later sorting layer wins over any order";
   EXPECT_EQ(far->sortingLayerName(), "Particle");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DrawTest, NeighboursWithOneTextureAndBlendShareABatchInDrawOrder) {
+  auto* cam = MakeCamera();
+  auto texA = rt::Texture2D::CreateSolid(8, 8, rt::Color::red());
+  auto texB = rt::Texture2D::CreateSolid(8, 8, rt::Color::blue());
+  auto make = [&](const std::shared_ptr<rt::Texture2D>& t, int order) {
+    auto* sr = rt::GameObject::Create("s")->AddComponent<rt::SpriteRenderer>();
+    sr->SetSprite(rt::Sprite::Create(t, rt::Rect(0, 0, 8, 8)));
+    sr->sortingOrder = order;
+    return sr;
+  };
+  make(texA, 0);
+  auto* middle = make(texB, 1);
+  make(texA, 2);
+  rt::DrawList list;
+  rt::Graphics::BuildDrawList(*cam, 64, 64, list);
+  ASSERT_EQ(list.batches().size(), 3u) << "A, B, A in order cannot merge";
+  EXPECT_EQ(list.batches()[0].texture, texA.get());
+  EXPECT_EQ(list.batches()[1].texture, texB.get());
+  middle->sortingOrder = 5;
+  rt::Graphics::BuildDrawList(*cam, 64, 64, list);
+  ASSERT_EQ(list.batches().size(), 2u);
+  EXPECT_EQ(list.batches()[0].indexCount, 12u) << "both A quads in one batch";
+  middle->SetSharedMaterial(std::make_shared<rt::Material>());
+  middle->sortingOrder = 1;
+  middle->SetSprite(rt::Sprite::Create(texA, rt::Rect(0, 0, 8, 8)));
+  middle->material()->blend = rt::BlendMode::Additive;
+  rt::Graphics::BuildDrawList(*cam, 64, 64, list);
+  EXPECT_EQ(list.batches().size(), 3u) << "a different blend mode splits the batch";
 }
 
 }  // namespace
