@@ -4,7 +4,10 @@
 #include <climits>
 #include <nlohmann/json.hpp>
 
+#include "framework/Context.h"
 #include "framework/Debugger.h"
+#include "framework/TollvaneContext.h"
+#include "framework/Wallet.h"
 #include "framework/MainThreadKeeper.h"
 #include "framework/NativeInterface.h"
 #include "framework/PallomirRequest.h"
@@ -137,6 +140,44 @@ bool Acceptable(const ControlCenter::Msg& msg) {
     return false;
   }
   return !RefusedAmount(msg, "ControlCenter.ValidateMessage");
+}
+
+// The catalogue holder and the wallet, unless a caller set its own (tests, another catalogue).
+std::optional<ControlCenter::GiftWallet::Item> FindItem(const std::string& id) {
+  if (ControlCenter::Wallet.GetInventoryItemByID) return ControlCenter::Wallet.GetInventoryItemByID(id);
+  TollvaneContext* catalogue = Context::Tollvane.get();
+  const InventoryItem* item = catalogue ? catalogue->GetInventoryItemByID(id) : nullptr;
+  if (!item) return std::nullopt;
+  return ControlCenter::GiftWallet::Item{item->id, item->name};
+}
+
+std::optional<std::vector<ControlCenter::GiftWallet::Package>> FindPackages(const std::string& shopId) {
+  if (ControlCenter::Wallet.GetShopItemPackages) return ControlCenter::Wallet.GetShopItemPackages(shopId);
+  TollvaneContext* catalogue = Context::Tollvane.get();
+  const ShopItem* shop = catalogue ? catalogue->GetShopItemByID(shopId) : nullptr;
+  if (!shop) return std::nullopt;
+  std::vector<ControlCenter::GiftWallet::Package> packages;
+  for (const auto& p : shop->rewards) packages.push_back({p.itemId, p.count});
+  return packages;
+}
+
+bool Credit(const std::string& item, int amount, const std::string& where) {
+  if (ControlCenter::Wallet.Gain) return ControlCenter::Wallet.Gain(item, amount, where, 0.f);
+  if (!Pallomir::Wallet::IsValid()) return false;
+  int have = Pallomir::Wallet::GetItemCount(item);
+  if (!InventoryItem::IsInfiniteCount(have) && static_cast<long long>(have) + amount >= InventoryItem::kInfinite) {
+    Debugger::LogError("ControlCenter refused - ", item, " x ", amount, " would overflow ", have);
+    return false;
+  }
+  Pallomir::Wallet::Gain(item, amount, where, 0.f);
+  return true;
+}
+
+void SaveWallet() {
+  if (ControlCenter::Wallet.Save)
+    ControlCenter::Wallet.Save();
+  else if (Pallomir::Wallet::IsValid())
+    Pallomir::Wallet::Save();
 }
 }  // namespace
 
@@ -290,7 +331,7 @@ void ControlCenter::ShowAlert(const Msg& msg) {
     if (msg.item == "gamemoney") {
       name = "coin";
     } else {
-      auto item = Wallet.GetInventoryItemByID ? Wallet.GetInventoryItemByID(msg.item) : std::nullopt;
+      auto item = FindItem(msg.item);
       if (!item) {
         Debugger::Assert(false, "ControlCenter.Showmessage inventory item not found " + msg.item);
         return;
@@ -326,16 +367,16 @@ void ControlCenter::UseMessage(const Msg* msg) {
       if (*amount < 0) Debugger::LogError("ControlCenter.UseMessage refused - ", msg->idx, " negative amount ", *amount);
       return;
     }
-    auto item = Wallet.GetInventoryItemByID ? Wallet.GetInventoryItemByID(msg->item) : std::nullopt;
+    auto item = FindItem(msg->item);
     if (!item) {
       Debugger::Assert(false, "ControlCenter.Showmessage inventory item not found " + msg->item);
       return;
     }
     if (!HandlePackageItem(msg->item, *amount, msg)) {
-      bool ok = Wallet.Gain && Wallet.Gain(msg->item, *amount, "ControlCenter_" + msg->idx, 0.f);
+      bool ok = Credit(msg->item, *amount, "ControlCenter_" + msg->idx);
       if (!ok) Debugger::LogError("ControlCenter.UseMessage ", "crediting ", msg->item, " failed");
     }
-    if (Wallet.Save) Wallet.Save();
+    SaveWallet();
   }
   rt::Prefs::SetInt(kUsedPrefix + msg->idx, 1);
   rt::Prefs::Save();
@@ -355,7 +396,7 @@ bool ControlCenter::HandlePackageItem(const std::string& item, int count, const 
     return false;
   std::string shopId = item.substr(0, item.size() - suffix.size());
   Debugger::Log("shopItem: ", shopId);
-  auto packages = Wallet.GetShopItemPackages ? Wallet.GetShopItemPackages(shopId) : std::nullopt;
+  auto packages = FindPackages(shopId);
   if (!packages) return false;
   std::string where = "ControlCenter_" + (msg ? msg->idx : std::string());
   for (const auto& p : *packages) {
@@ -364,7 +405,7 @@ bool ControlCenter::HandlePackageItem(const std::string& item, int count, const 
       Debugger::LogError("ControlCenter.HandlePackageItem refused - ", p.itemId, " x ", total);
       continue;
     }
-    if (Wallet.Gain) Wallet.Gain(p.itemId, static_cast<int>(total), where, 0.f);
+    Credit(p.itemId, static_cast<int>(total), where);
   }
   return true;
 }

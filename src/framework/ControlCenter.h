@@ -37,8 +37,9 @@ class ControlCenter {
     std::vector<Msg> message;
   };
 
-  // The catalogue and wallet the gifts are credited to. The wallet layer sets these; unset, no reward
-  // item is known, so reward messages are neither shown nor credited.
+  // Where the gifts are looked up and credited. Unset, the catalogue holder (`Pallomir.Context.Tollvane`)
+  // and `Pallomir::Wallet` are used; without a catalogue no reward item is known, so reward messages are
+  // neither shown nor credited.
   struct GiftWallet {
     struct Item {
       std::string id, name;

@@ -4,6 +4,7 @@
 
 #include "framework/Debugger.h"
 #include "framework/PlatformContext.h"
+#include "framework/TollvaneContext.h"
 #include "runtime/GameObject.h"
 #include "runtime/Log.h"
 #include "runtime/Prefab.h"
@@ -43,6 +44,7 @@ void Module::RegisterTemplate() {
   rt::Prefabs::Register(ModuleCntx, [](rt::GameObject& root) {
     auto settings = rt::Resources::LoadSettings<PlatformContext::Settings>("PlatformContext");
     root.AddComponent<PlatformContext>()->Apply(*settings);
+    root.AddComponent<TollvaneContext>()->LoadCatalogue();
     for (auto& part : Parts()) part(root);
   });
 }

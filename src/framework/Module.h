@@ -21,7 +21,7 @@ class Module {
   static rt::GameObject* Holder();
 
   // Registers the template: a `PlatformContext` configured from the settings asset "PlatformContext",
-  // then every part added below (the catalogue holder, the service components of the layers above).
+  // the catalogue holder, then every part added below (the service components of the layers above).
   static void RegisterTemplate();
   static void AddTemplatePart(std::function<void(rt::GameObject&)> part);
 

@@ -5,6 +5,8 @@
 #include "PlatformFixture.h"
 #include "framework/Encryptor.h"
 #include "framework/PallomirRequest.h"
+#include "framework/TollvaneContext.h"
+#include "framework/Wallet.h"
 #include "runtime/data/Encoding.h"
 #include "runtime/net/HttpListener.h"
 
@@ -379,4 +381,45 @@ TEST_F(ControlCenterTest, PushMessagesAreSubscribedOnceTheVendorIsReady) {
   Platform::SetFinishedCheckFirebase(true);
   Frames(2);
   EXPECT_FALSE(rt::vendor::Services::messaging()->MessageReceived.empty());
+}
+
+TEST_F(ControlCenterTest, GiftsGoToTheCatalogueAndWalletOfTheModule) {
+  ControlCenter::Wallet = ControlCenter::GiftWallet{};
+  TollvaneContext* catalogue = nullptr;
+  rt::BuildThenWake([&] {
+    catalogue = rt::GameObject::Create("catalogue")->AddComponent<TollvaneContext>();
+    InventoryItem coin;
+    coin.id = "coin";
+    coin.name = "Coins";
+    coin.count = 300;
+    coin.consumable = true;
+    InventoryItem hammer;
+    hammer.id = "hammer";
+    hammer.consumable = true;
+    ShopItem starter;
+    starter.id = "starter";
+    starter.rewards = {{"coin", 500}, {"hammer", 2}};
+    InventoryItem pkg;
+    pkg.id = "starter_pkg";
+    catalogue->inventoryItems = {coin, hammer, pkg};
+    catalogue->shopItems = {starter};
+  });
+  ASSERT_EQ(Context::Tollvane.get(), catalogue);
+  reply = Reply(1024, Gift("w1", "coin", "100") + "," + Gift("w2", "starter_pkg", "2") + "," +
+                          Gift("w3", "coin", "2147483000"));
+  Request();
+  ASSERT_EQ(host->alerts.size(), 3u);
+  EXPECT_EQ(host->alerts[0].message, "A gift\nCoins x 100");
+  host->Press(true);
+  EXPECT_EQ(Wallet::GetItemCount("coin"), 400);
+  host->Press(true);
+  EXPECT_EQ(Wallet::GetItemCount("coin"), 1400);
+  EXPECT_EQ(Wallet::GetItemCount("hammer"), 4);
+  EXPECT_EQ(Wallet::GetItemCount("starter_pkg"), 0);
+  rt::LogCapture log;
+  host->Press(true);  // would pass the counter's range: refused
+  EXPECT_EQ(Wallet::GetItemCount("coin"), 1400);
+  EXPECT_EQ(log.Count(rt::LogType::Error, "would overflow"), 1);
+  EXPECT_NE(rt::Prefs::GetString("wallet_inventory").find("1400"), std::string::npos);
+  Wallet::Reset();
 }

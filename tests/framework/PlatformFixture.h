@@ -15,6 +15,7 @@
 #include "framework/PlatformContext.h"
 #include "framework/PlatformServices.h"
 #include "framework/Profile.h"
+#include "framework/Wallet.h"
 #include "runtime/GameObject.h"
 #include "runtime/Prefab.h"
 #include "runtime/data/DateTime.h"
@@ -94,6 +95,8 @@ class PlatformTest : public FrameworkTest {
     Pallomir::PlatformServices::Reset();
     Pallomir::MemoryReporter::ResetForTests();
     Pallomir::Context::QVPlatform = nullptr;
+    Pallomir::Context::Tollvane = nullptr;
+    Pallomir::Wallet::Reset();
     Pallomir::Diagnostics::Debugger::SetEnableLocalLog(false);
     Pallomir::NativeInterface::SetApplicationUrlOpener(nullptr);
     rt::vendor::Services::ResetToDesktop();
