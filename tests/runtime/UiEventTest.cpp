@@ -299,3 +299,31 @@ TEST_F(UiEventTest, CameraCanvasIsHitThroughItsCamera) {
   EXPECT_NEAR(hit.worldPosition.x, 3.f + 2.f, 1e-3f);  // half way across the right half of a 8-unit-wide view
   EXPECT_EQ(events->RaycastTop({200, 300}).gameObject.get(), nullptr);
 }
+
+TEST_F(UiEventTest, HandlersThatDestroyOrHideWhatTheyWereGivenEndTheDispatchQuietly) {
+  Stage s;
+  GameObject* popup = s.Box("Popup", {400, 300}, {300, 300});
+  GameObject* close = s.Box("Close", {0, 0}, {100, 100}, popup->transform());
+  GameObject* other = s.Box("Other", {100, 100}, {50, 50});
+  int later = 0;
+  // The first listener destroys the button at once; the second one on the same object must not run.
+  auto* t = close->AddComponent<EventTrigger>();
+  t->AddEntry(EventTriggerType::PointerClick, [&](BaseEventData&) { DestroyImmediate(close); });
+  close->AddComponent<EventTrigger>()->AddEntry(EventTriggerType::PointerClick, [&](BaseEventData&) { ++later; });
+  // Pressing the other box hides the whole popup from its down handler.
+  other->AddComponent<EventTrigger>()->AddEntry(EventTriggerType::PointerDown, [&](BaseEventData&) { popup->SetActive(false); });
+  MoveTo({400, 300});
+  Frame();
+  Press({400, 300});
+  Frame();
+  Release({400, 300});
+  Frame();
+  EXPECT_TRUE(close->IsDestroyed());
+  EXPECT_EQ(later, 0);
+  Press({100, 100});
+  Frame();
+  Release({100, 100});
+  Frames(2);
+  EXPECT_FALSE(popup->activeSelf());
+  EXPECT_EQ(s.events->RaycastTop({400, 300}).gameObject.get(), nullptr);
+}

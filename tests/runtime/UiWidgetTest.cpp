@@ -176,7 +176,10 @@ TEST_F(UiWidgetTest, InputFieldKeepsToItsCharacterLimit) {
   Click({400, 300});
   EXPECT_TRUE(field->isFocused());
   EXPECT_EQ(events_->currentSelectedGameObject(), go);
-  events_->InjectText("cdefg");
+  Input::InjectKey(KeyCode::C, true);  // keys type too
+  Frame();
+  Input::InjectKey(KeyCode::C, false);
+  events_->InjectText("defgh");
   EXPECT_EQ(field->text(), "abcde");
   Input::InjectKey(KeyCode::Backspace, true);
   Frame();
@@ -185,7 +188,7 @@ TEST_F(UiWidgetTest, InputFieldKeepsToItsCharacterLimit) {
   Input::InjectKey(KeyCode::Return, true);
   Frame();
   EXPECT_FALSE(field->isFocused());
-  EXPECT_EQ(changes, (std::vector<std::string>{"ab", "abcde", "abcd"}));
+  EXPECT_EQ(changes, (std::vector<std::string>{"ab", "abc", "abcde", "abcd"}));
   EXPECT_EQ(submits, std::vector<std::string>{"abcd"});
   EXPECT_EQ(ends, std::vector<std::string>{"abcd"});
 

@@ -114,25 +114,28 @@ void Canvas::Drive() {
   rt->SetCanvasSize(screen / s);
   Transform* t = transform();
   Camera* cam = worldCamera.get();
+  Vector3 position;
+  Quaternion rotation;
+  float k = s;
   if (renderMode == RenderMode::ScreenSpaceCamera && cam && screen.y > 0) {
     Transform* ct = cam->transform();
     float viewHeight = cam->orthographic ? 2.f * cam->orthographicSize
                                          : 2.f * planeDistance * std::tan(cam->fieldOfView * 0.5f * Mathf::Deg2Rad);
-    float unit = viewHeight / (screen.y / s);
-    t->SetPosition(ct->position() + ct->forward() * planeDistance);
-    t->SetRotation(ct->rotation());
-    Vector3 parentScale = t->parent() ? t->parent()->lossyScale() : Vector3::one();
-    float k = unit;
-    t->SetLocalScale({k / (parentScale.x != 0 ? parentScale.x : 1), k / (parentScale.y != 0 ? parentScale.y : 1),
-                      k / (parentScale.z != 0 ? parentScale.z : 1)});
+    k = viewHeight / (screen.y / s);  // world units per canvas unit
+    position = ct->position() + ct->forward() * planeDistance;
+    rotation = ct->rotation();
   } else {
     // Overlay: world units are screen pixels, origin at the bottom-left.
-    t->SetPosition({screen.x * 0.5f, screen.y * 0.5f, 0});
-    t->SetRotation(Quaternion::identity());
-    Vector3 parentScale = t->parent() ? t->parent()->lossyScale() : Vector3::one();
-    t->SetLocalScale({s / (parentScale.x != 0 ? parentScale.x : 1), s / (parentScale.y != 0 ? parentScale.y : 1),
-                      s / (parentScale.z != 0 ? parentScale.z : 1)});
+    position = {screen.x * 0.5f, screen.y * 0.5f, 0};
+    rotation = Quaternion::identity();
   }
+  Vector3 parentScale = t->parent() ? t->parent()->lossyScale() : Vector3::one();
+  auto divide = [k](float p) { return k / (p != 0 ? p : 1.f); };
+  Vector3 scale{divide(parentScale.x), divide(parentScale.y), divide(parentScale.z)};
+  // Every frame drives the canvas; writing only changes keeps the subtree's matrices cached.
+  if (!(t->position() == position)) t->SetPosition(position);
+  if (!(t->rotation() == rotation)) t->SetRotation(rotation);
+  if (!(t->localScale() == scale)) t->SetLocalScale(scale);
 }
 
 std::vector<Graphic*> Canvas::GraphicsInDrawOrder() {

@@ -161,6 +161,18 @@ void InputField::OnUpdateSelected(BaseEventData& e) {
       ProcessKey(k);
       break;
     }
+  // The keyboard's letters, digits and space type themselves (Shift for capitals); other text comes
+  // through EventSystem::InjectText.
+  if (focused_ && !readOnly) {
+    bool shift = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
+    std::string typed;
+    for (int k = static_cast<int>(KeyCode::A); k <= static_cast<int>(KeyCode::Z); ++k)
+      if (Input::GetKeyDown(static_cast<KeyCode>(k))) typed += static_cast<char>((shift ? 'A' : 'a') + (k - static_cast<int>(KeyCode::A)));
+    for (int k = static_cast<int>(KeyCode::Alpha0); k <= static_cast<int>(KeyCode::Alpha9); ++k)
+      if (Input::GetKeyDown(static_cast<KeyCode>(k))) typed += static_cast<char>('0' + (k - static_cast<int>(KeyCode::Alpha0)));
+    if (Input::GetKeyDown(KeyCode::Space)) typed += ' ';
+    if (!typed.empty()) OnTextInput(typed);
+  }
   // A focused field owns the keyboard: no navigation or submit this frame.
   e.Use();
 }

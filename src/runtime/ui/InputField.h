@@ -1,7 +1,8 @@
 #pragma once
 // A one-line (or multi-line) text entry. It is focused when selected or clicked; while focused it takes
-// typed text (EventSystem::InjectText) and the keys Backspace, Return (submit: ends editing on a
-// single line) and Escape (cancel: restores the text it had when focused). The text never holds more
+// typed text (EventSystem::InjectText; the letter, digit and space keys of rt::Input type themselves)
+// and the keys Backspace, Return (submit: ends editing on a single line) and Escape (cancel: restores
+// the text it had when focused). The text never holds more
 // than characterLimit characters (code points; 0 = no limit), however it is set.
 #include <string>
 #include <string_view>
