@@ -81,6 +81,11 @@ TEST_F(ToolkitUITest, ACurtainInFrontSwallowsTheTouchAndWithoutItTheItemGetsDown
   Frames(3);
   EXPECT_EQ(g_events, (std::vector<std::string>{"play down", "play up", "play click", "message click play", "play release"}));
 
+  // A simulated click runs the same events without a pointer.
+  g_events.clear();
+  play->SimulateClick();
+  EXPECT_EQ(g_events, (std::vector<std::string>{"play down", "play up", "play click", "message click play", "play release"}));
+
   // A cleared message target sends nothing; setting it again restores the messages.
   g_events.clear();
   play->sendMessageTarget = nullptr;

@@ -89,6 +89,19 @@ void UIItem::Release() {
     if (UIItem* parent = parentUIItem()) parent->Release();
 }
 
+void UIItem::SimulateClick() {
+  if (isPressed_ || !isActiveAndEnabled()) return;
+  Ref<UIItem> self(this);
+  OnDown.Invoke(this);
+  if (self) Send(SendMessageOnDownMethodName);
+  if (self) OnUp.Invoke(this);
+  if (self) Send(SendMessageOnUpMethodName);
+  if (self) OnClick.Invoke(this);
+  if (self) Send(SendMessageOnClickMethodName);
+  if (self) OnRelease.Invoke(this);
+  if (self) Send(SendMessageOnReleaseMethodName);
+}
+
 void UIItem::HoverOver(UIItem* sentFromChild) {
   (void)sentFromChild;
   if (isHoverEnabled && !hovered_) {

@@ -87,6 +87,9 @@ class UIItem : public Behaviour {
   void HoverOver(UIItem* sentFromChild = nullptr);
   void HoverOut(UIItem* sentFromChild = nullptr);
   bool IsChildOf(const UIItem* other) const;
+  // A tap without a pointer (tutorials, the automation server): OnDown, OnUp, OnClick, OnRelease with
+  // their messages, on this item alone. Ignored while the item is really pressed.
+  void SimulateClick();
 
   void OnEnable() override;
   void OnDisable() override;
