@@ -327,3 +327,20 @@ TEST_F(UiEventTest, HandlersThatDestroyOrHideWhatTheyWereGivenEndTheDispatchQuie
   EXPECT_FALSE(popup->activeSelf());
   EXPECT_EQ(s.events->RaycastTop({400, 300}).gameObject.get(), nullptr);
 }
+
+TEST_F(UiEventTest, TriggersTakeOnlyTheEventsTheyListTo) {
+  Stage s;
+  // A press-feedback trigger on a cell inside a draggable list: the drag still reaches the list.
+  GameObject* list = s.Box("List", {400, 300}, {300, 300});
+  GameObject* cell = s.Box("Cell", {0, 0}, {100, 100}, list->transform());
+  std::vector<std::string> log;
+  Record(cell, log, {EventTriggerType::PointerDown, EventTriggerType::PointerUp});
+  Record(list, log, {EventTriggerType::BeginDrag, EventTriggerType::EndDrag});  // no Drag entry: still the drag's receiver
+  Press({400, 300});
+  Frame();
+  MoveTo({400, 340});
+  Frame();
+  Release({400, 340});
+  Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"Cell:down", "List:begin", "Cell:up", "List:end"}));
+}

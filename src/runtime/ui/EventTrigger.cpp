@@ -38,11 +38,15 @@ bool EventTrigger::WantsEvent(EventKind kind) const {
   EventTriggerType t = TypeOf(kind);
   for (const Entry& e : triggers)
     if (e.eventID == t) return true;
-  // A drag is only delivered to the object that took the drag handler role.
-  if (kind == EventKind::InitializePotentialDrag || kind == EventKind::BeginDrag || kind == EventKind::EndDrag) {
+  // The drag family goes together: the event system picks the drag's receiver by its drag handler,
+  // so a trigger listening to any part of a drag takes the whole drag.
+  auto dragPart = [](EventTriggerType x) {
+    return x == EventTriggerType::InitializePotentialDrag || x == EventTriggerType::BeginDrag ||
+           x == EventTriggerType::Drag || x == EventTriggerType::EndDrag;
+  };
+  if (dragPart(t))
     for (const Entry& e : triggers)
-      if (e.eventID == EventTriggerType::Drag) return true;
-  }
+      if (dragPart(e.eventID)) return true;
   return false;
 }
 
