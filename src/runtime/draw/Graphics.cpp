@@ -69,7 +69,10 @@ void Build(Camera& cam, int tw, int th, DrawList& list, DrawStats* stats) {
   list.Clear();
   DrawContext ctx(cam, tw, th, list);
   if (!ctx.valid()) return;
-  for (Renderer* r : Renderer::All()) {
+  const auto& all = Renderer::All();
+  // By index: a renderer made while another submits is appended and must not break the walk.
+  for (size_t i = 0; i < all.size(); ++i) {
+    Renderer* r = all[i];
     if (!r || r->IsDestroyed() || !r->isActiveAndEnabled()) continue;
     int layer = r->gameObject()->layer;
     if (layer < 0 || layer > 31 || !(static_cast<unsigned>(cam.cullingMask) & (1u << layer))) continue;

@@ -76,12 +76,7 @@ bool g_registryHoles = false;
 // Every renderer starts with the shared default material, as engines give sprites and lines one.
 Renderer::Renderer() : materials_{Material::defaultMaterial()} {
   detail::EnsureGraphicsHooks();
-  auto& r = Registry();
-  if (g_registryHoles) {
-    std::erase(r, nullptr);
-    g_registryHoles = false;
-  }
-  r.push_back(this);
+  Registry().push_back(this);  // compacted only in All(), so a walk by index survives additions
 }
 
 Renderer::~Renderer() {

@@ -4,6 +4,18 @@
 // sprites, lines, particles, and the sprite toolkit's own sprites and text meshes) override Submit and
 // bounds(); the frame calls Submit only for enabled renderers on active objects whose layer the camera
 // draws and whose bounds it sees.
+//
+// A renderer of one's own, e.g. a toolkit sprite with its mesh in local space:
+//   class MySprite : public rt::Renderer {
+//     RT_COMPONENT(MySprite, rt::Renderer, "Tk.MySprite")
+//    public:
+//     rt::Bounds bounds() const override { return rt::TransformBounds(transform()->localToWorldMatrix(), mesh.bounds); }
+//     void Submit(rt::DrawContext& ctx) override {
+//       ctx.AddMesh(texture.get(), rt::BlendMode::Alpha, transform()->localToWorldMatrix(), mesh.vertices, mesh.uv,
+//                   mesh.colors, mesh.triangles, color);
+//     }
+//   };
+// (TransformBounds is in MeshRenderer.h.)
 #include <memory>
 #include <string>
 #include <string_view>
