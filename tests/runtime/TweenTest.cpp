@@ -232,8 +232,11 @@ TEST_F(TweenTest, ObjectDestroyedMidwayStopsWithoutWriteCallbackOrLog) {
   tw::ToFloat([&] { return f; }, [&](float x) { f = x; ++writes; }, 1.f, 1.f, go)->OnComplete(count)->OnKill(count);
   auto* moved = rt::GameObject::Create("moved");
   tw::DOMove(moved->transform(), {3, 3, 3}, 1.f)->OnComplete(count);
+  auto* retargeted = rt::GameObject::Create("retargeted");
+  tw::DOMove(retargeted->transform(), {1, 1, 1}, 1.f)->SetTarget(go)->OnComplete(count);  // still dies with its transform
   Frame(0.25);
   EXPECT_EQ(writes, 2);
+  rt::DestroyImmediate(retargeted);
   rt::Destroy(go);
   rt::DestroyImmediate(moved);
   Frame(0.25);  // the colour tweens still run this frame; the destroy is at its end

@@ -177,7 +177,10 @@ Tweener* Make(Kind kind, float duration, Object* target) {
     duration = 0.f;
   }
   t->SetRawDuration(duration);
-  if (target) t->SetTarget(target);
+  if (target) {
+    t->SetTarget(target);
+    t->SetWritten(target);
+  }
   return t;
 }
 

@@ -460,6 +460,8 @@ void Tween::ResetBase() {
   id_ = TweenId();
   target_.Reset();
   hasTarget_ = false;
+  written_.Reset();
+  hasWritten_ = false;
   targetInstanceId_ = 0;
   parent_ = nullptr;
   ++generation_;

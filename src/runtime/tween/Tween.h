@@ -139,7 +139,7 @@ class Tween {
   // A speed-based tween placed in a sequence needs its real duration at once.
   virtual void ResolveSpeedNow() {}
   // The target is gone: stop without a write, a callback or a log.
-  bool TargetLost() const { return hasTarget_ && !target_; }
+  bool TargetLost() const { return (hasTarget_ && !target_) || (hasWritten_ && !written_); }
   // The value a tween is eased with, given a fraction of one loop.
   float EaseAt(float fraction) const;
   void ResetBase();
@@ -183,6 +183,8 @@ class Tween {
   TweenId id_;
   Ref<Object> target_;
   bool hasTarget_ = false;
+  Ref<Object> written_;  // the object whose value is written, when it is one; SetTarget leaves it
+  bool hasWritten_ = false;
   int targetInstanceId_ = 0;
   Sequence* parent_ = nullptr;
   std::uint32_t generation_ = 0;

@@ -32,6 +32,11 @@ class Tweener final : public Tween {
   void Clear();
   void MarkInert() { dud_ = true; }
   void SetRawDuration(double d) { duration_ = d; }
+  // The object written to: its end ends the tween, whatever target is set later.
+  void SetWritten(Object* o) {
+    written_.Reset(o);
+    hasWritten_ = o != nullptr;
+  }
 
   Kind kind = Kind::None;
   Prop prop = Prop::Position;
