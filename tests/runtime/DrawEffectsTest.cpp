@@ -143,6 +143,12 @@ TEST_F(DrawTest, AnimatorPlaysNamedStatesOfPropertyCurves) {
   animator->Play("idle");
   animator->UpdateAnimation(1.25f);
   EXPECT_NEAR(go->transform()->localEulerAngles().z, 22.5f, 1e-3f) << "a looping clip wraps";
+
+  animator->Play("play");
+  go->SetActive(false);
+  go->SetActive(true);
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo().IsName("idle")) << "re-activation starts the default state";
+  EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo().normalizedTime, 0.f, 1e-6f);
 }
 
 }  // namespace

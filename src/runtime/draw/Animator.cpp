@@ -185,12 +185,16 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int) const {
   return info;
 }
 
+// Re-enabling starts over from the default state, as engines rebind an animator.
 void Animator::OnEnable() {
+  if (runtimeAnimatorController && !runtimeAnimatorController->defaultState().empty()) Play(runtimeAnimatorController->defaultState());
+}
+
+// For a controller set after the component was added; a state played meanwhile is kept.
+void Animator::Start() {
   if (!clip_ && runtimeAnimatorController && !runtimeAnimatorController->defaultState().empty())
     Play(runtimeAnimatorController->defaultState());
 }
-
-void Animator::Start() { OnEnable(); }
 
 void Animator::Update() { UpdateAnimation((useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()) * speed); }
 

@@ -110,7 +110,8 @@ class Animator : public Behaviour {
   void UpdateAnimation(float dt);
   bool isPlaying() const { return clip_ != nullptr; }
 
-  // The default state starts when enabled (or at Start when the controller was set after adding).
+  // The default state starts when enabled (or at Start when the controller was set after adding and
+  // nothing was played yet).
   void OnEnable() override;
   void Start() override;
   void Update() override;

@@ -46,7 +46,16 @@ std::vector<ParticleSystem*> ParticleSystem::SubSystems() const {
 
 // At Start rather than when added, so code that builds the object can still turn playOnAwake off.
 void ParticleSystem::Start() {
+  started_ = true;
   if (playOnAwake && !played_) Play(false);
+}
+
+// Switched on again, a play-on-awake system starts over, as engines replay it.
+void ParticleSystem::OnEnable() {
+  if (!started_ || !playOnAwake) return;
+  particles_.clear();
+  playing_ = paused_ = false;
+  Play(false);
 }
 
 void ParticleSystem::Play(bool withChildren) {

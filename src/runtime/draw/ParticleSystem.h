@@ -102,6 +102,7 @@ class ParticleSystem : public Renderer {
   std::vector<ParticleSystem*> SubSystems() const;
 
   void Start() override;
+  void OnEnable() override;
   void Update() override;
   Bounds bounds() const override;
   void Submit(DrawContext& ctx) override;
@@ -116,7 +117,7 @@ class ParticleSystem : public Renderer {
 
   std::vector<Particle> particles_;
   std::mt19937 rng_;
-  bool playing_ = false, paused_ = false, stoppedEmitting_ = false, played_ = false;
+  bool playing_ = false, paused_ = false, stoppedEmitting_ = false, played_ = false, started_ = false;
   float time_ = 0, delay_ = 0, emitAccumulator_ = 0;
   std::vector<int> burstCyclesDone_;
 };
