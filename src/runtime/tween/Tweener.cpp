@@ -74,7 +74,7 @@ void Tweener::Clear() {
 
 // ---- Reading and writing the value ---------------------------------------------------------------
 
-rt::Vector3 ReadProp(const Transform& t, Prop p) {
+static rt::Vector3 ReadProp(const Transform& t, Prop p) {
   switch (p) {
     case Prop::Position: return t.position();
     case Prop::LocalPosition: return t.localPosition();
