@@ -423,3 +423,19 @@ TEST_F(ControlCenterTest, GiftsGoToTheCatalogueAndWalletOfTheModule) {
   EXPECT_NE(rt::Prefs::GetString("wallet_inventory").find("1400"), std::string::npos);
   Wallet::Reset();
 }
+
+TEST_F(ControlCenterTest, PlainRequestPassesTheBodyUnchanged) {
+  raw = true;
+  reply = "plain text";
+  std::optional<std::string> got;
+  PallomirRequest::GET_Plain("http://127.0.0.1:" + std::to_string(listener.port()) + "/api/v1/profile?x=1",
+                             [&](const std::string& t) { got = t; });
+  EXPECT_EQ(PallomirRequest::GET("http://127.0.0.1:1/none", nullptr), nullptr);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!got && std::chrono::steady_clock::now() < deadline) {
+    listener.PumpMainThread();
+    Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(got, "plain text");
+}

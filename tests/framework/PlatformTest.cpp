@@ -7,6 +7,7 @@
 #include "runtime/Prefab.h"
 #include "runtime/Resources.h"
 #include "runtime/android/RecordingJavaHost.h"
+#include "runtime/input/Input.h"
 
 using namespace Pallomir;
 namespace fs = std::filesystem;
@@ -333,4 +334,38 @@ TEST_F(PlatformTest, MemoryReporterStartsOnceAndReportsTrims) {
   ASSERT_EQ(java->Proxies().size(), 1u);
   java->Proxies()[0]->Invoke("onTrimMemory", {rt::android::JavaValue(15), rt::android::JavaValue(212)});
   EXPECT_TRUE(log.Contains("MemoryReporter.OnTrimMemory(15) : 212/"));
+}
+
+TEST_F(PlatformTest, TouchEchoWhileTheUserLevelAsksForIt) {
+  Profile::SetUserLv(1024 | Profile::ECHO_INPUT | Profile::LOG_LOCAL);
+  rt::LogCapture log;
+  MakeContext();
+  EXPECT_TRUE(log.Contains("IsEchoInput"));
+  rt::Input::InjectTouch(0, rt::TouchPhase::Began, {12, 34});
+  Frame();
+  EXPECT_TRUE(log.Contains("EI] Began (12,34)"));
+}
+
+TEST_F(PlatformTest, EUCollectionFollowsTheTermsOnceTheVendorIsReady) {
+  auto analytics = std::make_shared<FakeAnalytics>();
+  rt::vendor::Services::Install(analytics);
+  host->country = "IT";
+  NativeInterface::SetExt(host);
+  Platform::Init();
+  analytics->continuation(rt::vendor::DependencyStatus::Available);
+  EXPECT_FALSE(analytics->collection);
+  EXPECT_TRUE(Platform::CheckAndFixedFirebase());
+}
+
+TEST_F(PlatformTest, ServerReportDate) {
+  EXPECT_TRUE(Profile::IsServerReportDate());
+  PinUtc(2026, 1, 10, 0, 0);
+  rt::Prefs::SetString("UserStaticsReportTime", "2026-02-01 00:00:00");
+  EXPECT_FALSE(Profile::IsServerReportDate());
+  rt::Prefs::SetString("UserStaticsReportTime", "2026-01-01 00:00:00");
+  EXPECT_TRUE(Profile::IsServerReportDate());
+  rt::LogCapture log;
+  rt::Prefs::SetString("UserStaticsReportTime", "someday");
+  EXPECT_TRUE(Profile::IsServerReportDate());
+  EXPECT_TRUE(log.Contains("Profile.IsServerReportDate DateTime Parse errorsomeday"));
 }
