@@ -12,23 +12,33 @@
 
 namespace {
 
-TEST(DrawProgram, HeadlessScreenshotOfTheLastFrameIsAPngOfTheScreen) {
-  auto dir = std::filesystem::temp_directory_path() / ("nib-shot-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  auto png = dir / "last.png";
-  std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(NIB_BIN_DIR) + "/nibbleton --data-dir " + dir.string() +
-                    " --headless --screen 48x80 --frames 3 --screenshot " + png.string() + " > " + (dir / "out.txt").string() + " 2>&1";
-  int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  std::ifstream in(png, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  rt::Texture2D t(1, 1);
-  ASSERT_TRUE(t.LoadImage(bytes)) << "no PNG written";
-  EXPECT_EQ(t.width(), 48);
-  EXPECT_EQ(t.height(), 80);
-  EXPECT_EQ(rt::Color32(t.GetPixel(10, 10)), rt::Color32(0, 0, 0, 255)) << "no camera: the cleared screen";
-  std::filesystem::remove_all(dir);
+struct ShotCase {
+  const char* what;
+  const char* env;    // how the program is started
+  const char* flags;  // besides the screenshot
+};
+
+TEST(DrawProgram, ScreenshotOfTheLastFrameIsAPngOfTheScreen) {
+  // Headless on the software surface, and in a window of SDL's dummy video driver (the window path).
+  for (ShotCase c : {ShotCase{"headless", "env -u DISPLAY -u WAYLAND_DISPLAY", "--headless"},
+                     ShotCase{"window", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", ""}}) {
+    auto dir = std::filesystem::temp_directory_path() / ("nib-shot-" + std::to_string(::getpid()) + "-" + c.what);
+    std::filesystem::create_directories(dir);
+    auto png = dir / "last.png";
+    std::string cmd = std::string(c.env) + " " + NIB_BIN_DIR + "/nibbleton --data-dir " + dir.string() + " " + c.flags +
+                      " --screen 48x80 --frames 3 --screenshot " + png.string() + " > " + (dir / "out.txt").string() + " 2>&1";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.what;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << c.what;
+    std::ifstream in(png, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    rt::Texture2D t(1, 1);
+    ASSERT_TRUE(t.LoadImage(bytes)) << c.what << ": no PNG written";
+    EXPECT_EQ(t.width(), 48) << c.what;
+    EXPECT_EQ(t.height(), 80) << c.what;
+    EXPECT_EQ(rt::Color32(t.GetPixel(10, 10)), rt::Color32(0, 0, 0, 255)) << c.what << ": no camera, the cleared screen";
+    std::filesystem::remove_all(dir);
+  }
 }
 
 }  // namespace
