@@ -189,3 +189,22 @@ TEST(JavaHost, AProxyIsCalledByNameFromTheHostsThread) {
 }
 
 }  // namespace
+
+namespace {
+
+// Replacing a script, a field or the call record that holds a Java object releases the object's
+// handle, which calls back into the host: this must not deadlock.
+TEST(JavaHost, ReplacingWhatHoldsAnObjectReleasesItWithoutDeadlock) {
+  auto host = rt::android::RecordingJavaHost::Create();
+  rt::android::ScopedJavaHost scoped(host);
+  host->Returns("a.B", "get", host->NewObjectValue("a.Thing"));
+  host->Returns("a.B", "get", host->NewObjectValue("a.Other"));
+  EXPECT_EQ(host->Released().size(), 1u);
+  rt::android::JavaClass cls("a.B");
+  cls.SetStatic("field", host->NewObjectValue("a.F1"));
+  cls.SetStatic("field", host->NewObjectValue("a.F2"));
+  host->ClearCalls();
+  EXPECT_GE(host->Released().size(), 2u);
+}
+
+}  // namespace

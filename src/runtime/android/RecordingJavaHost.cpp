@@ -42,8 +42,14 @@ void RecordingJavaHost::Returns(std::string className, std::string member, JavaV
 }
 
 void RecordingJavaHost::Answers(std::string className, std::string member, Answer answer) {
-  std::lock_guard lock(mutex_);
-  scripts_[Key(className, member)] = std::move(answer);
+  // The replaced answer may hold Java objects whose release calls back into this host: free it unlocked.
+  Answer replaced;
+  {
+    std::lock_guard lock(mutex_);
+    auto& slot = scripts_[Key(className, member)];
+    replaced = std::move(slot);
+    slot = std::move(answer);
+  }
 }
 
 void RecordingJavaHost::Throws(std::string className, std::string member, std::string exceptionText) {
@@ -74,8 +80,11 @@ std::vector<JavaCall> RecordingJavaHost::CallsTo(std::string_view member) const 
 }
 
 void RecordingJavaHost::ClearCalls() {
-  std::lock_guard lock(mutex_);
-  calls_.clear();
+  std::vector<JavaCall> cleared;  // released outside the lock, as above
+  {
+    std::lock_guard lock(mutex_);
+    cleared.swap(calls_);
+  }
 }
 
 std::vector<std::shared_ptr<JavaProxy>> RecordingJavaHost::Proxies() const {
@@ -96,6 +105,7 @@ size_t RecordingJavaHost::LiveHandles() const {
 JavaValue RecordingJavaHost::Handle(JavaCall call) {
   Answer answer;
   std::optional<JavaValue> stored;
+  JavaValue replacedField;  // released outside the lock
   {
     std::lock_guard lock(mutex_);
     for (const auto& arg : call.args)
@@ -104,7 +114,9 @@ JavaValue RecordingJavaHost::Handle(JavaCall call) {
     auto it = scripts_.find(Key(call.className, call.member));
     if (it != scripts_.end()) answer = it->second;
     if (call.kind == JavaCall::Kind::SetField || call.kind == JavaCall::Kind::SetStatic) {
-      fields_[FieldKey(call)] = call.args.empty() ? JavaValue() : call.args.front();
+      auto& slot = fields_[FieldKey(call)];
+      replacedField = std::move(slot);
+      slot = call.args.empty() ? JavaValue() : call.args.front();
       if (!answer) return JavaValue();
     }
     if (call.kind == JavaCall::Kind::GetField || call.kind == JavaCall::Kind::GetStatic) {
