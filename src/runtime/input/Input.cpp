@@ -9,18 +9,22 @@
 #include "runtime/FrameHooks.h"
 #include "runtime/Log.h"
 #include "runtime/Time.h"
+#include "runtime/data/Encoding.h"
 #include "runtime/draw/Screen.h"
 
 namespace rt {
 namespace {
 
-enum class EventKind { MouseButton, MouseMove, Touch, Key };
+enum class EventKind { MouseButton, MouseMove, Touch, Key, Text, Scroll };
 
 struct Event {
+  Event(EventKind k, int i = 0, int a = 0, Vector2 p = {}, std::string t = {})
+      : kind(k), id(i), action(a), position(p), text(std::move(t)) {}
   EventKind kind;
   int id = 0;        // button, finger id or key
   int action = 0;    // 1 down / 0 up, or the touch phase
-  Vector2 position;
+  Vector2 position;  // or the wheel's delta
+  std::string text;  // typed text
 };
 
 struct Finger {
@@ -47,6 +51,9 @@ struct State {
   std::vector<Finger> fingers;
   std::vector<Touch> touchList;
   std::array<bool, static_cast<int>(KeyCode::Count)> keyHeld{}, keyDown{}, keyUp{};
+  std::string typed;    // this frame's text
+  Vector2 scroll;       // this frame's wheel
+  bool textInput = false;
   bool multiTouch = true;
   int lastFrame = 0;
   bool installed = false;
@@ -84,6 +91,13 @@ void ClearAll(State& s, bool keepQueue) {
   s.keyHeld = {};
   s.keyDown = {};
   s.keyUp = {};
+  s.typed.clear();
+  s.scroll = {};
+  // A fresh world has no focused text field.
+  if (s.textInput) {
+    s.textInput = false;
+    detail::SetSdlTextInput(false);
+  }
   s.multiTouch = true;
   s.changes.clear();
   s.keysChanged.clear();
@@ -231,6 +245,14 @@ bool ApplyKey(State& s, const Event& e) {
   return true;
 }
 
+// Text and wheel events never wait: they add to what the frame has.
+void ApplyText(State& s, const Event& e) { s.typed += e.text; }
+
+void ApplyScroll(State& s, const Event& e) {
+  Vector2 sum = s.scroll + e.position;
+  if (Finite(sum)) s.scroll = sum;  // two huge deltas could add up past the float range
+}
+
 void BeginFrame() {
   State& s = S();
   NoticeNewWorld(s);
@@ -239,6 +261,8 @@ void BeginFrame() {
   s.mouseUp = {};
   s.keyDown = {};
   s.keyUp = {};
+  s.typed.clear();
+  s.scroll = {};
   s.changes.clear();
   s.keysChanged.clear();
   {
@@ -270,6 +294,8 @@ void BeginFrame() {
       case EventKind::MouseMove: consumed = ApplyMouseMove(s, e); break;
       case EventKind::Touch: consumed = ApplyTouch(s, e); break;
       case EventKind::Key: consumed = ApplyKey(s, e); break;
+      case EventKind::Text: ApplyText(s, e); break;
+      case EventKind::Scroll: ApplyScroll(s, e); break;
     }
     if (!consumed) break;  // keep the order: everything after it waits too
     s.queue.pop_front();
@@ -304,8 +330,17 @@ void Enqueue(Event e) {
       last.position = e.position;
       return;
     }
+    // So do wheel turns and typed text (they add up in the frame anyway).
+    if (e.kind == EventKind::Scroll && last.kind == EventKind::Scroll && Finite(last.position + e.position)) {
+      last.position = last.position + e.position;
+      return;
+    }
+    if (e.kind == EventKind::Text && last.kind == EventKind::Text) {
+      last.text += e.text;
+      return;
+    }
   }
-  s.incoming.push_back(e);
+  s.incoming.push_back(std::move(e));
 }
 
 }  // namespace
@@ -382,6 +417,29 @@ bool Input::anyKeyDown() {
   return false;
 }
 
+const std::string& Input::inputString() {
+  EnsureInstalled();
+  return S().typed;
+}
+Vector2 Input::mouseScrollDelta() {
+  EnsureInstalled();
+  return S().scroll;
+}
+
+void Input::SetTextInputActive(bool active) {
+  if (!Application::IsMainThread()) {
+    Log::Error("Input.SetTextInputActive : called off the main thread.");
+    return;
+  }
+  EnsureInstalled();
+  State& s = S();
+  if (s.textInput == active) return;
+  s.textInput = active;
+  detail::SetSdlTextInput(active);
+}
+bool Input::textInputActive() { return S().textInput; }
+bool Input::platformTextInput() { return detail::SdlDeliversText(); }
+
 void Input::InjectMouseButton(int button, bool down, Vector2 position) {
   Enqueue({EventKind::MouseButton, button, down ? 1 : 0, position});
 }
@@ -391,6 +449,19 @@ void Input::InjectTouch(int fingerId, TouchPhase phase, Vector2 position) {
   Enqueue({EventKind::Touch, fingerId, static_cast<int>(phase), position});
 }
 void Input::InjectKey(KeyCode key, bool down) { Enqueue({EventKind::Key, static_cast<int>(key), down ? 1 : 0, {}}); }
+void Input::InjectText(std::string utf8) {
+  if (utf8.empty()) return;
+  // A half or broken sequence would corrupt whatever the text is appended to.
+  if (!data::IsValidUtf8(utf8)) {
+    Log::Warning("Input.InjectText : dropped text that is not valid UTF-8 (" + std::to_string(utf8.size()) + " bytes).");
+    return;
+  }
+  Enqueue({EventKind::Text, 0, 0, {}, std::move(utf8)});
+}
+void Input::InjectMouseScroll(Vector2 delta) {
+  if (!Finite(delta) || (delta.x == 0.f && delta.y == 0.f)) return;
+  Enqueue({EventKind::Scroll, 0, 0, delta});
+}
 void Input::InjectTap(Vector2 position) {
   InjectMouseButton(0, true, position);
   InjectMouseButton(0, false, position);

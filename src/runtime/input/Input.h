@@ -14,6 +14,11 @@
 // finger that is already down. A release at a bad position is kept (at the last good position) so
 // nothing stays pressed. While the application is unfocused or paused, everything held is let go (touches
 // are canceled) and queued events are dropped.
+//
+// Typed text and the mouse wheel are not buttons: every text and wheel event that a frame applies adds
+// to that frame's inputString() and mouseScrollDelta(); they keep their place in the queue, so text
+// typed after a key that has to wait a frame waits with it. Text that is not valid UTF-8 and wheel
+// deltas that are not finite numbers are dropped whole.
 #include <string>
 #include <vector>
 
@@ -82,6 +87,20 @@ class Input {
   static bool GetKeyUp(KeyCode key);
   static bool anyKeyDown();
 
+  // The text typed this frame (UTF-8, in typing order); empty when nothing was typed. Keys that edit
+  // (Backspace, Return) are keys, not text.
+  static const std::string& inputString();
+  // The wheel's movement this frame in notches: y > 0 turned away from the user, x > 0 to the right.
+  static Vector2 mouseScrollDelta();
+
+  // Text entry on the platform: while active, the window delivers typed text (a phone shows its
+  // keyboard). The event system turns it on while a text field has focus. Main thread only.
+  static void SetTextInputActive(bool active);
+  static bool textInputActive();
+  // Whether typed text comes from the window (SDL's text input). When it does not (headless, tests,
+  // injectors that only press keys), text fields also type the letter, digit and space keys themselves.
+  static bool platformTextInput();
+
   // ---- The one way in: the window and injectors queue events; the next frame applies them. Safe to
   // call from any thread (an automation server's listener); the frame takes what arrived by its start.
   static void InjectMouseButton(int button, bool down, Vector2 position);
@@ -89,6 +108,10 @@ class Input {
   // Began, Moved, Ended or Canceled (Stationary is not an event and is ignored).
   static void InjectTouch(int fingerId, TouchPhase phase, Vector2 position);
   static void InjectKey(KeyCode key, bool down);
+  // Typed text, UTF-8; text that is empty or not valid UTF-8 is dropped (and logged).
+  static void InjectText(std::string utf8);
+  // Wheel movement in notches (see mouseScrollDelta); a delta that is not finite is dropped.
+  static void InjectMouseScroll(Vector2 delta);
   // Convenience for tests and the automation server: a whole tap of the primary pointer (press now,
   // release one frame later) at a screen point.
   static void InjectTap(Vector2 position);
@@ -106,8 +129,11 @@ class Input {
 };
 
 namespace detail {
-// Called by the SDL listener; kept out of the public header so the game never sees SDL.
+// The SDL side, kept out of the public header so the game never sees SDL: the event listener, text
+// entry on or off (nothing without a window), and whether the window is the source of typed text.
 void InstallSdlInput();
+void SetSdlTextInput(bool active);
+bool SdlDeliversText();
 }  // namespace detail
 
 }  // namespace rt

@@ -81,6 +81,17 @@ void OnEvent(const void* raw) {
       Input::InjectTouch(static_cast<int>(e.tfinger.fingerId & 0x7fffffff), phase, FromTouch(e.tfinger.x, e.tfinger.y));
       return;
     }
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) return;
+      // Precise values carry the fractions of touchpads; "flipped" devices report the other way round.
+      float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+      Input::InjectMouseScroll({e.wheel.preciseX * sign, e.wheel.preciseY * sign});
+      return;
+    }
+    case SDL_TEXTINPUT:
+      // SDL splits long input into several events, each on a character boundary.
+      Input::InjectText(e.text.text);
+      return;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (e.key.repeat) return;
@@ -93,5 +104,18 @@ void OnEvent(const void* raw) {
 }  // namespace
 
 void InstallSdlInput() { Window::AddEventListener(OnEvent); }
+
+void SetSdlTextInput(bool active) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;  // headless: nothing to switch
+  if (active) {
+    SDL_StartTextInput();
+    return;
+  }
+  // Desktop SDL keeps text input on from the start, and stopping it there would also stop the text
+  // that code outside text fields reads; only a screen keyboard is put away.
+  if (SDL_HasScreenKeyboardSupport() == SDL_TRUE) SDL_StopTextInput();
+}
+
+bool SdlDeliversText() { return Window::IsOpen(); }
 
 }  // namespace rt::detail

@@ -55,5 +55,8 @@ class ITextInputHandler {
  public:
   virtual ~ITextInputHandler() = default;
   virtual void OnTextInput(std::string_view text) = 0;
+  // Whether it takes text now (a field that has focus): the event system keeps the platform's text
+  // entry on while the selected object has a handler that does.
+  virtual bool acceptsTextInput() const { return true; }
 };
 }  // namespace rt::ui

@@ -1,6 +1,7 @@
 #include "runtime/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "runtime/Prefab.h"
 #include "runtime/Time.h"
@@ -62,6 +63,10 @@ void EventSystem::OnDisable() {
   }
   pointers_.clear();
   held_.clear();
+  if (textInputOn_) {
+    textInputOn_ = false;
+    Input::SetTextInputActive(false);
+  }
 }
 
 void EventSystem::Start() {
@@ -238,7 +243,16 @@ void EventSystem::Release(PointerEventData& d, GameObject* over) {
   d.pointerDrag = nullptr;
 }
 
-void EventSystem::ProcessPointer(int pointerId, Vector2 position, bool pressed, bool released, InputButton button) {
+void EventSystem::Scroll(PointerEventData& d, Vector2 delta) {
+  if (!std::isfinite(delta.x) || !std::isfinite(delta.y) || (delta.x == 0.f && delta.y == 0.f)) return;
+  d.scrollDelta = delta;
+  // Whatever is under the pointer now; press and release handlers may have destroyed it.
+  if (GameObject* over = d.pointerCurrentRaycast.gameObject.get())
+    ExecuteEvents::ExecuteHierarchy(over, d, &IScrollHandler::OnScroll);
+}
+
+void EventSystem::ProcessPointer(int pointerId, Vector2 position, bool pressed, bool released, InputButton button,
+                                 Vector2 scrollDelta) {
   PointerEventData& d = Data(pointerId);
   Ref<EventSystem> self(this);
   d.Reset();
@@ -266,16 +280,36 @@ void EventSystem::ProcessPointer(int pointerId, Vector2 position, bool pressed, 
     held = false;
     Release(d, over);
   }
+  if (!self) return;
+  Scroll(d, scrollDelta);
 }
 
 void EventSystem::InjectText(std::string_view text) {
   GameObject* go = selected_.get();
-  if (!go || text.empty()) return;
+  if (!go || text.empty() || go->IsDestroyed() || !go->activeInHierarchy()) return;
+  // The receivers are taken first: a handler may add components or destroy its object.
+  std::vector<std::pair<ITextInputHandler*, Behaviour*>> handlers;
   for (auto& c : go->components())
-    if (auto* h = dynamic_cast<ITextInputHandler*>(c.get())) {
-      auto* b = dynamic_cast<Behaviour*>(c.get());
-      if (b && b->isActiveAndEnabled()) h->OnTextInput(text);
-    }
+    if (auto* h = dynamic_cast<ITextInputHandler*>(c.get()))
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) handlers.emplace_back(h, b);
+  Ref<GameObject> target(go);
+  for (auto [h, b] : handlers) {
+    if (!target) return;
+    if (!b->IsDestroyed() && b->isActiveAndEnabled()) h->OnTextInput(text);
+  }
+}
+
+void EventSystem::UpdateTextInput() {
+  bool wants = false;
+  if (GameObject* go = selected_.get(); go && go->activeInHierarchy())
+    for (auto& c : go->components())
+      if (auto* h = dynamic_cast<ITextInputHandler*>(c.get())) {
+        auto* b = dynamic_cast<Behaviour*>(c.get());
+        if (b && b->isActiveAndEnabled() && h->acceptsTextInput()) wants = true;
+      }
+  if (wants == textInputOn_) return;
+  textInputOn_ = wants;
+  Input::SetTextInputActive(wants);
 }
 
 void EventSystem::SendKeys() {
@@ -310,9 +344,14 @@ void EventSystem::Update() {
     bool down = Input::GetMouseButtonDown(b), up = Input::GetMouseButtonUp(b);
     // Right and middle pointers only matter while they are in use.
     if (b != 0 && !down && !up && !held_[-1 - b]) continue;
-    ProcessPointer(-1 - b, {mouse.x, mouse.y}, down, up, kButtons[b]);
+    ProcessPointer(-1 - b, {mouse.x, mouse.y}, down, up, kButtons[b], b == 0 ? Input::mouseScrollDelta() : Vector2::zero());
   }
-  if (self) SendKeys();
+  if (!self) return;
+  // A copy: a handler may type or inject more while it runs.
+  if (std::string typed = Input::inputString(); !typed.empty()) InjectText(typed);
+  if (!self) return;
+  SendKeys();
+  if (self) UpdateTextInput();
 }
 
 // ---- Single events -----------------------------------------------------------------------------

@@ -5,7 +5,9 @@
 // frame: exit and enter (left pointer only), down, begin drag and drag, then up, click or drop, and
 // end drag. A press on an object selects its select handler (or clears the selection); the selected
 // object gets update-selected every frame, then move (arrow keys), submit (Return) or cancel (Escape)
-// unless the update used the event.
+// unless the update used the event. Between the pointers and the keys, the text rt::Input typed this
+// frame goes to the selected object's text handlers; the wheel goes, with the left pointer, to the
+// nearest scroll handler at or above what the pointer is over.
 //
 // The same pointer path can be driven directly (ProcessPointer), and the test-automation server sends
 // single events to one object with no search of its parents (SendPointerClick and friends).
@@ -46,9 +48,10 @@ class EventSystem final : public Behaviour {
   // The pointer's state as the last frame left it (null before its first event).
   const PointerEventData* GetPointerData(int pointerId) const;
 
-  // One frame of one pointer at a screen point; `pressed` and `released` are this frame's edges.
+  // One frame of one pointer at a screen point; `pressed` and `released` are this frame's edges and
+  // `scrollDelta` the wheel's turn (a delta that is not finite is ignored).
   void ProcessPointer(int pointerId, Vector2 position, bool pressed, bool released,
-                      InputButton button = InputButton::Left);
+                      InputButton button = InputButton::Left, Vector2 scrollDelta = Vector2::zero());
   // Typed text for the selected object's text entry.
   void InjectText(std::string_view text);
 
@@ -71,11 +74,14 @@ class EventSystem final : public Behaviour {
   void Release(PointerEventData& d, GameObject* over);
   void DragStep(PointerEventData& d);
   void SendKeys();
+  void Scroll(PointerEventData& d, Vector2 delta);
+  void UpdateTextInput();
 
   Ref<GameObject> selected_;
   bool selecting_ = false;
   std::map<int, std::unique_ptr<PointerEventData>> pointers_;
   std::map<int, bool> held_;
+  bool textInputOn_ = false;  // this system turned the platform's text entry on
 };
 
 }  // namespace rt::ui

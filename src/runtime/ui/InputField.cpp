@@ -161,9 +161,10 @@ void InputField::OnUpdateSelected(BaseEventData& e) {
       ProcessKey(k);
       break;
     }
-  // The keyboard's letters, digits and space type themselves (Shift for capitals); other text comes
-  // through EventSystem::InjectText.
-  if (focused_ && !readOnly) {
+  // Without the window's text, the keyboard's letters, digits and space type themselves (Shift for
+  // capitals). With it, or when this frame brought text, the keys' own text has already arrived:
+  // typing them again would double every letter.
+  if (focused_ && !readOnly && !Input::platformTextInput() && Input::inputString().empty()) {
     bool shift = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
     std::string typed;
     for (int k = static_cast<int>(KeyCode::A); k <= static_cast<int>(KeyCode::Z); ++k)

@@ -1,9 +1,10 @@
 #pragma once
 // A one-line (or multi-line) text entry. It is focused when selected or clicked; while focused it takes
-// typed text (EventSystem::InjectText; the letter, digit and space keys of rt::Input type themselves)
-// and the keys Backspace, Return (submit: ends editing on a single line) and Escape (cancel: restores
-// the text it had when focused). The text never holds more
-// than characterLimit characters (code points; 0 = no limit), however it is set.
+// typed text (rt::Input's inputString through the event system, or EventSystem::InjectText) and the
+// keys Backspace, Return (submit: ends editing on a single line) and Escape (cancel: restores the text
+// it had when focused). Where no window delivers text (headless, injectors that only press keys), the
+// letter, digit and space keys type themselves, in frames that brought no text. The text never holds
+// more than characterLimit characters (code points; 0 = no limit), however it is set.
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,7 @@ class InputField : public Selectable,
 
   // Typed text at the end of the text (the caret stays at the end).
   void OnTextInput(std::string_view typed) override;
+  bool acceptsTextInput() const override { return focused_ && !readOnly; }
   void ProcessKey(KeyCode key);
 
   void OnPointerClick(PointerEventData& e) override;
