@@ -214,6 +214,43 @@ TEST_F(SceneObjectExt2Test, StampFadesAndTracedIdsUseTheInstanceId) {
   EXPECT_EQ(b->transform()->localPosition(), Vector3(0, 0, 0));
 }
 
+TEST_F(SceneObjectExt2Test, RecursiveFadesPopRotateAndBounce) {
+  GameObject* panel = SpriteObject("panel");
+  GameObject* icon = SpriteObject("icon", panel->transform(), Color(1, 1, 0, 1));
+  int done = 0;
+  tw::Sequence* in = SceneObjectExt2::FadeInRecursively(panel, 0.3f, 0.5f, [&] { ++done; });
+  EXPECT_EQ(in->id().text(), "panel");
+  Run(0.31);
+  EXPECT_FLOAT_EQ(SpriteOf(panel)->color().a, 0.5f);
+  EXPECT_EQ(SpriteOf(icon)->color(), Color(1, 1, 0, 0.5f));
+  EXPECT_EQ(done, 1);
+  SceneObjectExt2::FadeOutRecursively(panel, 0.3f, true, [&] { ++done; });
+  Run(0.31);
+  EXPECT_FLOAT_EQ(SpriteOf(icon)->color().a, 0.f);
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_FALSE(icon->activeSelf());
+  EXPECT_EQ(done, 2);  // the outer callback once
+
+  GameObject* medal = GameObject::Create("medal");
+  SceneObjectExt2::PopRotate(medal);
+  Run(0.2);
+  EXPECT_NEAR(medal->transform()->localScale().x, 1.2f, 1e-4f);
+  Run(0.7);
+  EXPECT_NEAR(medal->transform()->localEulerAngles().z, 108.f, 0.5f);  // clockwise, 0.7 of the turn: -252
+  Run(0.61);
+  EXPECT_NEAR(medal->transform()->localScale().x, 1.f, 1e-4f);
+  EXPECT_FALSE(tw::IsTweening("medal"));  // 1.5 s in all
+
+  GameObject* ball = GameObject::Create("ball");
+  ball->transform()->SetPosition({1, 0, 0});
+  tw::Tween* bounce = SceneObjectExt2::Bounce(ball, 2.f, 2, 0.5f, "BOUNCE");
+  EXPECT_TRUE(tw::IsTweening("BOUNCE"));
+  EXPECT_FLOAT_EQ(bounce->FullDuration(), 1.f);
+  Run(1.01);
+  EXPECT_NEAR(ball->transform()->position().y, 0.f, 1e-4f);
+  EXPECT_FALSE(tw::IsTweening("BOUNCE"));
+}
+
 TEST_F(SceneObjectExt2Test, SlidesAndNamedObjects) {
   GameObject* hand = GameObject::Create("hand");
   Pallomir::SceneObjectTweenExt::DOSlideLocal(hand, {0.2f, -0.2f, 0}, 0.5f, tw::Ease::OutQuad, 1.7f);
