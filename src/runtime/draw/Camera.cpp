@@ -52,6 +52,11 @@ float Camera::aspect() const {
   return h > 0 ? static_cast<float>(pixelWidth()) / static_cast<float>(h) : 1.f;
 }
 
+Rect Camera::orthographicRect() const {
+  float h = orthographicSize, w = orthographicSize * aspect();
+  return {viewOffset.x - w, viewOffset.y - h, 2.f * w, 2.f * h};
+}
+
 Matrix4x4 Camera::worldToCameraMatrix() const {
   // Camera space looks down -z, as graphics APIs expect: flip z of the inverse placement.
   Transform* t = transform();
@@ -64,8 +69,8 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
 Matrix4x4 Camera::projectionMatrix() const {
   float a = aspect();
   if (orthographic) {
-    float h = orthographicSize, w = orthographicSize * a;
-    return Matrix4x4::Ortho(-w, w, -h, h, nearClipPlane, farClipPlane);
+    Rect r = orthographicRect();
+    return Matrix4x4::Ortho(r.xMin(), r.xMax(), r.yMin(), r.yMax(), nearClipPlane, farClipPlane);
   }
   float f = 1.f / std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
   Matrix4x4 p;
@@ -84,7 +89,8 @@ Vector3 Camera::WorldToViewportPoint(const Vector3& p) const {
   float a = aspect();
   if (orthographic) {
     if (orthographicSize == 0.f) return {0.5f, 0.5f, local.z};
-    return {local.x / (2.f * orthographicSize * a) + 0.5f, local.y / (2.f * orthographicSize) + 0.5f, local.z};
+    return {(local.x - viewOffset.x) / (2.f * orthographicSize * a) + 0.5f,
+            (local.y - viewOffset.y) / (2.f * orthographicSize) + 0.5f, local.z};
   }
   float tanHalf = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
   if (std::fabs(local.z) < 1e-6f) return {0.5f, 0.5f, local.z};
@@ -96,7 +102,7 @@ Vector3 Camera::ViewportToWorldPoint(const Vector3& v) const {
   float a = aspect();
   Vector3 local;
   if (orthographic) {
-    local = {(v.x - 0.5f) * 2.f * orthographicSize * a, (v.y - 0.5f) * 2.f * orthographicSize, v.z};
+    local = {(v.x - 0.5f) * 2.f * orthographicSize * a + viewOffset.x, (v.y - 0.5f) * 2.f * orthographicSize + viewOffset.y, v.z};
   } else {
     float tanHalf = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
     local = {(v.x - 0.5f) * 2.f * v.z * tanHalf * a, (v.y - 0.5f) * 2.f * v.z * tanHalf, v.z};

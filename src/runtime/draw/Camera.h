@@ -27,6 +27,10 @@ class Camera final : public Behaviour {
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1.f};
   CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
   Rect rect{0, 0, 1, 1};  // normalised viewport rectangle
+  // Where the centre of an orthographic view lies from the camera's position, in the camera's own x
+  // and y (world units). Zero keeps the view centred on the position; a view of half-size (w, h)
+  // moved by (w, h) starts at the position, as a lower-left origin wants. Perspective ignores it.
+  Vector2 viewOffset;
 
   // Renders into the texture instead of the screen when set.
   std::shared_ptr<RenderTexture> targetTexture;
@@ -38,6 +42,9 @@ class Camera final : public Behaviour {
   int pixelWidth() const;
   int pixelHeight() const;
   Rect pixelRect() const;
+
+  // The orthographic view in the camera's own x and y, relative to its position.
+  Rect orthographicRect() const;
 
   Matrix4x4 worldToCameraMatrix() const;
   Matrix4x4 projectionMatrix() const;

@@ -101,16 +101,20 @@ DrawContext::DrawContext(const Camera& camera, int targetWidth, int targetHeight
   targetH_ = H;
   if (ortho_) {
     // Pixels from the top-left: x grows right, y grows down.
+    // The view's centre may sit off the camera's position (viewOffset): it lands on the viewport's centre.
+    Vector2 off = camera.viewOffset;
+    valid_ = std::isfinite(off.x) && std::isfinite(off.y);
+    if (!valid_) return;
     Matrix4x4 m;
     m.at(0, 0) = vp.width / (2.f * s * a);
-    m.at(0, 3) = vp.x + 0.5f * vp.width;
+    m.at(0, 3) = vp.x + 0.5f * vp.width - off.x * m.at(0, 0);
     m.at(1, 1) = -vp.height / (2.f * s);
-    m.at(1, 3) = H - vp.y - 0.5f * vp.height;
+    m.at(1, 3) = H - vp.y - 0.5f * vp.height - off.y * m.at(1, 1);
     worldToTarget_ = m * toLocal;
-    viewMinX_ = -s * a;
-    viewMaxX_ = s * a;
-    viewMinY_ = -s;
-    viewMaxY_ = s;
+    viewMinX_ = off.x - s * a;
+    viewMaxX_ = off.x + s * a;
+    viewMinY_ = off.y - s;
+    viewMaxY_ = off.y + s;
   }
 }
 

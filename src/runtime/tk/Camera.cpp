@@ -115,6 +115,8 @@ void Camera::UpdateCameraMatrix() {
   Rect e = ScreenExtents();
   host->orthographic = true;
   host->orthographicSize = e.height * 0.5f;
+  // Zero for a centred origin; half the extents for a bottom-left one.
+  host->viewOffset = e.center();
   Vector2 t = TargetResolution();
   // Only a stretched view differs in shape from the screen.
   if (CurrentResolutionOverride().autoScaleMode == AutoScaleMode::StretchToFit && e.height > 0 && t.y > 0)
@@ -151,9 +153,8 @@ void CameraAnchor::UpdateTransform() {
     r = anchorToNativeBounds ? tkCam->NativeScreenExtents() : tkCam->ScreenExtents();
     perPixel = tkCam->WorldPerNativePixel();
   } else {
-    float h = 2.f * cam->orthographicSize, w = h * cam->aspect();
-    r = {-w * 0.5f, -h * 0.5f, w, h};
-    perPixel = cam->pixelHeight() > 0 ? h / static_cast<float>(cam->pixelHeight()) : 0.f;
+    r = cam->orthographicRect();
+    perPixel = cam->pixelHeight() > 0 ? r.height / static_cast<float>(cam->pixelHeight()) : 0.f;
   }
   int a = static_cast<int>(anchorPoint);
   int col = a % 3, row = a / 3;

@@ -12,8 +12,9 @@
 // A camera may inherit its configuration (native resolution, projection, overrides) from another
 // toolkit camera; changes then go to that one, and both report extents from it.
 //
-// The engine camera's projection is always centred on its position; with origin BottomLeft the
-// extents start at the position, so such a camera must be placed at the lower-left of what it shows.
+// The engine camera is given the extents as its view: with origin BottomLeft its position becomes the
+// lower-left corner of what it shows (drawing, conversions and rays alike), so a camera at (0, 0) puts
+// world (0, 0) on the screen's bottom-left corner.
 #include <string>
 #include <vector>
 
@@ -76,7 +77,7 @@ class Camera : public Behaviour {
 
   // Sets the native resolution of the settings root and rebuilds the projection.
   void SetNativeResolution(int width, int height);
-  // Pushes the current settings to the engine camera (orthographic size, aspect).
+  // Pushes the current settings to the engine camera (orthographic size, aspect, view offset).
   void UpdateCameraMatrix();
 
   // The first enabled toolkit camera, or null.
