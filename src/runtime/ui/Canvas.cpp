@@ -122,7 +122,9 @@ void Canvas::Drive() {
     float viewHeight = cam->orthographic ? 2.f * cam->orthographicSize
                                          : 2.f * planeDistance * std::tan(cam->fieldOfView * 0.5f * Mathf::Deg2Rad);
     k = viewHeight / (screen.y / s);  // world units per canvas unit
-    position = ct->position() + ct->forward() * planeDistance;
+    // An off-centre orthographic view (a bottom-left toolkit camera) keeps the canvas on its view.
+    Vector3 offset = cam->orthographic ? ct->rotation() * Vector3(cam->viewOffset.x, cam->viewOffset.y, 0.f) : Vector3::zero();
+    position = ct->position() + offset + ct->forward() * planeDistance;
     rotation = ct->rotation();
   } else {
     // Overlay: world units are screen pixels, origin at the bottom-left.
