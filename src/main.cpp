@@ -59,8 +59,12 @@ int main(int argc, char** argv) {
     int w = options.screenWidth > 0 ? options.screenWidth : 540;
     int h = options.screenHeight > 0 ? options.screenHeight : 960;
     windowed = rt::Window::Open("Nibbleton", w, h, error);
-    if (!windowed) rt::Log::Warning("No window (" + error + "); running headless.");
-    else rt::Screen::SetSize(rt::Window::width(), rt::Window::height());
+    if (!windowed) {
+      rt::Log::Warning("No window (" + error + "); running headless.");
+    } else {
+      rt::Screen::SetSize(rt::Window::width(), rt::Window::height());
+      if (options.dpi <= 0 && rt::Window::dpi() > 0) rt::Screen::SetDpi(rt::Window::dpi());
+    }
   }
   // Sound only with a window; headless runs track what plays without a device.
   rt::Audio::SetHeadless(!windowed);

@@ -42,6 +42,13 @@ TEST_F(CameraTest, WorldToScreenAndBackRoundTripOnSeveralScreens) {
       EXPECT_NEAR(back.y, p.y, 1e-3f);
       EXPECT_NEAR(back.z, p.z, 1e-3f);
     }
+    rt::Vector3 vp = cam->WorldToViewportPoint({0, 4.8f, 0});
+    EXPECT_NEAR(vp.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(vp.y, 1.f, 1e-4f);
+    rt::Vector3 corner = cam->ViewportToWorldPoint({0, 0, 10});
+    EXPECT_NEAR(corner.x, -4.8f * cam->aspect(), 1e-3f);
+    EXPECT_NEAR(corner.y, -4.8f, 1e-3f);
+    EXPECT_NEAR(corner.z, 0.f, 1e-4f);
     rt::Ray ray = cam->ScreenPointToRay({s.w * 0.75f, s.h * 0.25f, 0});
     EXPECT_NEAR(ray.direction.z, 1.f, 1e-5f);
     EXPECT_NEAR(ray.origin.x, 4.8f * cam->aspect() * 0.5f, 1e-3f);

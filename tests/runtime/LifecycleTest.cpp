@@ -249,3 +249,35 @@ TEST_F(LifecycleTest, InstanceIdsAreUnique) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> g_appEvents;
+
+class AppEvents : public rt::Behaviour {
+  RT_COMPONENT(AppEvents, rt::Behaviour, "Tests.AppEvents")
+ public:
+  void OnApplicationPause(bool p) override { g_appEvents.push_back(name() + (p ? ".pause" : ".resume")); }
+  void OnApplicationFocus(bool f) override { g_appEvents.push_back(name() + (f ? ".focus" : ".blur")); }
+  void OnApplicationQuit() override { g_appEvents.push_back(name() + ".quit"); }
+};
+
+class ApplicationEventsTest : public RuntimeTest {};
+
+TEST_F(ApplicationEventsTest, PauseFocusAndQuitReachEveryLiveBehaviour) {
+  g_appEvents.clear();
+  rt::GameObject::Create("a")->AddComponent<AppEvents>();
+  rt::GameObject::Create("b")->AddComponent<AppEvents>();
+  rt::GameObject::Create("off")->AddComponent<AppEvents>()->gameObject()->SetActive(false);
+  rt::Application::Pause(true);
+  EXPECT_TRUE(rt::Application::isPaused());
+  rt::Application::Pause(false);
+  rt::Application::Focus(false);
+  EXPECT_FALSE(rt::Application::isFocused());
+  rt::Application::Shutdown();
+  EXPECT_EQ(g_appEvents, (std::vector<std::string>{"a.pause", "b.pause", "a.resume", "b.resume", "a.blur", "b.blur",
+                                                   "a.quit", "b.quit"}));
+  EXPECT_TRUE(rt::GameObject::FindObjectsContaining("").empty()) << "shutdown destroys every object";
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -21,8 +22,22 @@ int RunProgram(const std::string& args) {
 
 TEST(Program, HeadlessRunOfThirtyFramesExitsZero) { EXPECT_EQ(RunProgram("--headless --frames 30"), 0); }
 
+std::string HelpText() {
+  std::string cmd = std::string(NIB_BIN_DIR) + "/nibbleton --help";
+  std::string out;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[512];
+    while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
 TEST(Program, OptionsAreChecked) {
   EXPECT_EQ(RunProgram("--help"), 0);
+  std::string help = HelpText();
+  for (const char* opt : {"--headless", "--frames", "--resources", "--data-dir", "--screen", "--dpi", "--screenshot"})
+    EXPECT_NE(help.find(opt), std::string::npos) << opt;
   EXPECT_EQ(RunProgram("--bogus"), 2);
   EXPECT_EQ(RunProgram("--frames"), 2);
   EXPECT_EQ(RunProgram("--frames -3"), 2);

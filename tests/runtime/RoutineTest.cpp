@@ -1,3 +1,4 @@
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -63,6 +64,16 @@ class Runner : public rt::Behaviour {
   rt::Routine UntilFlag(const bool* flag) {
     co_yield rt::WaitUntil{[flag] { return *flag; }};
     log.push_back("until");
+  }
+  rt::Routine WhileFlag(const bool* flag) {
+    co_yield rt::WaitWhile{[flag] { return *flag; }};
+    log.push_back("while");
+  }
+  rt::Routine FixedSteps(int n) {
+    for (int i = 0; i < n; ++i) {
+      co_yield rt::WaitForFixedUpdate{};
+      log.push_back("fixed");
+    }
   }
   rt::Routine EndOfFrame() {
     co_yield rt::WaitForEndOfFrame{};
@@ -175,6 +186,31 @@ TEST_F(RoutineTest, ConditionsAndEndOfFrame) {
   r->StartCoroutine(r->EndOfFrame());
   Frame();
   EXPECT_EQ(r->log.back(), "eof");
+}
+
+TEST_F(RoutineTest, WaitWhileFixedStepsAndStopAll) {
+  auto* r = MakeRunner();
+  bool busy = true;
+  r->StartCoroutine(r->WhileFlag(&busy));
+  Frames(2);
+  EXPECT_TRUE(r->log.empty());
+  busy = false;
+  Frame();
+  EXPECT_EQ(r->log, std::vector<std::string>{"while"});
+  r->log.clear();
+  r->StartCoroutine(r->FixedSteps(5));
+  float before = rt::Time::fixedTime();
+  Frame(0.05);  // two or three fixed steps of 0.02, with what earlier frames carried over
+  auto steps = static_cast<size_t>(std::lround((rt::Time::fixedTime() - before) / 0.02f));
+  ASSERT_GE(steps, 2u);
+  EXPECT_EQ(r->log.size(), steps) << "one resume per fixed step";
+  bool freedA = false, freedB = false;
+  r->StartCoroutine(r->Forever(&freedA));
+  r->StartCoroutine(r->Forever(&freedB));
+  r->StopAllCoroutines();
+  EXPECT_TRUE(freedA && freedB);
+  Frame(0.05);
+  EXPECT_EQ(r->log.size(), steps) << "stop-all ends the fixed-step routine too";
 }
 
 TEST_F(RoutineTest, StartOnInactiveObjectIsRefused) {

@@ -101,6 +101,14 @@ TEST_F(SceneTest, SettingsAssetsReadJsonAndDefaultWhenMissing) {
   { std::ofstream(dir / "Broken.json") << R"({"lives": )"; }
   std::string previous = rt::Resources::Root();
   rt::Resources::SetRoot(dir.string());
+  { std::ofstream(dir / "blob.bytes", std::ios::binary) << std::string("\x00\x01\xff", 3); }
+  auto bytes = rt::Resources::LoadBytes("blob");
+  ASSERT_TRUE(bytes.has_value());
+  EXPECT_EQ(*bytes, (std::vector<std::uint8_t>{0, 1, 255}));
+  auto asset = rt::Resources::LoadTextAsset("Tuning");
+  ASSERT_NE(asset, nullptr);
+  EXPECT_EQ(asset->name, "Tuning");
+  EXPECT_NE(asset->text.find("lives"), std::string::npos);
   auto t = rt::Resources::LoadSettings<Tuning>("Tuning");
   EXPECT_EQ(t->lives, 5);
   EXPECT_EQ(t->title, "hi");

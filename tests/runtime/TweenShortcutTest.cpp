@@ -53,8 +53,13 @@ TEST_F(TweenShortcutTest, ADestroyedTargetEndsItsTweenAndNullIsRefused) {
   Frames(60, 0.02);
   EXPECT_EQ(rt::tw::PlayingCount(), 0);
   rt::LogCapture log;
-  EXPECT_EQ(rt::tw::DOFade(static_cast<rt::AudioSource*>(nullptr), 0.f, 1.f), nullptr);
-  EXPECT_EQ(log.Count(rt::LogType::Error), 1);
+  bool completed = false;
+  rt::tw::Tween* inert = rt::tw::DOFade(static_cast<rt::AudioSource*>(nullptr), 0.f, 0.1f);
+  ASSERT_NE(inert, nullptr) << "a chain on bad input stays safe";
+  inert->SetEase(rt::tw::Ease::Linear)->OnComplete([&] { completed = true; });
+  Frames(10, 0.02);
+  EXPECT_FALSE(completed) << "an inert tween never calls back";
+  EXPECT_EQ(log.Count(rt::LogType::Warning, "null target"), 1);
 }
 
 }  // namespace

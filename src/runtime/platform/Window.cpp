@@ -61,6 +61,15 @@ int Window::height() {
   return h;
 }
 
+float Window::dpi() {
+  auto& s = S();
+  if (!s.window) return 0.f;
+  float ddpi = 0.f;
+  int display = SDL_GetWindowDisplayIndex(s.window);
+  if (display < 0 || SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) != 0) return 0.f;
+  return ddpi > 0.f ? ddpi : 0.f;
+}
+
 void Window::PumpEvents() {
   auto& s = S();
   if (!s.window) return;

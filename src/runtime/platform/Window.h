@@ -13,6 +13,8 @@ class Window {
   static bool IsOpen();
   static int width();
   static int height();
+  // The display's dots per inch, or 0 when the system does not say.
+  static float dpi();
   // Handles pending window events: close requests quit, focus changes reach every behaviour.
   static void PumpEvents();
   // Runtime modules (input, drawing) receive every raw event; the pointer is an SDL_Event.

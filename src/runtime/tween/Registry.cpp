@@ -589,3 +589,7 @@ PoolStats GetPoolStats() {
 }
 
 }  // namespace rt::tw
+
+namespace rt::tw::detail {
+Tween* MakeInert(const char* what) { return Inert(what); }
+}  // namespace rt::tw::detail

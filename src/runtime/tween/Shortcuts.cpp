@@ -1,37 +1,35 @@
 #include "runtime/tween/Shortcuts.h"
 
-#include "runtime/Log.h"
 #include "runtime/audio/AudioSource.h"
 #include "runtime/draw/LineRenderer.h"
 #include "runtime/draw/Material.h"
 #include "runtime/tk/TextMesh.h"
+#include "runtime/tween/detail/Registry.h"
 
 namespace rt::tw {
 namespace {
 // The getters and setters run only while the target lives (the tween dies with it), so a raw
 // pointer inside them is safe.
 template <class T>
-bool Present(T* target, const char* what) {
-  if (target) return true;
-  Log::Error(std::string("Tween.") + what + " : the target is null");
-  return false;
+bool Present(T* target) {
+  return target != nullptr;
 }
 }  // namespace
 
 Tween* DOFade(AudioSource* source, float volume, float duration) {
-  if (!Present(source, "DOFade")) return nullptr;
+  if (!Present(source)) return detail::MakeInert("DOFade: null target");
   return ToFloat([source] { return source->volume; }, [source](float v) { source->volume = v; }, volume, duration,
                  source);
 }
 
 Tween* DOPitch(AudioSource* source, float pitch, float duration) {
-  if (!Present(source, "DOPitch")) return nullptr;
+  if (!Present(source)) return detail::MakeInert("DOPitch: null target");
   return ToFloat([source] { return source->pitch; }, [source](float v) { source->pitch = v; }, pitch, duration,
                  source);
 }
 
 Tween* DOColor(LineRenderer* line, const Color& start, const Color& end, float duration) {
-  if (!Present(line, "DOColor")) return nullptr;
+  if (!Present(line)) return detail::MakeInert("DOColor: null target");
   // One tween drives both ends from 0 to 1 so they share ease, loops and callbacks.
   auto from = std::make_shared<std::pair<Color, Color>>(line->startColor, line->endColor);
   auto progress = std::make_shared<float>(0.f);
@@ -46,12 +44,12 @@ Tween* DOColor(LineRenderer* line, const Color& start, const Color& end, float d
 }
 
 Tween* DOColor2(tk::TextMesh* text, const Color& to, float duration) {
-  if (!Present(text, "DOColor2")) return nullptr;
+  if (!Present(text)) return detail::MakeInert("DOColor2: null target");
   return ToColor([text] { return text->color2(); }, [text](Color c) { text->SetColor2(c); }, to, duration, text);
 }
 
 Tween* DOColor(std::shared_ptr<Material> material, const Color& to, const std::string& property, float duration) {
-  if (!Present(material.get(), "DOColor")) return nullptr;
+  if (!Present(material.get())) return detail::MakeInert("DOColor: null target");
   return ToColor([material, property] { return material->GetColor(property); },
                  [material, property](Color c) { material->SetColor(property, c); }, to, duration);
 }

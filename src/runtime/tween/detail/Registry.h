@@ -48,4 +48,7 @@ struct Busy {
 // Logs a guard failure the same way everywhere.
 void Warn(const char* what);
 
+// A tween that never animates nor calls back, for bad input: a chain on it stays safe.
+Tween* MakeInert(const char* what);
+
 }  // namespace rt::tw::detail
