@@ -244,7 +244,10 @@ std::optional<ControlCenter::Data> ControlCenter::ParseControlCenterInfo(const s
   rt::data::JsonError error;
   auto parsed = rt::data::ParseJson(json, &error);
   if (!parsed) {
-    Debugger::LogError("ControlCenter.ParseControlCenterInfo - JsonDeserializationException - ", error.message,
+    // The parser's message quotes the text it last read, which is part of the deciphered reply.
+    std::string message = error.message;
+    if (auto quoted = message.find("; last read"); quoted != std::string::npos) message.erase(quoted);
+    Debugger::LogError("ControlCenter.ParseControlCenterInfo - JsonDeserializationException - ", message,
                        " Line:", error.line, " Col:", error.column);
     return std::nullopt;
   }

@@ -17,8 +17,19 @@ namespace Pallomir {
 namespace {
 
 constexpr const char* kRecordKey = "wallet_inventory";
-// Where an unreadable record is kept before the first save replaces it, so nothing the player held is lost.
+// Where a record that could not be taken whole is kept (a JSON array of texts, oldest first) before the
+// first save replaces it, so nothing the player held is lost.
 constexpr const char* kUnreadRecordKey = "wallet_inventory.unread";
+
+void KeepAside(const std::string& text) {
+  nlohmann::json kept = nlohmann::json::parse(rt::Prefs::GetString(kUnreadRecordKey), nullptr, false);
+  if (!kept.is_array()) kept = nlohmann::json::array();
+  for (const auto& k : kept)
+    if (k.is_string() && k.get<std::string>() == text) return;
+  kept.push_back(text);
+  rt::Prefs::SetString(kUnreadRecordKey, kept.dump());
+  rt::Log::Warning("Wallet.Save : a record that could not be read whole was kept under wallet_inventory.unread");
+}
 
 const TollvaneContext* Catalogue() { return Context::Tollvane.get(); }
 
@@ -128,6 +139,7 @@ bool WalletInstance::Load() {
       if (!item) {
         if (!cntx_ || !cntx_->GetInventoryItemByID(id)) {
           rt::Log::Warning("Wallet.Load ItemID Not Found : " + id);
+          unreadRecord_ = text;  // dropped from the wallet, but not from the player's data
           continue;
         }
         items_.push_back(std::make_unique<InventoryItem>(id));
@@ -160,9 +172,13 @@ bool WalletInstance::Save() {
     rt::Log::Error("Can't Save non initialized Wallet");
     return false;
   }
+  if (!cntx_ || cntx_->inventoryItems.empty()) {
+    // Without a catalogue every stored id reads as unknown: saving would empty the player's wallet.
+    rt::Log::Error("Wallet.Save : there is no item catalogue; the stored wallet is kept as it is");
+    return false;
+  }
   if (!unreadRecord_.empty()) {
-    if (!rt::Prefs::HasKey(kUnreadRecordKey)) rt::Prefs::SetString(kUnreadRecordKey, unreadRecord_);
-    rt::Log::Warning("Wallet.Save : the unreadable record was kept under wallet_inventory.unread");
+    KeepAside(unreadRecord_);
     unreadRecord_.clear();
   }
   rt::Prefs::SetString(kRecordKey, RecordText());

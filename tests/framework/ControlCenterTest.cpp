@@ -263,6 +263,11 @@ TEST_F(ControlCenterTest, TheDecipheredReplyIsNotLogged) {
   EXPECT_FALSE(log.Contains("VerySecretText"));
   EXPECT_TRUE(log.Contains("PallomirRequest.Get http://127.0.0.1:"));
   EXPECT_FALSE(log.Contains(ControlCenter::RequestParam()));
+  log.Clear();
+  reply = R"({"userLv": 5, "note": "VerySecretText)";  // cut off inside a text
+  Request();
+  EXPECT_TRUE(log.Contains("JsonDeserializationException"));
+  EXPECT_FALSE(log.Contains("VerySecret")) << "the parser's quote of the reply is left out";
 }
 
 TEST_F(ControlCenterTest, RequestThatTimesOut) {

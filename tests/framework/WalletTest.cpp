@@ -10,6 +10,8 @@
 #include "runtime/Prefab.h"
 #include "runtime/Resources.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 using Pallomir::InventoryItem;
@@ -203,9 +205,47 @@ TEST_F(WalletTest, ADamagedRecordIsKeptAsideNeverOverwrittenWithLess) {
     MakeCatalogue();
     EXPECT_EQ(Wallet::GetItemCount("coin"), c.expectedCoin);
     EXPECT_TRUE(Wallet::Save());
-    EXPECT_EQ(rt::Prefs::GetString("wallet_inventory.unread"), c.record) << "the unreadable text is kept";
+    EXPECT_EQ(rt::Prefs::GetString("wallet_inventory.unread"), nlohmann::json::array({c.record}).dump())
+        << "the unreadable text is kept";
     EXPECT_GE(log.Count(rt::LogType::Warning), 1);
   }
+}
+
+TEST_F(WalletTest, EveryRecordThatCouldNotBeTakenWholeIsKept) {
+  rt::Prefs::SetString("wallet_inventory", "garbage one");
+  MakeCatalogue();
+  Wallet::Save();
+  Wallet::Reset();
+  rt::Prefs::SetString("wallet_inventory", R"(["coin", 40, "ghost", 9])");
+  MakeCatalogue();
+  Wallet::Save();
+  EXPECT_EQ(rt::Prefs::GetString("wallet_inventory.unread"),
+            nlohmann::json::array({"garbage one", R"(["coin", 40, "ghost", 9])"}).dump());
+  EXPECT_EQ(rt::Prefs::GetString("wallet_inventory"), R"(["coin", 40, "bomb", 0, "unlimited", 2147483647])");
+}
+
+TEST_F(WalletTest, WithoutACatalogueTheStoredWalletIsNeverReplaced) {
+  rt::Prefs::SetString("wallet_inventory", R"(["coin", 500, "bomb", 3])");
+  rt::LogCapture log;
+  TollvaneContext* ctx = nullptr;
+  rt::BuildThenWake([&] { ctx = rt::GameObject::Create("__PallomirPlatform__")->AddComponent<TollvaneContext>(); });
+  EXPECT_FALSE(Wallet::Save());
+  rt::Application::Pause(true);
+  EXPECT_EQ(rt::Prefs::GetString("wallet_inventory"), R"(["coin", 500, "bomb", 3])");
+  EXPECT_GE(log.Count(rt::LogType::Error, "no item catalogue"), 1);
+}
+
+TEST_F(WalletTest, InfiniteCountsSurviveAReloadAndTheOldBalanceMigrates) {
+  rt::Prefs::SetString("wallet_inventory", R"(["bomb", -1])");
+  rt::Prefs::SetInt("wallet_balance", 75);
+  MakeCatalogue();
+  EXPECT_TRUE(Wallet::Get("bomb")->IsInfinite()) << "the record stores infinite counts as they are";
+  Wallet::MigrationFromBalanceToInventory("coin");
+  EXPECT_EQ(Wallet::GetItemCount("coin"), 300) << "a held count is not overwritten";
+  Wallet::Use("coin", 300, "", 0);
+  Wallet::MigrationFromBalanceToInventory("coin");
+  EXPECT_EQ(Wallet::GetItemCount("coin"), 75);
+  EXPECT_EQ(rt::Prefs::GetInt("wallet_balance"), 75) << "the old balance is left in place";
 }
 
 TEST_F(WalletTest, ActionDescriptionsAndSellability) {
