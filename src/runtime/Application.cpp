@@ -139,7 +139,7 @@ void RunStarts() {
     w.pendingStart[i] = nullptr;
     detail::World::CallStart(*b);
   }
-  std::erase(w.pendingStart, nullptr);
+  detail::World::CompactPendingStarts();
 }
 
 void DoFrame(double dt) {

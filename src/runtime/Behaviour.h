@@ -56,6 +56,7 @@ class Behaviour : public Component {
   bool started_ = false;
   bool startQueued_ = false;
   int updateSlot_ = -1;
+  int startSlot_ = -1;
   int routineCount_ = 0;
 };
 

@@ -79,6 +79,7 @@ void World::Register(Behaviour& b) {
   w.updaters.push_back(&b);
   if (!b.started_ && !b.startQueued_) {
     b.startQueued_ = true;
+    b.startSlot_ = static_cast<int>(w.pendingStart.size());
     w.pendingStart.push_back(&b);
   }
 }
@@ -91,10 +92,11 @@ void World::Unregister(Behaviour& b) {
   }
   b.updateSlot_ = -1;
   if (b.startQueued_) {
+    // By slot, not by search: objects enabled and disabled within one frame (a pool) stay cheap.
     auto& p = w.pendingStart;
-    auto it = std::find(p.begin(), p.end(), &b);
-    if (it != p.end()) *it = nullptr;
+    if (b.startSlot_ >= 0 && b.startSlot_ < static_cast<int>(p.size()) && p[b.startSlot_] == &b) p[b.startSlot_] = nullptr;
     b.startQueued_ = false;
+    b.startSlot_ = -1;
   }
 }
 
@@ -373,7 +375,13 @@ void World::FlushDead() {
     for (size_t i = 0; i < w.updaters.size(); ++i) w.updaters[i]->updateSlot_ = static_cast<int>(i);
     w.updatersHaveHoles = false;
   }
-  std::erase(w.pendingStart, nullptr);
+  CompactPendingStarts();
+}
+
+void World::CompactPendingStarts() {
+  auto& p = W().pendingStart;
+  std::erase(p, nullptr);
+  for (size_t i = 0; i < p.size(); ++i) p[i]->startSlot_ = static_cast<int>(i);
 }
 
 void World::MarkDestroyQueued(GameObject& go, bool& alreadyQueued) {
@@ -383,6 +391,7 @@ void World::MarkDestroyQueued(GameObject& go, bool& alreadyQueued) {
 
 void World::CallStart(Behaviour& b) {
   b.startQueued_ = false;
+  b.startSlot_ = -1;
   if (b.started_ || b.IsDestroyed() || !b.isActiveAndEnabled()) return;
   b.started_ = true;
   b.Start();

@@ -57,6 +57,7 @@ struct World {
   static void DestroyComponent(Component& c);
   static void DestroyObject(Object& obj);
   static void FlushDead();
+  static void CompactPendingStarts();
   static void ProcessDestroyQueue();
   static void MarkDestroyQueued(GameObject& go, bool& alreadyQueued);
   static void CallStart(Behaviour& b);

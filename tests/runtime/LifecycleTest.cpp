@@ -92,6 +92,34 @@ TEST_F(LifecycleTest, StartRunsOnceEvenWhenReEnabled) {
   EXPECT_EQ(g_log, (std::vector<std::string>{"R.Update", "R.LateUpdate"}));
 }
 
+TEST_F(LifecycleTest, BehavioursToggledBeforeTheirStartStillStartOnceWhenEnabled) {
+  // Enabled and disabled within one frame, as pooled objects are, in an order unlike the queue's.
+  std::vector<Recorder*> rs;
+  for (const char* n : {"a", "b", "c", "d"}) {
+    auto* r = rt::GameObject::Create(n)->AddComponent<Recorder>();
+    r->tagText = n;
+    rs.push_back(r);
+  }
+  rs[2]->SetEnabled(false);
+  rs[0]->SetEnabled(false);
+  rs[0]->SetEnabled(true);
+  rs[3]->gameObject()->SetActive(false);
+  g_log.clear();
+  Frame();
+  std::vector<std::string> starts;
+  for (auto& l : g_log)
+    if (l.find(".Start") != std::string::npos) starts.push_back(l);
+  EXPECT_EQ(starts, (std::vector<std::string>{"b.Start", "a.Start"}));
+  g_log.clear();
+  rs[2]->SetEnabled(true);
+  rs[3]->gameObject()->SetActive(true);
+  Frame();
+  starts.clear();
+  for (auto& l : g_log)
+    if (l.find(".Start") != std::string::npos) starts.push_back(l);
+  EXPECT_EQ(starts, (std::vector<std::string>{"c.Start", "d.Start"}));
+}
+
 TEST_F(LifecycleTest, InactiveObjectWakesWhenFirstActivated) {
   auto* go = rt::GameObject::Create("a");
   go->SetActive(false);
