@@ -29,6 +29,7 @@ class Object {
 
   // True from the moment the object is destroyed (immediately or at the end of the frame it was
   // asked for), false while it is alive; a pending Destroy() does not count until it takes effect.
+  // The memory goes at the end of that frame: past it, ask a Ref<T>, never a kept raw pointer.
   bool IsDestroyed() const { return life_->object == nullptr; }
 
   const std::shared_ptr<detail::Life>& life() const { return life_; }

@@ -304,6 +304,7 @@ TEST_F(UiEventTest, HandlersThatDestroyOrHideWhatTheyWereGivenEndTheDispatchQuie
   Stage s;
   GameObject* popup = s.Box("Popup", {400, 300}, {300, 300});
   GameObject* close = s.Box("Close", {0, 0}, {100, 100}, popup->transform());
+  Ref<GameObject> closeRef(close);  // read after the object is freed: a weak handle, not the pointer
   GameObject* other = s.Box("Other", {100, 100}, {50, 50});
   int later = 0;
   // The first listener destroys the button at once; the second one on the same object must not run.
@@ -318,7 +319,7 @@ TEST_F(UiEventTest, HandlersThatDestroyOrHideWhatTheyWereGivenEndTheDispatchQuie
   Frame();
   Release({400, 300});
   Frame();
-  EXPECT_TRUE(close->IsDestroyed());
+  EXPECT_FALSE(closeRef) << "destroyed by its own click";
   EXPECT_EQ(later, 0);
   Press({100, 100});
   Frame();
