@@ -51,6 +51,9 @@ void Module::RegisterTemplate() {
 
 void Module::AddTemplatePart(std::function<void(rt::GameObject&)> part) { Parts().push_back(std::move(part)); }
 
-void Module::ResetForTests() { _holder = nullptr; }
+void Module::ResetForTests() {
+  _holder = nullptr;
+  rt::Prefabs::Unregister(ModuleCntx);  // each test registers the template it wants
+}
 
 }  // namespace Pallomir

@@ -17,6 +17,7 @@ class Prefabs {
   using Builder = std::function<void(GameObject& root)>;
   static void Register(std::string name, Builder builder);
   static bool Exists(std::string_view name);
+  static void Unregister(std::string_view name);
 };
 
 // Null and an error when the prefab is not registered. The copy is named "<name>(Clone)".

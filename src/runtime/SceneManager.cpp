@@ -241,6 +241,11 @@ void Prefabs::Register(std::string name, Builder builder) { Registry().prefabs[s
 
 bool Prefabs::Exists(std::string_view name) { return Registry().prefabs.count(name) > 0; }
 
+void Prefabs::Unregister(std::string_view name) {
+  auto& prefabs = Registry().prefabs;
+  if (auto it = prefabs.find(name); it != prefabs.end()) prefabs.erase(it);
+}
+
 void BuildThenWake(const std::function<void()>& build) {
   detail::World::PushSuspend();
   try {
