@@ -7,21 +7,12 @@
 #include "runtime/Resources.h"
 #include "runtime/audio/AudioClip.h"
 #include "runtime/audio/AudioSource.h"
+#include "runtime/tween/Shortcuts.h"
 #include "runtime/tween/Tweens.h"
 
 using Pallomir::Diagnostics::Debugger;
 
 namespace {
-
-// A fade of one source's volume; it ends quietly should the source be destroyed.
-rt::tw::Tween* FadeVolume(rt::AudioSource* source, float to, float duration) {
-  rt::Ref<rt::AudioSource> ref(source);
-  return rt::tw::ToFloat([ref] { return ref ? ref->volume : 0.f; },
-                         [ref](float v) {
-                           if (ref) ref->volume = v;
-                         },
-                         to, duration, source);
-}
 
 std::string FadeId(int channel) { return "BGM_Fade_" + std::to_string(channel); }
 
@@ -209,7 +200,7 @@ void QVSound::PlayBGM(std::string_view clipName, float volume, int channel, bool
       // Already audible here: the music goes on, brought to the asked volume instead of restarted
       // on a second source and then stopped with the first.
       rt::tw::Sequence* seq = rt::tw::NewSequence()->SetId(id);
-      seq->Append(FadeVolume(cur->GetPlayer(0), volume, 0.5f));
+      seq->Append(rt::tw::DOFade(cur->GetPlayer(0), volume, 0.5f));
       return;
     }
     // Left running silently by a cut-short fade-out: stopped first, so it starts again on source 0.
@@ -219,11 +210,11 @@ void QVSound::PlayBGM(std::string_view clipName, float volume, int channel, bool
   rt::AudioSource* curSource = cur->GetPlayer(0);
   rt::tw::Sequence* seq = rt::tw::NewSequence()->SetId(id);
   if (prevSource) {
-    seq->Append(FadeVolume(prevSource, 0.f, 0.5f));
+    seq->Append(rt::tw::DOFade(prevSource, 0.f, 0.5f));
     seq->AppendInterval(0.3f);
   }
   seq->AppendCallback([cur, volume, loop] { cur->Play(volume, loop, 1.f); });
-  seq->Append(FadeVolume(curSource, volume, 0.5f));
+  seq->Append(rt::tw::DOFade(curSource, volume, 0.5f));
   if (prevSource) seq->AppendCallback([prev] { prev->Stop(); });
 }
 
@@ -240,7 +231,7 @@ void QVSound::StopBGM(int channel, bool useFade, float fadeTime) {
     return;
   }
   rt::tw::Sequence* seq = rt::tw::NewSequence()->SetId(id);
-  seq->Append(FadeVolume(info->GetPlayer(0), 0.f, fadeTime));
+  seq->Append(rt::tw::DOFade(info->GetPlayer(0), 0.f, fadeTime));
   seq->AppendCallback([info] { info->Stop(); });
 }
 

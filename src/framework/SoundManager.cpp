@@ -9,20 +9,12 @@
 #include "runtime/audio/AudioClip.h"
 #include "runtime/audio/AudioListener.h"
 #include "runtime/audio/AudioSource.h"
+#include "runtime/tween/Shortcuts.h"
 #include "runtime/tween/Tweens.h"
 
 using Pallomir::Diagnostics::Debugger;
 
 namespace {
-
-rt::tw::Tween* FadeVolume(rt::AudioSource* source, float to, float duration) {
-  rt::Ref<rt::AudioSource> ref(source);
-  return rt::tw::ToFloat([ref] { return ref ? ref->volume : 0.f; },
-                         [ref](float v) {
-                           if (ref) ref->volume = v;
-                         },
-                         to, duration, source);
-}
 
 // The music fades of this player carry no separator between the word and the channel.
 std::string FadeId(int channel) { return "BGM_Fade" + std::to_string(channel); }
@@ -100,7 +92,7 @@ void SoundManager::PlayBGM(std::string_view soundName, float volume, int channel
     if (useFade) {
       rt::Ref<rt::AudioSource> ref(player);
       rt::tw::Sequence* seq = rt::tw::NewSequence()->SetId(id);
-      seq->Append(FadeVolume(player, 0.f, 0.5f));
+      seq->Append(rt::tw::DOFade(player, 0.f, 0.5f));
       seq->AppendInterval(0.3f);
       seq->AppendCallback([ref, clip, loop] {
         if (!ref) return;
@@ -108,7 +100,7 @@ void SoundManager::PlayBGM(std::string_view soundName, float volume, int channel
         ref->loop = loop;
         ref->Play();
       });
-      seq->Append(FadeVolume(player, volume, 0.5f));
+      seq->Append(rt::tw::DOFade(player, volume, 0.5f));
       return;
     }
     player->clip = clip;
@@ -120,7 +112,7 @@ void SoundManager::PlayBGM(std::string_view soundName, float volume, int channel
   player->loop = loop;
   if (useFade) {
     player->volume = 0.f;
-    FadeVolume(player, volume, 0.5f)->SetId(id);
+    rt::tw::DOFade(player, volume, 0.5f)->SetId(id);
   } else {
     player->volume = volume;
   }
@@ -137,7 +129,7 @@ void SoundManager::StopBGM() {
     rt::tw::Complete(id, false);
     rt::Ref<rt::AudioSource> ref(player);
     rt::tw::Sequence* seq = rt::tw::NewSequence()->SetId(id);
-    seq->Append(FadeVolume(player, 0.f, 0.5f));
+    seq->Append(rt::tw::DOFade(player, 0.f, 0.5f));
     seq->AppendCallback([ref] {
       if (ref) ref->Stop();
     });
