@@ -4,12 +4,12 @@
 #include <thread>
 #include <vector>
 
-#include "framework/Debugger.h"
-#include "framework/MainThreadKeeper.h"
-#include "framework/Platform.h"
-#include "framework/QVTool.h"
-#include "framework/TaskManager.h"
-#include "framework/TaskRunner.h"
+#include "framework/diagnostics/Debugger.h"
+#include "framework/tasks/MainThreadKeeper.h"
+#include "framework/platform/Platform.h"
+#include "framework/util/QVTool.h"
+#include "framework/tasks/TaskManager.h"
+#include "framework/tasks/TaskRunner.h"
 #include "runtime/Application.h"
 #include "runtime/GameObject.h"
 #include "runtime/Log.h"

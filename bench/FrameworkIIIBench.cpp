@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "framework/QVPool.h"
-#include "framework/QVTool.h"
-#include "framework/TaskRunner.h"
+#include "framework/pool/QVPool.h"
+#include "framework/util/QVTool.h"
+#include "framework/tasks/TaskRunner.h"
 #include "runtime/Application.h"
 #include "runtime/GameObject.h"
 #include "runtime/Prefab.h"

@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "framework/Debugger.h"
-#include "framework/QVTool.h"
+#include "framework/diagnostics/Debugger.h"
+#include "framework/util/QVTool.h"
 #include "leveldata/DataContainer.h"
 #include "runtime/Prefs.h"
 

@@ -1,8 +1,8 @@
 #include <set>
 
 #include "PlatformFixture.h"
-#include "framework/Alarm.h"
-#include "framework/TaffolinAlarm.h"
+#include "framework/platform/Alarm.h"
+#include "framework/platform/TaffolinAlarm.h"
 #include "runtime/android/RecordingJavaHost.h"
 
 using namespace Pallomir;

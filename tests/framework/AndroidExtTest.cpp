@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "PlatformFixture.h"
-#include "framework/AndroidExt.h"
+#include "framework/platform/AndroidExt.h"
 #include "runtime/android/RecordingJavaHost.h"
 
 using namespace Pallomir;

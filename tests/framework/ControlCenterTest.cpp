@@ -3,10 +3,10 @@
 #include <thread>
 
 #include "PlatformFixture.h"
-#include "framework/Encryptor.h"
-#include "framework/PallomirRequest.h"
-#include "framework/TollvaneContext.h"
-#include "framework/Wallet.h"
+#include "framework/platform/Encryptor.h"
+#include "framework/platform/PallomirRequest.h"
+#include "framework/store/TollvaneContext.h"
+#include "framework/store/Wallet.h"
 #include "runtime/data/Encoding.h"
 #include "runtime/net/HttpListener.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "FrameworkFixture.h"
-#include "framework/QVTool.h"
-#include "framework/SpriteTextMeshEx.h"
+#include "framework/util/QVTool.h"
+#include "framework/util/SpriteTextMeshEx.h"
 #include "runtime/GameObject.h"
 #include "runtime/Resources.h"
 #include "runtime/draw/Camera.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "FrameworkFixture.h"
-#include "framework/DateTimeHelper.h"
-#include "framework/MSRandom.h"
+#include "framework/util/DateTimeHelper.h"
+#include "framework/util/MSRandom.h"
 
 using Pallomir::DateTimeHelper;
 using Pallomir::MSRandom;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FrameworkFixture.h"
-#include "framework/DebugStreamer.h"
+#include "framework/diagnostics/DebugStreamer.h"
 #include "runtime/GameObject.h"
 #include "runtime/draw/Screen.h"
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "framework/ControlCenter.h"
-#include "framework/Encryptor.h"
-#include "framework/PallomirRequest.h"
+#include "framework/platform/ControlCenter.h"
+#include "framework/platform/Encryptor.h"
+#include "framework/platform/PallomirRequest.h"
 #include "runtime/data/Encoding.h"
 
 using namespace Pallomir;

@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "framework/Debugger.h"
-#include "framework/ICrashReporter.h"
-#include "framework/NativeInterface.h"
-#include "framework/Platform.h"
-#include "framework/TaskRunner.h"
-#include "framework/TraceListener.h"
+#include "framework/diagnostics/Debugger.h"
+#include "framework/diagnostics/ICrashReporter.h"
+#include "framework/platform/NativeInterface.h"
+#include "framework/platform/Platform.h"
+#include "framework/tasks/TaskRunner.h"
+#include "framework/diagnostics/TraceListener.h"
 #include "runtime/Prefs.h"
 #include "runtime/RuntimeFixture.h"
 

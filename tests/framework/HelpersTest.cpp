@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "FrameworkFixture.h"
-#include "framework/QVTool.h"
-#include "framework/RuvoExtention.h"
-#include "framework/TextMeshEx.h"
-#include "framework/TransformExt.h"
-#include "framework/VQTool.h"
+#include "framework/util/QVTool.h"
+#include "framework/util/RuvoExtention.h"
+#include "framework/util/TextMeshEx.h"
+#include "framework/util/TransformExt.h"
+#include "framework/util/VQTool.h"
 #include "runtime/GameObject.h"
 #include "runtime/draw/ParticleSystem.h"
 #include "runtime/draw/Renderer.h"

@@ -2,7 +2,7 @@
 #include <fstream>
 
 #include "PlatformFixture.h"
-#include "framework/Locale.h"
+#include "framework/platform/Locale.h"
 #include "runtime/Resources.h"
 
 namespace fs = std::filesystem;

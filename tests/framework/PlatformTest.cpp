@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "PlatformFixture.h"
-#include "framework/SceneGraph.h"
+#include "framework/platform/SceneGraph.h"
 #include "runtime/Prefab.h"
 #include "runtime/Resources.h"
 #include "runtime/android/RecordingJavaHost.h"

@@ -4,7 +4,7 @@
 #include <unordered_set>
 
 #include "FrameworkFixture.h"
-#include "framework/Point.h"
+#include "framework/util/Point.h"
 
 using rt::LogType;
 using Dir = Point::CardinalDirection;

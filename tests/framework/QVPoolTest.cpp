@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "FrameworkFixture.h"
-#include "framework/QVPool.h"
+#include "framework/pool/QVPool.h"
 #include "runtime/Behaviour.h"
 #include "runtime/GameObject.h"
 #include "runtime/Prefab.h"

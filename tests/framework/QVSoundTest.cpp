@@ -4,8 +4,8 @@
 #include <string>
 
 #include "FrameworkFixture.h"
-#include "framework/QVSound.h"
-#include "framework/QVSoundHelper.h"
+#include "framework/sound/QVSound.h"
+#include "framework/sound/QVSoundHelper.h"
 #include "runtime/GameObject.h"
 #include "runtime/Prefs.h"
 #include "runtime/Resources.h"

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "FrameworkFixture.h"
-#include "framework/QVTheme.h"
-#include "framework/QVThemeBase.h"
+#include "framework/theme/QVTheme.h"
+#include "framework/theme/QVThemeBase.h"
 #include "runtime/GameObject.h"
 #include "runtime/Prefab.h"
 #include "runtime/Resources.h"

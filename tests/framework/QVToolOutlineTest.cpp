@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "FrameworkFixture.h"
-#include "framework/QVTool.h"
+#include "framework/util/QVTool.h"
 #include "runtime/draw/Mesh.h"
 
 using QVCommon::ByteGrid;

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "FrameworkFixture.h"
-#include "framework/QVTool.h"
+#include "framework/util/QVTool.h"
 #include "runtime/GameObject.h"
 #include "runtime/android/RecordingJavaHost.h"
 #include "runtime/draw/Camera.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "FrameworkFixture.h"
-#include "framework/SceneObjectExt2.h"
-#include "framework/SceneObjectTweenExt.h"
+#include "framework/util/SceneObjectExt2.h"
+#include "framework/util/SceneObjectTweenExt.h"
 #include "runtime/GameObject.h"
 #include "runtime/draw/Material.h"
 #include "runtime/draw/MeshRenderer.h"

@@ -3,10 +3,10 @@
 #include <list>
 
 #include "FrameworkFixture.h"
-#include "framework/EngineExtension.h"
-#include "framework/ObjectExt.h"
-#include "framework/PreferenceSerializer.h"
-#include "framework/StringExt.h"
+#include "framework/platform/EngineExtension.h"
+#include "framework/util/ObjectExt.h"
+#include "framework/util/PreferenceSerializer.h"
+#include "framework/util/StringExt.h"
 
 using Pallomir::MemberKind;
 using Pallomir::ObjectExt;

@@ -1,6 +1,6 @@
 #include "PlatformFixture.h"
-#include "framework/Share.h"
-#include "framework/SharedData.h"
+#include "framework/platform/Share.h"
+#include "framework/platform/SharedData.h"
 #include "runtime/android/RecordingJavaHost.h"
 
 class ShareTest : public PlatformTest {

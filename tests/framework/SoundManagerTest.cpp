@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "FrameworkFixture.h"
-#include "framework/AudioObserver.h"
-#include "framework/SoundManager.h"
+#include "framework/sound/AudioObserver.h"
+#include "framework/sound/SoundManager.h"
 #include "runtime/GameObject.h"
 #include "runtime/Prefab.h"
 #include "runtime/Prefs.h"

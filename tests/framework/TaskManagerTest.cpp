@@ -5,10 +5,10 @@
 #include <thread>
 
 #include "FrameworkFixture.h"
-#include "framework/MainThreadKeeper.h"
-#include "framework/SingletonComponent.h"
-#include "framework/TaskManager.h"
-#include "framework/Tasks.h"
+#include "framework/tasks/MainThreadKeeper.h"
+#include "framework/tasks/SingletonComponent.h"
+#include "framework/tasks/TaskManager.h"
+#include "framework/tasks/Tasks.h"
 #include "runtime/GameObject.h"
 #include "runtime/SceneManager.h"
 

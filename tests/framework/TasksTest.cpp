@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "FrameworkFixture.h"
-#include "framework/Tasks.h"
+#include "framework/tasks/Tasks.h"
 #include "runtime/AsyncOperation.h"
 
 using rt::LogType;

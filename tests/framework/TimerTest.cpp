@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include "FrameworkFixture.h"
-#include "framework/IncrementalUpdate.h"
-#include "framework/StopwatchManager.h"
-#include "framework/TimerManager.h"
+#include "framework/tasks/IncrementalUpdate.h"
+#include "framework/tasks/StopwatchManager.h"
+#include "framework/tasks/TimerManager.h"
 
 using ModuleStack::StopwatchManager;
 using Pallomir::IncrementalUpdate;

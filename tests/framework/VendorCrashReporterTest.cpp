@@ -1,5 +1,5 @@
 #include "FrameworkFixture.h"
-#include "framework/VendorCrashReporter.h"
+#include "framework/diagnostics/VendorCrashReporter.h"
 #include "runtime/vendor/Fakes.h"
 #include "runtime/vendor/Services.h"
 

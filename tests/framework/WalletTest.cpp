@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "FrameworkFixture.h"
-#include "framework/Context.h"
-#include "framework/TollvaneContext.h"
-#include "framework/Wallet.h"
+#include "framework/platform/Context.h"
+#include "framework/store/TollvaneContext.h"
+#include "framework/store/Wallet.h"
 #include "runtime/GameObject.h"
 #include "runtime/Prefab.h"
 #include "runtime/Resources.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "LevelFixtures.h"
-#include "framework/Platform.h"
+#include "framework/platform/Platform.h"
 #include "leveldata/DataBuilder.h"
 #include "runtime/Log.h"
 #include "runtime/Prefs.h"

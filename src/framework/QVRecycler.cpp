@@ -1,9 +1,0 @@
-#include "framework/QVRecycler.h"
-
-#include "runtime/GameObject.h"
-
-bool QVRecycler::IsRecycleable() const { return !gameObject()->activeSelf(); }
-
-void QVRecycler::Release() { gameObject()->SetActive(false); }
-
-void QVRecycler::Reset() { gameObject()->SetActive(true); }

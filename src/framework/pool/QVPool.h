@@ -1,0 +1,109 @@
+#pragma once
+// The named object pool: every piece view, panel view, effect and level button is taken from it by name
+// with GetItem and given back with Abandon. A name stands for one template, a registered prefab; the
+// pool keeps every object it made per name and hands out the oldest free one. Names are compared
+// without regard to case.
+//
+// An object given back becomes reusable only at the pool's per-frame step, a routine on the persistent
+// task runner, so an object released during a frame's work is never handed out again in that frame.
+//
+// Settings asset "QVPoolSetting" (JSON): "moldAssets", prefab names registered at start under their
+// own names, and "moldPath", the prefab folder in which other names are looked up as
+// moldPath + "/" + the lower-cased name (just the lower-cased name when moldPath is empty).
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "framework/pool/QVRecycler.h"
+#include "runtime/GameObject.h"
+#include "runtime/Routine.h"
+
+class QVPool {
+ public:
+  static constexpr std::string_view poolSettingsAssetName = "QVPoolSetting";
+  static constexpr std::string_view poolSettingsPath = "Resources";
+  static constexpr std::string_view poolSettingsAssetExtension = ".asset";
+
+  // Authored fields.
+  std::vector<std::string> moldAssets;
+  std::string moldPath;
+
+  static QVPool FromJson(const nlohmann::json& j);
+
+  // The pool, loaded from its settings asset (an empty pool when it is missing) and initialised.
+  static QVPool* Instance();
+
+  static bool Contains(std::string_view itemName);
+  // Ensures at least `count` objects exist for the name; new ones are free at once.
+  static void WarmUpItem(std::string_view itemName, int count);
+  // An active object in state OCCUPIED; null (with an error) for a name whose template is nowhere.
+  static rt::GameObject* GetItem(std::string_view itemName, rt::Transform* parent = nullptr);
+  template <class T>
+  static T* GetItem(std::string_view itemName, rt::Transform* parent = nullptr) {
+    rt::GameObject* go = GetItem(itemName, parent);
+    return go ? go->GetComponent<T>() : nullptr;
+  }
+  // The name's objects that are not reusable now; every name's when itemName is null.
+  static std::vector<rt::GameObject*> GetUsingItems(const char* itemName);
+  template <class T>
+  static std::vector<rt::GameObject*> GetUsingItems(const char* itemName) {
+    std::vector<rt::GameObject*> out;
+    for (rt::GameObject* go : GetUsingItems(itemName))
+      if (go->GetComponent<T>()) out.push_back(go);
+    return out;
+  }
+  static bool IsOccupied(rt::GameObject* go);
+  // Gives the object back; it is handed out again from the next per-frame step on.
+  static void Abandon(rt::GameObject* go);
+  // Destroys every pooled object and forgets every name.
+  static void Clear();
+  // Destroys every pooled object, keeps the names.
+  static void ClearPool();
+  // Destroys the pooled objects of one name, keeps the name.
+  static void ClearSpecificObj(std::string_view _key);
+
+  // The template (prefab name) of the name, registering it from moldPath with the caller's letter case
+  // when it is not yet known; empty when it is nowhere.
+  std::string GetMold(std::string_view itemName);
+
+  // The state of a pooled object is the pool's to write; other code reads it.
+  // Number of objects abandoned and not yet through the per-frame step (tests, benchmarks).
+  static int PendingCount();
+  // Tests: forgets the pool, its names and its step.
+  static void ResetForTests();
+
+ private:
+  using List = std::vector<rt::Ref<QVRecycler>>;
+  struct Bucket {
+    List items;  // every object made for the name, in creation order
+    // No entry below this one is PREPARED: the walk for a free object starts here. Only the pool makes
+    // entries PREPARED (its step), and then every bucket starts from 0 again.
+    size_t firstCandidate = 0;
+  };
+
+  void Initialize();
+  void EnsureStep();
+  // False when the name is neither registered nor found at its path.
+  bool CheckMold(std::string_view itemName);
+  rt::GameObject* MakeCopy(const std::string& key, std::string_view objectName);
+  void DestroyList(Bucket& bucket);
+  static rt::Routine Step();
+  void RunStep();
+
+  std::map<std::string, std::string> molds;  // lower-cased name -> prefab name
+  std::map<std::string, Bucket> pools;       // lower-cased name -> its objects
+  struct Queued {
+    rt::Ref<QVRecycler> recycler;
+    int frame;  // the frame it was given back in
+  };
+  std::deque<Queued> prepareQueue;
+  rt::Coroutine step_;
+
+  inline static std::unique_ptr<QVPool> instance;
+  inline static bool initialized = false;
+};

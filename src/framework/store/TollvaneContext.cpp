@@ -1,0 +1,77 @@
+#include "framework/store/TollvaneContext.h"
+
+#include "framework/platform/Context.h"
+#include "framework/store/Wallet.h"
+#include "runtime/Log.h"
+#include "runtime/Resources.h"
+
+namespace {
+
+struct Catalogue {
+  std::vector<Pallomir::InventoryItem> items;
+  std::vector<Pallomir::ShopItem> products;
+  static Catalogue FromJson(const nlohmann::json& j) {
+    Catalogue c;
+    if (j.contains("inventoryItems") && j["inventoryItems"].is_array())
+      for (const auto& i : j["inventoryItems"]) {
+        Pallomir::InventoryItem item;
+        item.id = i.value("id", "");
+        item.name = i.value("name", "");
+        item.count = i.value("count", 0);
+        item.consumable = i.value("consumable", false);
+        item.hidden = i.value("hidden", false);
+        c.items.push_back(item);
+      }
+    if (j.contains("shopItems") && j["shopItems"].is_array())
+      for (const auto& s : j["shopItems"]) c.products.push_back(Pallomir::ShopItem::FromJson(s));
+    return c;
+  }
+};
+
+}  // namespace
+
+void TollvaneContext::LoadCatalogue(const std::string& assetName) {
+  auto c = rt::Resources::LoadSettings<Catalogue>(assetName);
+  if (c->items.empty()) rt::Log::Error("TollvaneContext.LoadCatalogue : no items in '" + assetName + "'");
+  inventoryItems = c->items;
+  shopItems = c->products;
+}
+
+const Pallomir::ShopItem* TollvaneContext::GetShopItemByID(const std::string& id) const {
+  for (const auto& s : shopItems)
+    if (s.id == id) return &s;
+  return nullptr;
+}
+
+const Pallomir::ShopItem* TollvaneContext::GetShopItemByPriceID(const std::string& id) const {
+  for (const auto& s : shopItems)
+    if (s.GetPriceID() == id) return &s;
+  return nullptr;
+}
+
+const Pallomir::InventoryItem* TollvaneContext::GetInventoryItemByID(const std::string& id) const {
+  for (const auto& i : inventoryItems)
+    if (i.id == id) return &i;
+  return nullptr;
+}
+
+void TollvaneContext::Awake() {
+  Pallomir::Context::Tollvane = this;
+  Pallomir::Wallet::SetCurrent(std::make_unique<Pallomir::WalletInstance>(this));
+  Pallomir::Wallet::current()->Load();
+}
+
+void TollvaneContext::Start() {
+  if (!prepareStore) return;
+  prepareStore([](const std::string& result) {
+    if (logEvent) logEvent("Tollvane.PrepareStore", {result == "success" ? "success" : "fail", result});
+  });
+}
+
+void TollvaneContext::OnApplicationPause(bool paused) {
+  if (paused && Pallomir::Wallet::IsValid()) Pallomir::Wallet::Save();
+}
+
+void TollvaneContext::OnApplicationQuit() {
+  if (Pallomir::Wallet::IsValid()) Pallomir::Wallet::Save();
+}
