@@ -4,11 +4,12 @@
 
 #include "runtime/Application.h"
 #include "runtime/Log.h"
+#include "runtime/Reset.h"
 
 class RuntimeTest : public ::testing::Test {
  protected:
-  void SetUp() override { rt::Application::ResetForTests(); }
-  void TearDown() override { rt::Application::ResetForTests(); }
+  void SetUp() override { rt::ResetAll(); }
+  void TearDown() override { rt::ResetAll(); }
   static void Frame(double dt = 1.0 / 60.0) { rt::Application::Step(dt); }
   static void Frames(int n, double dt = 1.0 / 60.0) { rt::Application::StepFrames(n, dt); }
 };
