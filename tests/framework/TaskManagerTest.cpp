@@ -155,7 +155,7 @@ rt::Routine NestedSteps(int* steps) {
 }
 
 TEST_F(TaskManagerTest, ManagedRoutinesStepOncePerFixedStepAndPause) {
-  TaskRunner* runner = TaskRunner::Instance();
+  auto runner = TaskRunner::Instance();
   Frame();  // the runner's component has started
   int steps = 0;
   runner->RunManaged(NestedSteps(&steps));
