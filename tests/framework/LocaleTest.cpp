@@ -76,6 +76,15 @@ TEST_F(LocaleTest, ShortRowsAndMissingTables) {
   EXPECT_TRUE(log.Contains("StringTable is null"));
 }
 
+TEST_F(LocaleTest, ATableLoadedBeforeTheFirstLookupIsKept) {
+  // The first call made no dictionary yet and wrote through a null one.
+  Write("extraText", "LANG,extra,ok\nEN,Extra,Extra OK\n");
+  Write("platformCommonText", "LANG,ok\nEN,OK\n");
+  EXPECT_TRUE(Locale::LoadStringTable("extraText"));
+  EXPECT_EQ(Locale::GetString("extra"), "Extra");
+  EXPECT_EQ(Locale::GetString("ok"), "OK");  // the default tables load over it
+}
+
 TEST_F(LocaleTest, ShippedTablesHaveEveryLanguageAndEveryCell) {
   rt::Resources::SetRoot(NIB_RESOURCE_DIR);
   for (auto language : {rt::SystemLanguage::English, rt::SystemLanguage::Swedish, rt::SystemLanguage::Danish,

@@ -123,7 +123,9 @@ bool Locale::LoadStringTable(const std::string& resName) {
     row = SplitCsvLine(lines[r]);
     if (!row.empty() && row[0] == wanted) break;
   }
-  auto& table = *S().stringTable;
+  auto& slot = S().stringTable;
+  if (!slot) slot = std::make_unique<std::map<std::string, std::string>>();
+  auto& table = *slot;
   for (size_t c = 1; c < row.size() && c < keys.size(); ++c) table[keys[c]] = row[c];
   if (keys.size() != row.size()) {
     std::string missing = row.size() < keys.size() ? keys[row.size()] : std::string();

@@ -31,6 +31,7 @@ std::shared_ptr<TaskRunner> TaskRunner::Instance() {
     if (rt::Application::isPlaying()) rt::DontDestroyOnLoad(go);
   }
   std::shared_ptr<TaskRunner> runner(new TaskRunner());
+
   MonoTask* task = go->AddComponent<MonoTask>();
   runner->runner_ = task;
   runner->queue_ = task->executeOnMainThreadQueue();
@@ -78,12 +79,17 @@ void TaskRunner::Stop() {
 void TaskRunner::Destroy() {
   Stop();
   if (MonoTask* r = runner_.get()) {
-    if (rt::Application::isPlaying())
+    if (rt::Application::isPlaying()) {
+      // Gone at the frame's end; renamed now, so a runner made before then gets an object of its own
+      // instead of one that is about to die.
+      r->gameObject()->SetName("TaskRunner (destroyed)");
       rt::Destroy(r->gameObject());
-    else
+    } else {
       rt::DestroyImmediate(r->gameObject());
+    }
   }
   runner_ = nullptr;
+  if (queue_) queue_->Close();  // a holder's late action is refused (and asserted), not lost unseen
   std::shared_ptr<TaskRunner> forgotten;  // released outside the lock
   std::lock_guard lock(instanceMutex_);
   if (instance_.get() == this) forgotten = std::move(instance_);
