@@ -1,5 +1,5 @@
 #include "PlatformFixture.h"
-#include "runtime/android/RecordingJavaHost.h"
+#include "runtime/testing/RecordingJavaHost.h"
 #include "runtime/draw/Screen.h"
 
 using namespace Pallomir;

@@ -6,7 +6,7 @@
 #include "framework/platform/SceneGraph.h"
 #include "runtime/Prefab.h"
 #include "runtime/Resources.h"
-#include "runtime/android/RecordingJavaHost.h"
+#include "runtime/testing/RecordingJavaHost.h"
 #include "runtime/input/Input.h"
 
 using namespace Pallomir;

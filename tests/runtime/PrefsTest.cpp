@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/Files.h"
 #include "runtime/Log.h"
 #include "runtime/Prefs.h"
 
@@ -24,12 +25,7 @@ using rt::Prefs;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using nib::test::ReadFile;
 
 void WriteFile(const fs::path& p, const std::string& bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);

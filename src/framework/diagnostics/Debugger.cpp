@@ -16,6 +16,9 @@
 
 namespace Pallomir::Diagnostics {
 
+std::atomic<bool> Debugger::enableLocalLog_{false};
+std::atomic<bool> Debugger::started_{false};
+
 // ---- Crash reporter in use ----------------------------------------------------------------------
 
 namespace {

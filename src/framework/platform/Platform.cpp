@@ -167,6 +167,9 @@ std::string Platform::Masked(std::string_view secret) {
   return out;
 }
 
+std::atomic<bool> Platform::checkAndFixedFirebase_{false};
+std::atomic<bool> Platform::finishedCheckFirebase_{false};
+
 const bool Platform::kReset = rt::RegisterReset(rt::Layer::Framework, "Platform", [] {
   SetCheckAndFixedFirebase(false);
   SetFinishedCheckFirebase(false);

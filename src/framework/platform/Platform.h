@@ -80,8 +80,9 @@ class Platform {
   static const bool kReset;
 
  private:
-  inline static std::atomic<bool> checkAndFixedFirebase_{false};
-  inline static std::atomic<bool> finishedCheckFirebase_{false};
+  // Defined beside the reset (Platform.cpp), so whoever reads them links the reset too.
+  static std::atomic<bool> checkAndFixedFirebase_;
+  static std::atomic<bool> finishedCheckFirebase_;
 };
 
 }  // namespace Pallomir

@@ -12,6 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/Files.h"
+#include "support/RunCommand.h"
+#include "support/TempDir.h"
 #include "runtime/Log.h"
 #include "runtime/Resources.h"
 #include "runtime/draw/AtlasIndex.h"
@@ -21,12 +24,7 @@ using Json = nlohmann::json;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using nib::test::ReadFile;
 
 // A decoded atlas; pixels are premultiplied ARGB as cairo keeps them.
 struct Image {
@@ -141,26 +139,20 @@ TEST(AtlasTool, CommonCollectionHasTheFirstSet) {
 // Runs the tool on recipes written into a fresh folder of its own.
 class ArtgenRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("artgen-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-            std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "out");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { fs::create_directories(dir_ / "out"); }
 
   int Run(const std::string& collection, const Json& recipe) {
     fs::path file = dir_ / (collection + ".json");
     std::ofstream(file) << recipe.dump(1);
     std::string cmd = std::string("'") + NIB_BIN_DIR + "/artgen' --out '" + (dir_ / "out").string() + "' '" +
-                      file.string() + "' 2> '" + (dir_ / "stderr.txt").string() + "'";
-    int status = std::system(cmd.c_str());
-    errors_ = ReadFile(dir_ / "stderr.txt");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                      file.string() + "'";
+    auto run = nib::test::RunCommand(cmd, dir_ / "stderr.txt");
+    errors_ = run.errors;
+    return run.exitCode;
   }
 
-  fs::path dir_;
+  nib::test::TempDir temp_{"nib_artgen"};
+  fs::path dir_ = temp_.Path();
   std::string errors_;
 };
 
