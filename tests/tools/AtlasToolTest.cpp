@@ -99,7 +99,7 @@ TEST(AtlasTool, ShippedAtlasesHoldEveryRecipeSpriteSoundlyPacked) {
     fs::path indexPath = fs::path(NIB_RESOURCE_DIR) / "atlases" / (collection + ".json");
     std::string indexText = ReadFile(indexPath);
     auto index = rt::AtlasIndex::Parse(indexText, indexPath.string());
-    ASSERT_TRUE(index.has_value());
+    ASSERT_TRUE(index.ok()) << index.error();
     EXPECT_EQ(index->collection, collection);
     EXPECT_EQ(index->atlasFile, collection + ".png");
 
@@ -193,7 +193,7 @@ TEST_F(ArtgenRun, EveryOpKindDrawsAndRebuildsToTheSameBytes) {
   fs::path out = dir_ / "out";
   std::string firstPng = ReadFile(out / "mixed.png"), firstIndex = ReadFile(out / "mixed.json");
   auto index = rt::AtlasIndex::Parse(firstIndex, "mixed.json");
-  ASSERT_TRUE(index.has_value());
+  ASSERT_TRUE(index.ok()) << index.error();
   ASSERT_EQ(index->sprites.size(), 4u);
   Image png(out / "mixed.png");
   ExpectSoundAtlas(*index, 2, png);
@@ -223,7 +223,7 @@ TEST_F(ArtgenRun, ManySpritesOfMixedSizesPackWithoutOverlap) {
   }
   ASSERT_EQ(Run("many", Json{{"padding", 3}, {"sprites", sprites}}), 0) << errors_;
   auto index = rt::AtlasIndex::Parse(ReadFile(dir_ / "out" / "many.json"), "many.json");
-  ASSERT_TRUE(index.has_value());
+  ASSERT_TRUE(index.ok()) << index.error();
   EXPECT_EQ(index->sprites.size(), 60u);
   Image png(dir_ / "out" / "many.png");
   ExpectSoundAtlas(*index, 3, png);
@@ -277,7 +277,7 @@ TEST(AtlasIndex, ReadsSpritesWithDefaultsForOptionalFields) {
       {"name": "a", "rect": [0, 0, 16, 16]},
       {"name": "b", "rect": [20, 2, 10, 30], "pivot": [0.25, 1], "borders": [4, 5, 2, 3], "rotated": true}]})",
                                      "c.json");
-  ASSERT_TRUE(index.has_value());
+  ASSERT_TRUE(index.ok()) << index.error();
   EXPECT_EQ(index->collection, "c");
   EXPECT_EQ(index->atlasFile, "c.png");
   EXPECT_EQ(index->width, 64);
@@ -328,10 +328,10 @@ TEST(AtlasIndex, MalformedIndexIsAnErrorAndGivesNoResult) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    rt::LogCapture capture;
-    EXPECT_FALSE(rt::AtlasIndex::Parse(c.text, "bad.json").has_value());
-    EXPECT_EQ(capture.Count(rt::LogType::Error, c.message), 1) << (capture.Lines().empty() ? "" : capture.Lines()[0].text);
-    EXPECT_EQ(capture.Count(rt::LogType::Error, "bad.json"), 1);
+    auto index = rt::AtlasIndex::Parse(c.text, "bad.json");
+    ASSERT_FALSE(index.ok());
+    EXPECT_NE(index.error().find(c.message), std::string::npos) << index.error();
+    EXPECT_NE(index.error().find("'bad.json'"), std::string::npos) << index.error();
   }
 }
 
