@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/audio/AudioClip.h"
+#include "support/Mutate.h"
 
 namespace {
 
@@ -113,6 +114,33 @@ TEST(AudioClipWav, RefusedForms) {
     ASSERT_FALSE(read) << c.what;
     EXPECT_NE(read.error().find(c.error), std::string::npos) << c.what << ": " << read.error();
   }
+}
+
+TEST(AudioClipWav, SeededMutationsAreReadWholeOrRefusedWithAReason) {
+  // Every form the reader takes, damaged a few thousand ways: no crash, no clip whose samples run past
+  // its bytes, every refusal with a reason (the loader logs it as it is).
+  const Bytes forms[] = {Wav(300, 1, 8000, 8), Wav(200, 2, 22050, 16), WithListChunk(Wav(50, 1, 8000, 16)),
+                         Extensible(40)};
+  nib::test::Mutator mutate(31);
+  int read = 0, refused = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const Bytes& form = forms[i % 4];
+    std::string damaged = mutate.Mutate(std::string(form.begin(), form.end()));
+    Bytes bytes(damaged.begin(), damaged.end());
+    auto clip = rt::AudioClip::FromWav("m", bytes);
+    if (!clip) {
+      ++refused;
+      EXPECT_FALSE(clip.error().empty()) << "case " << i;
+      continue;
+    }
+    ++read;
+    const auto& c = *clip.value();
+    EXPECT_TRUE(c.channels() == 1 || c.channels() == 2) << "case " << i;
+    EXPECT_TRUE(c.bitsPerSample() == 8 || c.bitsPerSample() == 16) << "case " << i;
+    EXPECT_EQ(c.pcm().size(), static_cast<size_t>(c.samples()) * c.channels() * c.bitsPerSample() / 8) << "case " << i;
+  }
+  EXPECT_GT(read, 0);
+  EXPECT_GT(refused, 0);
 }
 
 TEST(AudioClipWav, EncodeRoundTrips) {
