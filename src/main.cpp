@@ -32,10 +32,9 @@ std::filesystem::path ProgramFolder(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string error;
-  auto parsed = rt::CommandLine::Parse(argc, argv, error);
+  auto parsed = rt::CommandLine::Parse(argc, argv);
   if (!parsed) {
-    std::fprintf(stderr, "nibbleton: %s\n%s", error.c_str(), rt::CommandLine::Usage().c_str());
+    std::fprintf(stderr, "nibbleton: %s\n%s", parsed.error().c_str(), rt::CommandLine::Usage().c_str());
     return 2;
   }
   if (parsed->help) {
