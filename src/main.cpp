@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
   if (!options.headless) {
     int w = options.screenWidth > 0 ? options.screenWidth : 540;
     int h = options.screenHeight > 0 ? options.screenHeight : 960;
+    std::string error;
     windowed = rt::Window::Open("Nibbleton", w, h, error);
     if (!windowed) {
       rt::Log::Warning("No window (" + error + "); running headless.");
