@@ -66,42 +66,65 @@ TEST_F(FirstTheme, TwoEpisodesOfTwentyLevels) {
   EXPECT_EQ(L(40).key, "themes.0.levels.39");
 }
 
-TEST_F(FirstTheme, EveryLevelIsSoundAndHasAGoalThatEndsIt) {
-  for (const auto& level : master->themes[0]->levels) {
-    SCOPED_TRACE(level->key);
-    auto clone = level->CloneDefinition();
-    rt::LogCapture log;
-    EXPECT_TRUE(Data::LevelChecker::CheckAndRepair(*clone).empty());
-    EXPECT_TRUE(level->isMaxMovesGame);
-    EXPECT_GT(level->allowedMoves, 0);
-    ASSERT_EQ(level->scoreToReach.size(), 3u);
-    EXPECT_LT(level->scoreToReach[0], level->scoreToReach[1]);
-    EXPECT_LT(level->scoreToReach[1], level->scoreToReach[2]);
-    // A level without any of these goals would count as cleared at its first turn.
-    bool goal = !level->puzzleInfos.empty() || level->isClearChocolateGame || level->isGetTypesGame ||
-                level->isGetTimeBombGame || level->isPackageGame || level->isTreasureGame || level->isSnowGame ||
-                level->isDoughnutGame || level->isCageGame || level->isClearBlockerGame || level->isPenguinGame ||
-                level->isCupcakeGame;
-    EXPECT_TRUE(goal);
-    if (level->isGetTypesGame) {
-      for (size_t c = 0; c < level->numToGet.size() && c < 6; ++c) {
-        if (level->numToGet[c] > 0) {
-          EXPECT_GT(level->normalProbability[c], 0) << "a goal colour that never drops";
+// Fixed normal pieces of a colour index on the board at the start.
+int FixedPieces(const Data::Level& level, int colour) {
+  int n = 0;
+  for (size_t i = 0; i < level.colors.size() && i < level.pieces.size(); ++i)
+    if (level.colors[i] == colour + 1 && level.pieces[i] == static_cast<int>(PieceCode::NormalPiece)) ++n;
+  return n;
+}
+
+// Every level of every shipped set: the master and each listed data set.
+TEST_F(FirstTheme, EveryShippedLevelIsSoundAndHasAGoalThatEndsIt) {
+  std::vector<std::string> sets = DataSetLoader::dataSetNames;
+  sets.push_back(DataSetLoader::MASTER_NAME);
+  for (const auto& set : sets) {
+    auto root = Shipped(set);
+    ASSERT_NE(root, nullptr) << set;
+    for (const auto& theme : root->themes) {
+      for (const auto& level : theme->levels) {
+        SCOPED_TRACE(set + " " + level->key);
+        auto clone = level->CloneDefinition();
+        rt::LogCapture log;
+        EXPECT_TRUE(Data::LevelChecker::CheckAndRepair(*clone).empty());
+        EXPECT_TRUE(level->isMaxMovesGame);
+        EXPECT_GT(level->allowedMoves, 0);
+        ASSERT_EQ(level->scoreToReach.size(), 3u);
+        EXPECT_LT(level->scoreToReach[0], level->scoreToReach[1]);
+        EXPECT_LT(level->scoreToReach[1], level->scoreToReach[2]);
+        // A level without any of these goals would count as cleared at its first turn.
+        bool goal = !level->puzzleInfos.empty() || level->isClearChocolateGame || level->isGetTypesGame ||
+                    level->isGetTimeBombGame || level->isPackageGame || level->isTreasureGame || level->isSnowGame ||
+                    level->isDoughnutGame || level->isCageGame || level->isClearBlockerGame || level->isPenguinGame ||
+                    level->isCupcakeGame;
+        EXPECT_TRUE(goal);
+        // A colour the collect goal needs must keep dropping, in the normal weights and, after the failures
+        // that switch them on, in the easy weights; otherwise the fixed pieces alone must cover the goal.
+        for (size_t c = 0; c < level->numToGet.size() && c < 6; ++c) {
+          const int need = level->numToGet[c];
+          if (need <= 0 || FixedPieces(*level, static_cast<int>(c)) >= need) continue;
+          ASSERT_GT(level->normalProbability.size(), c);
+          EXPECT_GT(level->normalProbability[c], 0) << "goal colour " << c << " never drops";
+          if (level->enableEasy) {
+            ASSERT_GT(level->easyProbability.size(), c);
+            EXPECT_GT(level->easyProbability[c], 0)
+                << "goal colour " << c << " stops dropping after " << level->activateEasy << " failures";
+          }
+        }
+        if (level->isPackageGame) {
+          EXPECT_GT(level->PackageCount(), 0);
+        }
+        if (level->isSnowGame) {
+          EXPECT_GT(level->SnowCount(), 0);
+        }
+        if (level->isClearChocolateGame) {
+          EXPECT_GT(level->SnowmanCount(), 0);
+        }
+        if (level->isTreasureGame) {
+          EXPECT_GT(level->icePop, 0);
+          EXPECT_FALSE(level->treasureGoal.empty());
         }
       }
-    }
-    if (level->isPackageGame) {
-      EXPECT_GT(level->PackageCount(), 0);
-    }
-    if (level->isSnowGame) {
-      EXPECT_GT(level->SnowCount(), 0);
-    }
-    if (level->isClearChocolateGame) {
-      EXPECT_GT(level->SnowmanCount(), 0);
-    }
-    if (level->isTreasureGame) {
-      EXPECT_GT(level->icePop, 0);
-      EXPECT_FALSE(level->treasureGoal.empty());
     }
   }
 }
