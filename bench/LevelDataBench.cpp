@@ -5,7 +5,11 @@
 #include <filesystem>
 
 #include "leveldata/DataBuilder.h"
+#include "leveldata/LevelChecker.h"
 #include "leveldata/Kinds.h"
+#include "leveldata/JsonFileSystem.h"
+#include "leveldata/MemoryFileSystem.h"
+#include "leveldata/ResourceFileSystem.h"
 #include "leveldata/LevelTree.h"
 #include "runtime/Log.h"
 #include "runtime/Prefs.h"

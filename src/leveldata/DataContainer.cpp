@@ -4,6 +4,9 @@
 #include <cstdio>
 
 #include "leveldata/DataBuilder.h"
+#include "leveldata/LevelChecker.h"
+#include "leveldata/ContextPoolAdapter.h"
+#include "leveldata/ResourceFileSystem.h"
 #include "runtime/Resources.h"
 
 namespace {

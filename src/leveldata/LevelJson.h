@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "leveldata/ContextStore.h"
+#include "leveldata/IJsonFileSystem.h"
 #include "leveldata/LevelTree.h"
 
 namespace Data {

@@ -1,13 +1,13 @@
 #pragma once
 // The level-definition tree: Root → themes → levels and episodes, plus the player-wide record holder. The
 // definitions come from the encoded resources; themes, episodes, levels and the game data also own a
-// progress record (ContextStore.h), so definitions and progress share one object graph.
+// progress record (ContextHolder.h), so definitions and progress share one object graph.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "leveldata/ContextStore.h"
+#include "leveldata/ContextHolder.h"
 #include "leveldata/Records.h"
 
 namespace Data {

@@ -8,6 +8,7 @@
 
 #include "LevelFixtures.h"
 #include "leveldata/DataBuilder.h"
+#include "leveldata/LevelChecker.h"
 #include "leveldata/LevelJson.h"
 #include "leveldata/PackageManager.h"
 #include "runtime/Log.h"

@@ -5,6 +5,7 @@
 #include "LevelFixtures.h"
 #include "leveldata/Data.pb.h"
 #include "leveldata/DataBuilder.h"
+#include "leveldata/LevelChecker.h"
 #include "runtime/Log.h"
 
 namespace {

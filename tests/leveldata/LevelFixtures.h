@@ -7,7 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "leveldata/ContextStore.h"
+#include "leveldata/JsonFileSystem.h"
+#include "leveldata/MemoryFileSystem.h"
+#include "leveldata/ContextPool.h"
+#include "leveldata/FolderFileSystem.h"
+#include "leveldata/ResourceFileSystem.h"
 #include "leveldata/DataContainer.h"
 #include "leveldata/Kinds.h"
 #include "leveldata/LevelTree.h"

@@ -9,6 +9,7 @@
 
 #include "LevelFixtures.h"
 #include "leveldata/DataBuilder.h"
+#include "leveldata/LevelChecker.h"
 #include "runtime/Log.h"
 #include "runtime/Prefs.h"
 #include "runtime/Resources.h"

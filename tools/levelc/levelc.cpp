@@ -14,7 +14,10 @@
 #include <map>
 
 #include "leveldata/DataBuilder.h"
+#include "leveldata/LevelChecker.h"
 #include "leveldata/DataContainer.h"
+#include "leveldata/FolderFileSystem.h"
+#include "leveldata/JsonFileSystem.h"
 #include "leveldata/LevelJson.h"
 #include "leveldata/PackageManager.h"
 
