@@ -41,7 +41,7 @@ void InfoToWire(const ImpressionInfo& in, Wire::ImpressionInfo& w, Zeros z) {
 
 void LevelToWire(const Level& in, Wire::Level& w, Zeros z) {
   const bool keep = z == Zeros::Keep;
-#define NIB_LEVEL_FIELD(kind, name, wire, number) NIB_PUT_##kind(name, wire)
+#define NIB_LEVEL_FIELD(kind, name, wire, stem, number) NIB_PUT_##kind(name, wire)
 #include "leveldata/LevelFields.inc"
 #undef NIB_LEVEL_FIELD
 }
@@ -97,8 +97,15 @@ void InfoFromWire(const Wire::ImpressionInfo& w, ImpressionInfo& out) {
   out.name.resize(static_cast<size_t>(w.wire##_size())); \
   for (int i = 0; i < w.wire##_size(); ++i) InfoFromWire(w.wire(i), out.name[static_cast<size_t>(i)]);
 
+// The list's field numbers are the schema's.
+#define NIB_LEVEL_FIELD(kind, name, wire, stem, number)                  \
+  static_assert(Wire::Level::k##stem##FieldNumber == (number),           \
+                "LevelFields.inc: the field number of " #name " is not the one of Data.proto");
+#include "leveldata/LevelFields.inc"
+#undef NIB_LEVEL_FIELD
+
 void LevelFromWire(const Wire::Level& w, Level& out) {
-#define NIB_LEVEL_FIELD(kind, name, wire, number) NIB_GET_##kind(name, wire)
+#define NIB_LEVEL_FIELD(kind, name, wire, stem, number) NIB_GET_##kind(name, wire)
 #include "leveldata/LevelFields.inc"
 #undef NIB_LEVEL_FIELD
 }

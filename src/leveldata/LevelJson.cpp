@@ -96,7 +96,7 @@ std::string Pretty(const Json& j) {
 
 Json LevelToJson(const Level& in) {
   Json j = Json::object();
-#define NIB_LEVEL_FIELD(kind, name, wire, number) NIB_JSON_PUT_##kind(name)
+#define NIB_LEVEL_FIELD(kind, name, wire, stem, number) NIB_JSON_PUT_##kind(name)
 #include "leveldata/LevelFields.inc"
 #undef NIB_LEVEL_FIELD
   return j;
@@ -236,14 +236,14 @@ void ReportUnknown(const Json& j, const std::vector<std::string>& base, std::ini
 }
 
 const std::initializer_list<const char*> kLevelMembers = {
-#define NIB_LEVEL_FIELD(kind, name, wire, number) #name,
+#define NIB_LEVEL_FIELD(kind, name, wire, stem, number) #name,
 #include "leveldata/LevelFields.inc"
 #undef NIB_LEVEL_FIELD
 };
 
 void LevelFromJson(const Json& j, const Reader& r, Level& out) {
   r.Object(j);
-#define NIB_LEVEL_FIELD(kind, name, wire, number) r.Take(j, #name, out.name);
+#define NIB_LEVEL_FIELD(kind, name, wire, stem, number) r.Take(j, #name, out.name);
 #include "leveldata/LevelFields.inc"
 #undef NIB_LEVEL_FIELD
 }

@@ -56,7 +56,7 @@ void Level::StraightFailCount(int value) {
 }
 
 bool Level::SameDefinition(const Level& o) const {
-#define NIB_LEVEL_FIELD(kind, name, wire, number) \
+#define NIB_LEVEL_FIELD(kind, name, wire, stem, number) \
   if (!(name == o.name)) return false;
 #include "leveldata/LevelFields.inc"
 #undef NIB_LEVEL_FIELD
@@ -65,7 +65,7 @@ bool Level::SameDefinition(const Level& o) const {
 
 std::unique_ptr<Level> Level::CloneDefinition() const {
   auto copy = std::make_unique<Level>();
-#define NIB_LEVEL_FIELD(kind, name, wire, number) copy->name = name;
+#define NIB_LEVEL_FIELD(kind, name, wire, stem, number) copy->name = name;
 #include "leveldata/LevelFields.inc"
 #undef NIB_LEVEL_FIELD
   return copy;

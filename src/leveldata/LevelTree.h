@@ -40,7 +40,7 @@ class Level : public ContextHolder<Level, LevelRecord> {
   Level() { author = "author"; }
 
   // Stored members (see LevelFields.inc for the list and field numbers).
-#define NIB_LEVEL_FIELD(kind, name, wire, number) NIB_LEVEL_TYPE_##kind name{};
+#define NIB_LEVEL_FIELD(kind, name, wire, stem, number) NIB_LEVEL_TYPE_##kind name{};
 #include "leveldata/LevelFields.inc"
 #undef NIB_LEVEL_FIELD
 

@@ -43,6 +43,23 @@ std::vector<int> Iota(int from, int n) {
   return v;
 }
 
+// Every field of the schema is a member of the list, under its own name (the numbers are checked at build
+// time), so a field added to Data.proto alone cannot be silently dropped.
+TEST(LevelEncoding, TheMemberListCoversTheWholeSchema) {
+  const auto* descriptor = Data::Wire::Level::descriptor();
+  std::vector<std::pair<std::string, int>> listed;
+#define NIB_LEVEL_FIELD(kind, name, wire, stem, number) listed.emplace_back(#name, number);
+#include "leveldata/LevelFields.inc"
+#undef NIB_LEVEL_FIELD
+  EXPECT_EQ(static_cast<int>(listed.size()), descriptor->field_count());
+  for (const auto& [name, number] : listed) {
+    const auto* field = descriptor->FindFieldByNumber(number);
+    ASSERT_NE(field, nullptr) << name;
+    EXPECT_EQ(field->name(), name);
+  }
+  EXPECT_EQ(descriptor->FindFieldByNumber(107), nullptr);
+}
+
 TEST(LevelEncoding, PackedBlocksAndUnpackedOccurrencesDecodeAlike) {
   auto cells = Iota(0, 81);
   Bytes packed;
