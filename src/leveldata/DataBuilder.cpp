@@ -1,6 +1,7 @@
 #include "leveldata/DataBuilder.h"
 
 #include <algorithm>
+#include <type_traits>
 
 
 #include "leveldata/Data.pb.h"
@@ -46,25 +47,23 @@ void LevelToWire(const Level& in, Wire::Level& w, Zeros z) {
 #undef NIB_LEVEL_FIELD
 }
 
+// Texts are written whenever they are set (an empty text too); other scalars unless they are zero.
+template <class V, class Set>
+void PutScalar(bool keep, const V& value, Set set) {
+  if constexpr (std::is_same_v<V, std::string>) set(value);
+  else if (keep || value != V{}) set(value);
+}
+#define NIB_PUT_SCALAR(member, wire) PutScalar(keep, in.member, [&](const auto& v) { w.set_##wire(v); });
+#define NIB_GET_SCALAR(member, wire) out.member = w.wire();
+
 void EpisodeToWire(const Episode& in, Wire::Episode& w, Zeros z) {
   const bool keep = z == Zeros::Keep;
-  w.set_key(in.key);
-  if (keep || in.Index != 0) w.set_index(in.Index);
-  w.set_name(in.name);
-  w.set_count(in.count);
-  if (keep || in.requireStarCount != 0) w.set_requirestarcount(in.requireStarCount);
-  if (keep || in.rewardCoin != 0) w.set_rewardcoin(in.rewardCoin);
+  NIB_EPISODE_MEMBERS(NIB_PUT_SCALAR)
 }
 
 void ThemeToWire(const Theme& in, Wire::Theme& w, Zeros z) {
   const bool keep = z == Zeros::Keep;
-  w.set_key(in.key);
-  w.set_id(in.id);
-  w.set_name(in.name);
-  if (keep || in.isHardcore) w.set_ishardcore(in.isHardcore);
-  if (keep || in.requireStarCount != 0) w.set_requirestarcount(in.requireStarCount);
-  if (keep || in.requireCoinCount != 0) w.set_requirecoincount(in.requireCoinCount);
-  if (keep || in.rewardCoin != 0) w.set_rewardcoin(in.rewardCoin);
+  NIB_THEME_SCALARS(NIB_PUT_SCALAR)
   for (const auto& level : in.levels) LevelToWire(*level, *w.add_levels(), z);
   for (const auto& episode : in.episodes) EpisodeToWire(*episode, *w.add_episodes(), z);
 }
@@ -120,13 +119,11 @@ std::unique_ptr<Root> RootFromWire(const Wire::Root& w) {
   root->themes.reserve(static_cast<size_t>(w.themes_size()));
   for (const auto& wt : w.themes()) {
     auto theme = std::make_unique<Theme>();
-    theme->key = wt.key();
-    theme->id = wt.id();
-    theme->name = wt.name();
-    theme->isHardcore = wt.ishardcore();
-    theme->requireStarCount = wt.requirestarcount();
-    theme->requireCoinCount = wt.requirecoincount();
-    theme->rewardCoin = wt.rewardcoin();
+    {
+      Theme& out = *theme;
+      const Wire::Theme& w = wt;
+      NIB_THEME_SCALARS(NIB_GET_SCALAR)
+    }
     theme->levels.reserve(static_cast<size_t>(wt.levels_size()));
     for (const auto& wl : wt.levels()) {
       auto level = std::make_unique<Level>();
@@ -135,12 +132,9 @@ std::unique_ptr<Root> RootFromWire(const Wire::Root& w) {
     }
     for (const auto& we : wt.episodes()) {
       auto episode = std::make_unique<Episode>();
-      episode->key = we.key();
-      episode->Index = we.index();
-      episode->name = we.name();
-      episode->count = we.count();
-      episode->requireStarCount = we.requirestarcount();
-      episode->rewardCoin = we.rewardcoin();
+      Episode& out = *episode;
+      const Wire::Episode& w = we;
+      NIB_EPISODE_MEMBERS(NIB_GET_SCALAR)
       theme->episodes.push_back(std::move(episode));
     }
     root->themes.push_back(std::move(theme));

@@ -41,6 +41,14 @@ class LevelJson {
 
   // Gives every record holder its path in the tree as key, as Write does.
   static void AssignKeys(Root& root);
+  // The record keys: a holder's path in the tree.
+  static constexpr const char* kGameDataKey = "gameData";
+  static std::string ThemeKey(size_t theme);  // "themes.<t>"
+  static std::string LevelKey(size_t theme, size_t level);  // "themes.<t>.levels.<l>"
+  static std::string EpisodeKey(size_t theme, size_t episode);  // "themes.<t>.episodes.<e>"
+
+  // A name that stays inside its folder when it becomes part of a path: not empty, no path separator, no "..".
+  static bool IsPlainFileName(const std::string& name);
 
   // Line and column (1-based) of a byte offset.
   static void LineColumn(const std::string& text, size_t offset, int& line, int& column);

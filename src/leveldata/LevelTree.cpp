@@ -141,10 +141,10 @@ int Theme::TotalScore() {
 }
 
 bool Theme::SameDefinition(const Theme& o) const {
-  if (key != o.key || id != o.id || name != o.name || isHardcore != o.isHardcore ||
-      requireStarCount != o.requireStarCount || requireCoinCount != o.requireCoinCount || rewardCoin != o.rewardCoin ||
-      levels.size() != o.levels.size() || episodes.size() != o.episodes.size())
+#define NIB_DIFFERS(member, wire) || member != o.member
+  if (false NIB_THEME_SCALARS(NIB_DIFFERS) || levels.size() != o.levels.size() || episodes.size() != o.episodes.size())
     return false;
+#undef NIB_DIFFERS
   for (size_t i = 0; i < levels.size(); ++i)
     if (!levels[i]->SameDefinition(*o.levels[i])) return false;
   for (size_t i = 0; i < episodes.size(); ++i)

@@ -72,6 +72,14 @@ class Level : public ContextHolder<Level, LevelRecord> {
   int index_ = 0;
 };
 
+// Stored members of Data::Episode, and the stored scalars of Data::Theme (its levels and episodes are lists
+// of their own): X(member, wire accessor). One list each drives the encoder, the decoder and the JSON form.
+#define NIB_EPISODE_MEMBERS(X) \
+  X(key, key) X(Index, index) X(name, name) X(count, count) X(requireStarCount, requirestarcount) X(rewardCoin, rewardcoin)
+#define NIB_THEME_SCALARS(X)                                                                                 \
+  X(key, key) X(id, id) X(name, name) X(isHardcore, ishardcore) X(requireStarCount, requirestarcount) \
+  X(requireCoinCount, requirecoincount) X(rewardCoin, rewardcoin)
+
 class Episode : public ContextHolder<Episode, EpisodeRecord> {
  public:
   using Record = EpisodeRecord;
@@ -84,8 +92,9 @@ class Episode : public ContextHolder<Episode, EpisodeRecord> {
   std::vector<Level*> levels;  // run time: filled by Theme::Initialize
 
   bool SameDefinition(const Episode& o) const {
-    return key == o.key && Index == o.Index && name == o.name && count == o.count &&
-           requireStarCount == o.requireStarCount && rewardCoin == o.rewardCoin;
+#define NIB_SAME(member, wire) &&member == o.member
+    return true NIB_EPISODE_MEMBERS(NIB_SAME);
+#undef NIB_SAME
   }
 };
 

@@ -8,15 +8,6 @@
 #include "leveldata/DataContainer.h"
 
 namespace Data {
-namespace {
-
-bool PlainName(const std::string& name) {
-  return name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-         name.find("..") == std::string::npos;
-}
-
-}  // namespace
-
 bool PackageManager::DisplayDialog(const std::string& title, const std::string& msg, const std::string& ok,
                                    const std::string& cancel) {
   rt::Log::Info("DisplayDialog Title(" + title + ") Msg(" + msg + ") Ok(" + ok + ") Cancel(" + cancel + ")");
@@ -39,7 +30,7 @@ int PackageManager::LoadMaxLevel() {
 
 bool PackageManager::MakeDataRoot(int maxLevel) {
   // The set name becomes part of file paths.
-  if (!PlainName(dataSetName)) {
+  if (!dataSetName.empty() && !LevelJson::IsPlainFileName(dataSetName)) {
     rt::Log::Error("PackageManager.MakeDataRoot : \"" + dataSetName + "\" is not a data-set name");
     return false;
   }
@@ -97,7 +88,7 @@ bool PackageManager::MakeDataRoot(int maxLevel) {
     const bool lastEpisode = f == n - 1;
     if (e == 0) {
       auto theme = std::make_unique<Theme>();
-      theme->key = "themes." + std::to_string(t);
+      theme->key = LevelJson::ThemeKey(static_cast<size_t>(t));
       theme->id = theme->name = "theme_" + std::to_string(t);
       if (t < oldCount) {
         theme->levels = std::move(old[t]->levels);
@@ -117,7 +108,7 @@ bool PackageManager::MakeDataRoot(int maxLevel) {
       copyFirst20(theme.levels, kLevelsPerEpisode);
     }
     auto episode = std::make_unique<Data::Episode>();
-    episode->key = "themes." + std::to_string(t) + ".episodes." + std::to_string(e);
+    episode->key = LevelJson::EpisodeKey(static_cast<size_t>(t), static_cast<size_t>(e));
     episode->Index = e;
     episode->name = names[static_cast<size_t>(f)];
     episode->count = maxLevel / (kLevelsPerEpisode * (f + 1)) > 0 ? "20" : std::to_string(rem);

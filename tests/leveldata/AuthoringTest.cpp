@@ -106,12 +106,13 @@ TEST(AuthoringJson, ReaderIgnoresUnknownMembersAndNullTexts) {
   Data::MemoryFileSystem fs;
   fs.files["lv_t"] = "[\n  {\"allowedMoves\": 9, \"designerNote\": \"hi\", \"puzzleInfos\": [\"a\", null, \"b\"]}\n]";
   std::vector<Data::JsonSourceError> unknown;
-  auto root = LevelJson::Read(R"({"themes": [{"id": "t", "levels": "lv_t", "future": 1}]})", "Data.Root", fs,
-                              nullptr, &unknown);
+  auto root = LevelJson::Read(R"({"themes": [{"id": "t", "levels": "lv_t", "future": 1, "episodes": [{"cont": "2"}]}]})",
+                              "Data.Root", fs, nullptr, &unknown);
   ASSERT_NE(root, nullptr);
-  ASSERT_EQ(unknown.size(), 2u);
+  ASSERT_EQ(unknown.size(), 3u);
   EXPECT_EQ(unknown[0].ToString(), "Data.Root.txt:1:53: unknown member future");
   EXPECT_EQ(unknown[1].ToString(), "lv_t.txt:2:39: unknown member designerNote");
+  EXPECT_EQ(unknown[2].ToString(), "Data.Root.txt:1:78: unknown member cont");
   auto& level = *root->themes[0]->levels[0];
   EXPECT_EQ(level.allowedMoves, 9);
   EXPECT_EQ(level.author, "author");
