@@ -81,15 +81,15 @@ std::unique_ptr<::Data::Root> Root::Load(::Data::JsonSourceError* error,
     return std::make_unique<::Data::Root>();
   }
   ::Data::JsonSourceError failure;
-  auto root = ::Data::LevelJson::Read(*text, kTypeName, *::Data::JsonFileSystem::Get(), &failure, unknown);
-  if (!root) {
+  auto read = ::Data::LevelJson::Read(*text, kTypeName, *::Data::JsonFileSystem::Get(), &failure, unknown);
+  if (!read) {
     rt::Log::Error("JsonDeserializationException : " + failure.message + "  on " + failure.file +
                    ".txt Line:" + std::to_string(failure.line) + "  Col:" + std::to_string(failure.column));
     if (error) *error = failure;
     return nullptr;
   }
   rt::Log::Info(std::string(kTypeName) + " Loading done - " + Seconds(start));
-  return root;
+  return std::move(read).value();
 }
 
 bool Root::Save(::Data::Root* target) {

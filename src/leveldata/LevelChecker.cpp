@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "leveldata/JsonBounds.h"
 #include "leveldata/Kinds.h"
 
 namespace Data {
@@ -87,8 +88,21 @@ bool WeightsUsable(const std::vector<int>& w) {
   return colours >= 2;
 }
 
-bool IsNameOf(const nlohmann::json& v, const auto& names) {
-  return v.is_string() && std::find(names.begin(), names.end(), v.get<std::string>()) != names.end();
+// The member of an information object, or none; read in place, never copied.
+const nlohmann::json* MemberOf(const nlohmann::json& j, const char* name) {
+  auto it = j.find(name);
+  return it == j.end() ? nullptr : &*it;
+}
+
+bool IsNameOf(const nlohmann::json* v, const auto& names) {
+  return v && v->is_string() && std::find(names.begin(), names.end(), v->get_ref<const std::string&>()) != names.end();
+}
+
+// An information text as an object; a text too long or too deep is refused before it is parsed.
+rt::data::Result<nlohmann::json> InfoObject(const std::string& text) {
+  auto j = ParseBoundedJson(text, kLevelInfoLimits);
+  if (j && !j->is_object()) return rt::data::Result<nlohmann::json>::Fail("not an object");
+  return j;
 }
 
 // The information text a panel kind decodes at set-up; kinds without information ignore their text.
@@ -96,20 +110,23 @@ bool PanelInfoUsable(int panel, const std::string& text) {
   const bool conveyor = panel == static_cast<int>(PanelCode::ConveyorPanel);
   const bool indexed = panel == static_cast<int>(PanelCode::CavePanel) || panel == static_cast<int>(PanelCode::BossPanel);
   if (!conveyor && !indexed) return true;
-  auto j = nlohmann::json::parse(text, nullptr, false);
-  if (!j.is_object()) return false;
-  if (indexed) return j.contains("Index") && j["Index"].is_number_integer();
-  return IsNameOf(j.value("Type", nlohmann::json()), kConveyorTypeNames) &&
-         IsNameOf(j.value("In", nlohmann::json()), kConveyorDirectionNames) &&
-         IsNameOf(j.value("Out", nlohmann::json()), kConveyorDirectionNames) &&
-         IsNameOf(j.value("ImageType", nlohmann::json()), kConveyorImageTypeNames);
+  auto info = InfoObject(text);
+  if (!info) return false;
+  const nlohmann::json& j = *info;
+  if (indexed) {
+    const auto* index = MemberOf(j, "Index");
+    return index && index->is_number_integer();
+  }
+  return IsNameOf(MemberOf(j, "Type"), kConveyorTypeNames) && IsNameOf(MemberOf(j, "In"), kConveyorDirectionNames) &&
+         IsNameOf(MemberOf(j, "Out"), kConveyorDirectionNames) &&
+         IsNameOf(MemberOf(j, "ImageType"), kConveyorImageTypeNames);
 }
 
 bool PuzzleInfoUsable(const std::string& text) {
-  auto j = nlohmann::json::parse(text, nullptr, false);
-  if (!j.is_object() || !IsNameOf(j.value("ImageType", nlohmann::json()), kPuzzleImageTypeNames)) return false;
-  auto cell = j.value("CellIndex", nlohmann::json());
-  return cell.is_number_integer() && cell.get<long long>() >= 0 && cell.get<long long>() < kCellCount;
+  auto info = InfoObject(text);
+  if (!info || !IsNameOf(MemberOf(*info, "ImageType"), kPuzzleImageTypeNames)) return false;
+  const auto* cell = MemberOf(*info, "CellIndex");
+  return cell && cell->is_number_integer() && cell->get<long long>() >= 0 && cell->get<long long>() < kCellCount;
 }
 
 }  // namespace
@@ -213,9 +230,21 @@ std::vector<LevelChecker::Problem> LevelChecker::CheckAndRepair(Root& root) {
       auto found = CheckAndRepair(*level);
       all.insert(all.end(), found.begin(), found.end());
     }
-    int sum = 0;
-    for (auto& episode : theme->episodes) sum += std::atoi(episode->count.c_str());
-    if (sum > theme->LevelCount()) {
+    // Each count against the levels there are, in 64 bits: a count near the 32-bit limit cannot wrap.
+    long long sum = 0;
+    bool readable = true;
+    for (auto& episode : theme->episodes) {
+      auto count = EpisodeLevelCount(episode->count);
+      if (!count) {
+        readable = false;
+        std::string text = "theme " + theme->key + ": episode " + episode->key + " " + count.error();
+        rt::Log::Error("LevelChecker : " + text);
+        all.push_back({"episodes", text});
+        continue;
+      }
+      sum += *count;
+    }
+    if (readable && sum > theme->LevelCount()) {
       std::string text = "theme " + theme->key + ": its episodes count more levels than it has";
       rt::Log::Error("LevelChecker : " + text);
       all.push_back({"episodes", text});

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "leveldata/JsonBounds.h"
 #include "leveldata/Kinds.h"
 
 namespace Data {
@@ -278,8 +279,12 @@ JsonSourceError ErrorAt(const Source& src, size_t offset, const std::string& mes
   return e;
 }
 
-// Parses one source; a syntax error carries its line and column.
+// Parses one source within the limits of a source; a syntax error carries its line and column.
 bool Parse(const Source& src, Json& out, JsonSourceError& error) {
+  if (std::string why = JsonLimitProblem(src.text, kSourceLimits); !why.empty()) {
+    error = ErrorAt(src, 0, why);
+    return false;
+  }
   try {
     out = Json::parse(src.text);
     return true;
@@ -514,8 +519,10 @@ bool LevelJson::Write(Root& root, const std::string& fileName, IJsonFileSystem& 
   return ok;
 }
 
-std::unique_ptr<Root> LevelJson::Read(const std::string& mainText, const std::string& fileName, IJsonFileSystem& fs,
-                                      JsonSourceError* error, std::vector<JsonSourceError>* unknown) {
+rt::data::Result<std::unique_ptr<Root>> LevelJson::Read(const std::string& mainText, const std::string& fileName,
+                                                        IJsonFileSystem& fs, JsonSourceError* where,
+                                                        std::vector<JsonSourceError>* unknown) {
+  using Outcome = rt::data::Result<std::unique_ptr<Root>>;
   Source main{fileName, mainText};
   Source current = main;
   JsonSourceError failure;
@@ -597,13 +604,14 @@ std::unique_ptr<Root> LevelJson::Read(const std::string& mainText, const std::st
         root->themes.push_back(std::move(theme));
       }
     }
-    return root;
+    return Outcome::Ok(std::move(root));
   } catch (const JsonSourceError& e) {
-    if (error) *error = e;
+    failure = e;
   } catch (const ReadFailure& f) {
-    if (error) *error = ErrorAt(current, Locate(current.text, f.path), f.message);
+    failure = ErrorAt(current, Locate(current.text, f.path), f.message);
   }
-  return nullptr;
+  if (where) *where = failure;
+  return Outcome::Fail(failure.ToString());
 }
 
 }  // namespace Data

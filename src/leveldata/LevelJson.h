@@ -8,6 +8,7 @@
 
 #include "leveldata/IJsonFileSystem.h"
 #include "leveldata/LevelTree.h"
+#include "runtime/data/Result.h"
 
 namespace Data {
 
@@ -28,12 +29,14 @@ class LevelJson {
   // name cannot be formed or a file cannot be written.
   static bool Write(Root& root, const std::string& fileName, IJsonFileSystem& fs, std::string& mainText,
                     std::string* error = nullptr);
-  // Reads a tree from its main text, following the file links through fs.Read. None on the first error.
-  // Members the tree does not know are skipped; when `unknown` is given each one is listed there (a typo in a
-  // source would otherwise pass unnoticed).
-  static std::unique_ptr<Root> Read(const std::string& mainText, const std::string& fileName, IJsonFileSystem& fs,
-                                    JsonSourceError* error = nullptr,
-                                    std::vector<JsonSourceError>* unknown = nullptr);
+  // Reads a tree from its main text, following the file links through fs.Read; each text is refused when
+  // larger or deeper than a source may be (kSourceLimits). Fails on the first error, whose text is the
+  // located error's ToString(); `where` (when given) receives it with its file, line and column. Members the
+  // tree does not know are skipped; when `unknown` is given each one is listed there (a typo in a source
+  // would otherwise pass unnoticed).
+  static rt::data::Result<std::unique_ptr<Root>> Read(const std::string& mainText, const std::string& fileName,
+                                                      IJsonFileSystem& fs, JsonSourceError* where = nullptr,
+                                                      std::vector<JsonSourceError>* unknown = nullptr);
 
   // Link name of a theme: the pattern with $field$ replaced; empty (with error) when the field is unknown or
   // the name would leave the text folder.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "leveldata/Kinds.h"
 
@@ -12,20 +13,23 @@ int CountCode(const std::vector<int>& cells, int code) {
   return static_cast<int>(std::count(cells.begin(), cells.end(), code));
 }
 
-// An episode count that is not a decimal number counts as no levels instead of throwing.
-int ParseCount(const std::string& text, const std::string& key) {
-  int value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < 0) {
-    rt::Log::Error("Data.Theme.Initialize : episode " + key + " has an invalid count \"" + text + "\"");
-    return 0;
-  }
-  return value;
+// Sums over stored records saturate: a damaged record cannot wrap a total into a negative number.
+int AddSaturated(int total, int value) {
+  long long sum = static_cast<long long>(total) + value;
+  return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 int ItemCount(const std::string& id) { return ThemeDataExt::itemCount ? ThemeDataExt::itemCount(id) : 0; }
 
 }  // namespace
+
+rt::data::Result<int> EpisodeLevelCount(const std::string& text) {
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < 0)
+    return rt::data::Result<int>::Fail("has an invalid count \"" + text + "\"");
+  return rt::data::Result<int>::Ok(value);
+}
 
 // ---- Level ----
 
@@ -87,10 +91,14 @@ void Theme::Initialize(int index, int base, Root* root) {
   }
   int next = 0;
   for (auto& episode : episodes) {
-    int n = ParseCount(episode->count, episode->key);
     episode->levels.clear();
-    // Counts that run past the theme's levels stop at its last level.
-    if (next + n > LevelCount()) {
+    // A count that is not a decimal number counts as no levels.
+    auto count = EpisodeLevelCount(episode->count);
+    if (!count) rt::Log::Error("Data.Theme.Initialize : episode " + episode->key + " " + count.error());
+    int n = count.value_or(0);
+    // Counts that run past the theme's levels stop at its last level (compared without adding, so a count
+    // near the 32-bit limit cannot wrap).
+    if (n > LevelCount() - next) {
       rt::Log::Error("Data.Theme.Initialize : episode " + episode->key + " runs past the levels of " + key);
       n = std::max(0, LevelCount() - next);
     }
@@ -130,13 +138,13 @@ int Theme::ClearedLevelCount() {
 
 int Theme::StarCount() {
   int stars = 0;
-  for (auto& level : levels) stars += level->record().Grade;
+  for (auto& level : levels) stars = AddSaturated(stars, level->record().Grade);
   return stars;
 }
 
 int Theme::TotalScore() {
   int score = 0;
-  for (auto& level : levels) score += level->record().Score;
+  for (auto& level : levels) score = AddSaturated(score, level->record().Score);
   return score;
 }
 
@@ -192,7 +200,7 @@ int Root::TotalLevelCount() const {
 
 int Root::TotalStarCount() const {
   int n = 0;
-  for (auto& theme : themes) n += theme->StarCount();
+  for (auto& theme : themes) n = AddSaturated(n, theme->StarCount());
   return n;
 }
 
@@ -209,7 +217,7 @@ int Root::ClearedLevelCount() const { return currentTheme ? currentTheme->Cleare
 int Root::Score() const {
   if (!currentTheme) return 0;
   int n = 0;
-  for (auto& theme : themes) n += theme->TotalScore();
+  for (auto& theme : themes) n = AddSaturated(n, theme->TotalScore());
   return n;
 }
 

@@ -9,11 +9,17 @@
 
 #include "leveldata/ContextHolder.h"
 #include "leveldata/Records.h"
+#include "runtime/data/Result.h"
 
 namespace Data {
 
 class Root;
 class Theme;
+
+// Stored members of Data::ImpressionInfo and Data::GameData: X(member, wire accessor).
+#define NIB_IMPRESSION_MEMBERS(X) \
+  X(enable, enable) X(interval, interval) X(minCount, mincount) X(maxCount, maxcount) X(spawnCount, spawncount)
+#define NIB_GAMEDATA_MEMBERS(X) X(key, key)
 
 // The spawn rule of one blocker kind (`Level::blockerInfos`, indexed by BlockerType).
 struct ImpressionInfo {
@@ -166,6 +172,10 @@ class Root {
   Theme* ThemeAt(int i) const { return i >= 0 && i < static_cast<int>(themes.size()) ? themes[i].get() : nullptr; }
   bool SameDefinition(const Root& o) const;
 };
+
+// The level count of an episode (its `count` text, decimal digits): refused when it is not a number of 0 or
+// more that fits in 32 bits.
+rt::data::Result<int> EpisodeLevelCount(const std::string& text);
 
 // Theme unlock rules. The wallet belongs to the framework; until it is wired the count source answers 0.
 class ThemeDataExt {

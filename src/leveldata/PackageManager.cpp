@@ -1,13 +1,23 @@
 #include "leveldata/PackageManager.h"
 
-#include <fstream>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
-
 #include "leveldata/DataContainer.h"
+#include "leveldata/JsonBounds.h"
+#include "leveldata/TextFile.h"
 
 namespace Data {
+
+rt::data::Result<PackageManager::Episode> PackageManager::ParseEpisodeSettings(const std::string& text) {
+  auto parsed = ParseBoundedJson(text, kSourceLimits);
+  if (!parsed) return rt::data::Result<Episode>::Fail(parsed.error());
+  const nlohmann::json& j = *parsed;
+  auto names = j.is_object() ? j.find("episodeNames") : j.end();
+  if (names == j.end() || !names->is_array()) return rt::data::Result<Episode>::Fail("has no list episodeNames");
+  Episode settings;
+  for (const auto& n : *names)
+    if (n.is_string()) settings.episodeNames.push_back(n.get<std::string>());
+  return rt::data::Result<Episode>::Ok(std::move(settings));
+}
+
 bool PackageManager::DisplayDialog(const std::string& title, const std::string& msg, const std::string& ok,
                                    const std::string& cancel) {
   rt::Log::Info("DisplayDialog Title(" + title + ") Msg(" + msg + ") Ok(" + ok + ") Cancel(" + cancel + ")");
@@ -36,23 +46,17 @@ bool PackageManager::MakeDataRoot(int maxLevel) {
   }
   ::Root::SetPostfix(dataSetName);
 
-  std::ifstream in(textFolder + "/episodeSettings.txt");
-  if (!in) {
+  auto text = ReadTextFile(textFolder + "/episodeSettings.txt");
+  if (!text) {
     rt::Log::Error("PackageManager.MakeDataRoot : " + textFolder + "/episodeSettings.txt does not exist");
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  Episode settings;
-  auto parsed = nlohmann::json::parse(text.str(), nullptr, false);
-  if (parsed.is_object() && parsed.contains("episodeNames") && parsed["episodeNames"].is_array()) {
-    for (const auto& n : parsed["episodeNames"])
-      if (n.is_string()) settings.episodeNames.push_back(n.get<std::string>());
-  } else {
-    rt::Log::Error("PackageManager.MakeDataRoot : episodeSettings.txt has no list episodeNames");
+  auto settings = ParseEpisodeSettings(*text);
+  if (!settings) {
+    rt::Log::Error("PackageManager.MakeDataRoot : episodeSettings.txt " + settings.error());
     return false;
   }
-  const auto& names = settings.episodeNames;
+  const auto& names = settings->episodeNames;
 
   const int rem = maxLevel % kLevelsPerEpisode;
   const int n = maxLevel / kLevelsPerEpisode + (rem != 0 ? 1 : 0);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/data/Result.h"
+
 namespace Data {
 
 class PackageManager {
@@ -25,6 +27,8 @@ class PackageManager {
   // match, the source tree cannot be used, or the save fails.
   bool MakeDataRoot(int maxLevel);
   int LoadMaxLevel();
+  // The episode-title file: an object whose member episodeNames lists texts.
+  static rt::data::Result<Episode> ParseEpisodeSettings(const std::string& text);
   std::string GetDataPath() const;
 
  private:

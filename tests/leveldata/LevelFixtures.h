@@ -58,6 +58,12 @@ inline std::unique_ptr<Data::Root> MakeTree(std::initializer_list<int> levelCoun
   return root;
 }
 
+// The decoded object, or none when the input was refused.
+template <class T>
+std::unique_ptr<T> Decoded(rt::data::Result<std::unique_ptr<T>> result) {
+  return result ? std::move(result).value() : nullptr;
+}
+
 // A fresh in-memory JSON file system installed for the test.
 inline std::shared_ptr<Data::MemoryFileSystem> UseMemoryFs() {
   auto fs = std::make_shared<Data::MemoryFileSystem>();

@@ -1,7 +1,10 @@
 // Numbering, the open-level rule, derived counts and the theme unlock rules of the level tree.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "LevelFixtures.h"
+#include "leveldata/LevelChecker.h"
 #include "runtime/Log.h"
 
 namespace {
@@ -128,6 +131,37 @@ TEST_F(LevelTree, EpisodesTakeConsecutiveRuns) {
   t.episodes[2]->count = "30";  // more than are left: stops at the last level
   root->Initialize();
   EXPECT_EQ(t.episodes[2]->levels.size(), 5u);
+
+  // Counts near the 32-bit limit, or past it, cannot wrap the running total into a negative index.
+  for (const char* counts : {"1 2147483647 5", "2147483647 2147483647 1", "4294967297 1 1", "-1 3 3"}) {
+    SCOPED_TRACE(counts);
+    std::istringstream in(counts);
+    for (auto& e : t.episodes) in >> e->count;
+    rt::LogCapture errors;
+    root->Initialize();
+    size_t taken = 0;
+    for (auto& e : t.episodes) {
+      for (auto* level : e->levels) EXPECT_EQ(level, t.levels[taken++].get());
+    }
+    EXPECT_LE(taken, t.levels.size());
+    EXPECT_GE(errors.Count(rt::LogType::Error), 1);
+    EXPECT_FALSE(Data::LevelChecker::CheckAndRepair(*root).empty());
+  }
+}
+
+// Stored records are outside data: their sums saturate instead of wrapping.
+TEST_F(LevelTree, SumsOfStoredRecordsSaturate) {
+  auto root = nibtest::MakeTree({2, 1});
+  root->Initialize();
+  root->currentTheme = root->themes[0].get();
+  fs->records["themes.0.levels.0"] = R"({"Grade":2147483647,"Score":2147483647,"Cleared":true})";
+  fs->records["themes.0.levels.1"] = R"({"Grade":3,"Score":5,"Cleared":true})";
+  fs->records["themes.1.levels.0"] = R"({"Grade":-2147483648,"Score":1})";
+  EXPECT_EQ(root->themes[0]->StarCount(), 2147483647);
+  EXPECT_EQ(root->themes[0]->TotalScore(), 2147483647);
+  EXPECT_EQ(root->Score(), 2147483647);
+  EXPECT_EQ(root->TotalStarCount(), 2147483647 + -2147483648);  // the first theme saturated, then the second added
+  EXPECT_EQ(root->themes[1]->StarCount(), -2147483648);
 }
 
 TEST_F(LevelTree, MissionCountsUseTheFixedCodes) {

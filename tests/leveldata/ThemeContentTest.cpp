@@ -21,8 +21,8 @@ using Data::PanelCode;
 using Data::PieceCode;
 
 std::unique_ptr<Data::Root> Shipped(const std::string& set) {
-  auto root = Data::DataBuilder::DeserializeRoot(
-      nibtest::ReadFile(std::string(NIB_RESOURCE_DIR) + "/" + Root::ResourceName(set)));
+  auto root = nibtest::Decoded(Data::DataBuilder::DeserializeRoot(
+      nibtest::ReadFile(std::string(NIB_RESOURCE_DIR) + "/" + Root::ResourceName(set))));
   if (root) root->Initialize();
   return root;
 }
