@@ -4,6 +4,7 @@
 #include <charconv>
 #include <limits>
 
+#include "framework/store/Wallet.h"
 #include "leveldata/Kinds.h"
 
 namespace Data {
@@ -19,7 +20,12 @@ int AddSaturated(int total, int value) {
   return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-int ItemCount(const std::string& id) { return ThemeDataExt::itemCount ? ThemeDataExt::itemCount(id) : 0; }
+// What the player's wallet holds of an item; an infinite count is the most there can be.
+int HeldCount(const std::string& id) {
+  const Pallomir::InventoryItem* item = Pallomir::Wallet::Get(id);
+  if (!item) return 0;
+  return item->IsInfinite() ? std::numeric_limits<int>::max() : item->count;
+}
 
 }  // namespace
 
@@ -249,13 +255,10 @@ bool Root::SameDefinition(const Root& o) const {
 
 // ---- Unlock rules ----
 
-std::function<int(const std::string&)> ThemeDataExt::itemCount;
-std::function<const Root*()> ThemeDataExt::liveRoot;
-
 bool ThemeDataExt::IsEnterable(const Theme& theme) {
-  if (theme.requireCoinCount > 0) return ItemCount("coin") >= theme.requireCoinCount;
+  if (theme.requireCoinCount > 0) return HeldCount("coin") >= theme.requireCoinCount;
   if (theme.requireStarCount <= 0) return true;
-  const Root* root = liveRoot ? liveRoot() : theme.GetRoot();
+  const Root* root = theme.GetRoot();
   return root && root->TotalStarCount() >= theme.requireStarCount;
 }
 
@@ -264,7 +267,7 @@ bool ThemeDataExt::IsReadyToEnter(Theme& theme) {
   return IsEnterable(theme);
 }
 
-bool ThemeDataExt::IsReadyForOpen(Theme& theme) { return IsReadyToEnter(theme) || ItemCount(theme.id) > 0; }
+bool ThemeDataExt::IsReadyForOpen(Theme& theme) { return IsReadyToEnter(theme) || HeldCount(theme.id) > 0; }
 
 Theme* RootDataExt::GetThemeThatReadyToEnter(const Root& root) {
   for (auto& theme : root.themes)

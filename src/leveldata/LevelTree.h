@@ -2,7 +2,6 @@
 // The level-definition tree: Root → themes → levels and episodes, plus the player-wide record holder. The
 // definitions come from the encoded resources; themes, episodes, levels and the game data also own a
 // progress record (ContextHolder.h), so definitions and progress share one object graph.
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -177,14 +176,11 @@ class Root {
 // more that fits in 32 bits.
 rt::data::Result<int> EpisodeLevelCount(const std::string& text);
 
-// Theme unlock rules. The wallet belongs to the framework; until it is wired the count source answers 0.
+// Theme unlock rules, read against the player's wallet (Pallomir::Wallet): a theme that costs coins is
+// enterable with that many coins held, and a held item whose id is the theme's id opens it early. The star
+// requirement counts the stars of the theme's own tree (the live tree in play).
 class ThemeDataExt {
  public:
-  // Count of a wallet item by id ("coin", or a theme's id).
-  static std::function<int(const std::string& itemId)> itemCount;
-  // The tree whose star total the star requirement is checked against (the live tree by default).
-  static std::function<const Root*()> liveRoot;
-
   static bool IsEnterable(const Theme& theme);
   static bool IsReadyToEnter(Theme& theme);
   static bool IsReadyForOpen(Theme& theme);

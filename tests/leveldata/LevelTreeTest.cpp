@@ -4,16 +4,38 @@
 #include <sstream>
 
 #include "LevelFixtures.h"
+#include "framework/store/TollvaneContext.h"
+#include "framework/store/Wallet.h"
+#include "runtime/GameObject.h"
+#include "runtime/Prefab.h"
+#include "runtime/RuntimeFixture.h"
 #include "leveldata/LevelChecker.h"
 #include "runtime/Log.h"
 
 namespace {
 
-class LevelTree : public ::testing::Test {
+class LevelTree : public RuntimeTest {
  protected:
-  void SetUp() override { fs = nibtest::UseMemoryFs(); }
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    fs = nibtest::UseMemoryFs();
+  }
   void TearDown() override {
-    Data::ThemeDataExt::itemCount = nullptr;
+    Pallomir::Wallet::Reset();
+    RuntimeTest::TearDown();
+  }
+  // The catalogue on its module object, which builds and loads the player's wallet when it wakes.
+  static void MakeWallet(std::vector<std::pair<std::string, int>> items) {
+    rt::BuildThenWake([&] {
+      auto* ctx = rt::GameObject::Create("__PallomirPlatform__")->AddComponent<TollvaneContext>();
+      for (auto& [id, count] : items) {
+        Pallomir::InventoryItem entry;
+        entry.id = id;
+        entry.count = count;
+        entry.consumable = id == "coin";
+        ctx->inventoryItems.push_back(entry);
+      }
+    });
   }
   void Clear(Data::Theme& t, std::initializer_list<int> levels) {
     for (int i : levels) t.levels[static_cast<size_t>(i)]->record().Cleared = true;
@@ -197,22 +219,25 @@ TEST_F(LevelTree, StraightCountsSaveAtOnce) {
   EXPECT_EQ(log.Count(rt::LogType::Warning), 2);
 }
 
-TEST_F(LevelTree, UnlockRules) {
+TEST_F(LevelTree, UnlockRulesReadThePlayersWallet) {
   auto root = nibtest::MakeTree({30, 10});
   root->Initialize();
   auto& second = *root->themes[1];
   second.requireCoinCount = 500;
   second.requireStarCount = 30;
-  int coins = 0;
-  int themeItems = 0;
-  Data::ThemeDataExt::itemCount = [&](const std::string& id) { return id == "coin" ? coins : id == "theme_1" ? themeItems : 0; };
+  MakeWallet({{"coin", 499}, {"theme_1", 0}});
 
   for (auto& level : root->themes[0]->levels) level->record().Grade = 3;  // 90 stars
-  coins = 499;
   EXPECT_FALSE(Data::ThemeDataExt::IsEnterable(second)) << "coins decide; stars are ignored";
-  coins = 500;
+  Pallomir::Wallet::Gain("coin", 1, "clear", 0);
   for (auto& level : root->themes[0]->levels) level->record().Grade = 0;
   EXPECT_TRUE(Data::ThemeDataExt::IsEnterable(second));
+  Pallomir::Wallet::Use("coin", 500, "", 0);
+  EXPECT_FALSE(Data::ThemeDataExt::IsEnterable(second));
+  Pallomir::ShopItem endless;
+  endless.rewards = {{"coin", -1}};
+  Pallomir::Wallet::Gain(endless, "buy", 0);
+  EXPECT_TRUE(Data::ThemeDataExt::IsEnterable(second)) << "infinite coins are enough";
 
   second.requireCoinCount = 0;
   EXPECT_FALSE(Data::ThemeDataExt::IsEnterable(second));
@@ -223,7 +248,7 @@ TEST_F(LevelTree, UnlockRules) {
 
   second.requireStarCount = 31;
   EXPECT_FALSE(Data::ThemeDataExt::IsReadyForOpen(second));
-  themeItems = 1;
+  Pallomir::Wallet::Gain("theme_1", 1, "buy", 0);
   EXPECT_TRUE(Data::ThemeDataExt::IsReadyForOpen(second)) << "a wallet item with the theme's id";
   second.record().IsOpened = true;
   second.requireStarCount = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -228,6 +229,27 @@ TEST_F(FirstTheme, DataSetAReplacesTheFirstLevelsInPlace) {
   }
   EXPECT_GE(changed, 3);
   EXPECT_LT(changed, static_cast<int>(levels.size()));
+}
+
+// A held item whose id is a theme's id opens that theme early, so the catalogue lists every shipped theme,
+// and every catalogue item that is not one of the game's own is a shipped theme.
+TEST(ShippedCatalogue, ThemeItemsAreTheShippedThemes) {
+  auto catalogue = nlohmann::json::parse(nibtest::ReadFile(std::string(NIB_RESOURCE_DIR) + "/TollvaneCatalog.json"));
+  std::set<std::string> items;
+  for (const auto& item : catalogue["inventoryItems"]) items.insert(item["id"].get<std::string>());
+  std::set<std::string> themes;
+  std::vector<std::string> sets = DataSetLoader::dataSetNames;
+  sets.push_back(DataSetLoader::MASTER_NAME);
+  for (const auto& set : sets) {
+    auto root = Shipped(set);
+    ASSERT_NE(root, nullptr) << set;
+    for (const auto& theme : root->themes) themes.insert(theme->id);
+  }
+  for (const auto& id : themes) EXPECT_TRUE(items.count(id)) << "the catalogue does not list the theme " << id;
+  const std::set<std::string> own = {"coin", "score", "bomb", "move", "hammer", "magicwand", "honeybrush", "adfree"};
+  for (const auto& id : own) EXPECT_TRUE(items.count(id)) << id;
+  for (const auto& id : items)
+    EXPECT_TRUE(own.count(id) || themes.count(id)) << id << " is neither an item of the game nor a shipped theme";
 }
 
 TEST(ShippedStart, FreshInstallPlaysSetAOverTheMaster) {
