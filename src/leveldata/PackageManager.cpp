@@ -2,6 +2,7 @@
 
 #include "leveldata/DataContainer.h"
 #include "leveldata/JsonBounds.h"
+#include "leveldata/ResourceFileSystem.h"
 #include "leveldata/TextFile.h"
 
 namespace Data {
@@ -24,12 +25,16 @@ bool PackageManager::DisplayDialog(const std::string& title, const std::string& 
   return false;
 }
 
+std::string PackageManager::TextFolder() const {
+  return textFolder.empty() ? ResourceFileSystem::DataPath() + "/Data/text" : textFolder;
+}
+
 std::string PackageManager::GetDataPath() const {
   if (dataSetName.empty()) {
     rt::Log::Info("postfix : " + dataSetName);
-    return textFolder + "/";
+    return TextFolder() + "/";
   }
-  return textFolder + "/" + dataSetName + "/";
+  return TextFolder() + "/" + dataSetName + "/";
 }
 
 int PackageManager::LoadMaxLevel() {
@@ -46,9 +51,9 @@ bool PackageManager::MakeDataRoot(int maxLevel) {
   }
   ::Root::SetPostfix(dataSetName);
 
-  auto text = ReadTextFile(textFolder + "/episodeSettings.txt");
+  auto text = ReadTextFile(TextFolder() + "/episodeSettings.txt");
   if (!text) {
-    rt::Log::Error("PackageManager.MakeDataRoot : " + textFolder + "/episodeSettings.txt does not exist");
+    rt::Log::Error("PackageManager.MakeDataRoot : " + TextFolder() + "/episodeSettings.txt does not exist");
     return false;
   }
   auto settings = ParseEpisodeSettings(*text);

@@ -10,6 +10,7 @@
 
 #include "LevelFixtures.h"
 #include "leveldata/DataBuilder.h"
+#include "leveldata/PackageManager.h"
 #include "leveldata/LevelChecker.h"
 #include "runtime/Log.h"
 #include "runtime/Prefs.h"
@@ -250,6 +251,31 @@ TEST(ShippedCatalogue, ThemeItemsAreTheShippedThemes) {
   for (const auto& id : own) EXPECT_TRUE(items.count(id)) << id;
   for (const auto& id : items)
     EXPECT_TRUE(own.count(id) || themes.count(id)) << id << " is neither an item of the game nor a shipped theme";
+}
+
+// The authoring load of the game reads the text tree from the resource folder: it is the tree the resource
+// was compiled from.
+TEST(ShippedStart, AuthoringLoadReadsTheTextTreeBesideTheResources) {
+  rt::Resources::SetRoot(NIB_RESOURCE_DIR);
+  Data::JsonFileSystem::SetFileSystem(std::make_shared<Data::ResourceFileSystem>());
+  for (const std::string set : {"MASTER", "A"}) {
+    SCOPED_TRACE(set);
+    Root::SetPostfix(set);
+    rt::LogCapture log;
+    auto text = Root::Load();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(log.Count(rt::LogType::Warning) + log.Count(rt::LogType::Error), 0);
+    Data::LevelJson::AssignKeys(*text);
+    for (auto& theme : text->themes)
+      for (auto& level : theme->levels) Data::LevelChecker::FillAbsentCellArrays(*level);
+    auto binary = Shipped(set);
+    ASSERT_NE(binary, nullptr);
+    EXPECT_TRUE(text->SameDefinition(*binary));
+  }
+  Data::PackageManager designer;
+  designer.dataSetName = "A";
+  EXPECT_EQ(designer.GetDataPath(), std::string(NIB_RESOURCE_DIR) + "/Data/text/A/");
+  Root::Clear();
 }
 
 TEST(ShippedStart, FreshInstallPlaysSetAOverTheMaster) {
