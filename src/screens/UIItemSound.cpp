@@ -1,6 +1,7 @@
 #include "screens/UIItemSound.h"
 
 #include "framework/sound/QVSoundHelper.h"
+#include "runtime/GameObject.h"
 
 void UIItemSound::PlaySound(std::string_view clipName) {
   if (!clipName.empty()) QVSoundHelper::Play(clipName, false, 1.f);
