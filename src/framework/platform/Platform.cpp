@@ -17,7 +17,7 @@
 #include "runtime/GameObject.h"
 #include "runtime/Log.h"
 #include "runtime/Prefs.h"
-#include "runtime/World.h"
+#include "runtime/detail/World.h"
 #include "runtime/android/Java.h"
 #include "runtime/vendor/Services.h"
 #include "runtime/Reset.h"

@@ -48,6 +48,12 @@ void Screen::SetOrientation(ScreenOrientation o) {
 }
 ScreenOrientation Screen::deviceOrientation() { return S().device; }
 void Screen::SetDeviceOrientation(ScreenOrientation o) { S().device = o; }
+void Screen::FollowWindowShape(int w, int h) {
+  if (w <= 0 || h <= 0) return;
+  ScreenOrientation shape = w > h ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
+  S().device = shape;
+  if (S().orientation != ScreenOrientation::AutoRotation) S().orientation = shape;
+}
 Rect Screen::safeArea() {
   auto& s = S();
   return s.safeAreaSet ? s.safeArea : Rect(0, 0, static_cast<float>(s.width), static_cast<float>(s.height));
