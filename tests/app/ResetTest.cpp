@@ -11,6 +11,9 @@
 #include "framework/platform/PlatformContext.h"
 #include "framework/platform/PlatformServices.h"
 #include "framework/tasks/TaskRunner.h"
+#include "leveldata/DataContainer.h"
+#include "leveldata/JsonFileSystem.h"
+#include "leveldata/MemoryFileSystem.h"
 #include "runtime/Application.h"
 #include "runtime/GameObject.h"
 #include "runtime/Log.h"
@@ -39,6 +42,9 @@ TEST(ResetTest, EveryLayersStaticsComeBackToTheirDefaults) {
   Pallomir::PlatformServices::LogEvent = [](const std::string&, const std::vector<std::string>&) {};
   rt::BuildThenWake([] { Pallomir::Context::QVPlatform = rt::GameObject::Create("ctx")->AddComponent<PlatformContext>(); });
   auto runner = Pallomir::TaskRunner::Instance();
+  // The level data.
+  Root::SetPostfix("A");
+  Data::JsonFileSystem::SetFileSystem(std::make_shared<Data::MemoryFileSystem>());
 
   rt::ResetAll();
 
@@ -57,17 +63,23 @@ TEST(ResetTest, EveryLayersStaticsComeBackToTheirDefaults) {
   EXPECT_FALSE(Pallomir::Context::QVPlatform);
   EXPECT_EQ(runner->runner(), nullptr);           // the old runner is inert
   EXPECT_NE(Pallomir::TaskRunner::Instance(), runner);  // and a new one is made on demand
+
+  EXPECT_EQ(Root::GetPostfix(), "");
+  EXPECT_FALSE(Data::JsonFileSystem::HasVaileFileSystem());
   rt::ResetAll();
 }
 
 TEST(ResetTest, LayersResetFromTheHighestDownAndEachStaticOnce) {
+  Root::GetPostfix();  // links the level data's holder, and so its reset
   std::string order = rt::ResetOrderForTests();
-  size_t framework = order.find("Framework/"), runtime = order.find("Runtime/");
+  size_t levelData = order.find("LevelData/"), framework = order.find("Framework/"), runtime = order.find("Runtime/");
+  ASSERT_NE(levelData, std::string::npos);
   ASSERT_NE(framework, std::string::npos);
   ASSERT_NE(runtime, std::string::npos);
+  EXPECT_LT(order.rfind("LevelData/"), framework);
   EXPECT_LT(order.rfind("Framework/"), runtime);
   for (const char* name : {"Runtime/Prefs", "Runtime/Input", "Runtime/Screen", "Framework/TaskRunner",
-                           "Framework/Platform", "Framework/Context"}) {
+                           "Framework/Platform", "Framework/Context", "LevelData/DataContainer"}) {
     size_t at = order.find(std::string(name) + " ");
     EXPECT_NE(at, std::string::npos) << name;
     EXPECT_EQ(order.find(std::string(name) + " ", at + 1), std::string::npos) << name;
