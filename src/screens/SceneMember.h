@@ -2,7 +2,7 @@
 // Builds the layout the screen manager expects of every screen member, for prefab and scene builders:
 // the member object under its root, a direct child "cam" with an orthographic camera (which the UI
 // manager casts touches through) and a direct child "curtain" with a box collider in front of the
-// content, inactive. Put the member's content under the member and its handler on it.
+// content, on until the member is shown. Put the member's content under the member and its handler on it.
 #include <string>
 
 #include "runtime/GameObject.h"

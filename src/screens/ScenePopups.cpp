@@ -140,7 +140,9 @@ rt::Routine Scene::CoShowPopupInternal(Member popup, rt::Any param, Member prevP
   Debugger::AssertInspector(GetHandler(p));
   SendTo(p, "DoDataExchange", {}, rt::SendMessageOptions::RequireReceiver);
   SendTo(p, "OnEnterPopup", param.has_value() ? param : rt::Any(p), rt::SendMessageOptions::RequireReceiver);
-  if (IAnimationHandler* anim = AnimationOf(popup.get()); anim && !skipAnim) co_yield anim->CoShowAnimation();
+  // No declarations in conditions around a suspension: the compiler keeps them off the routine's frame.
+  IAnimationHandler* showAnim = skipAnim ? nullptr : AnimationOf(popup.get());
+  if (showAnim) co_yield showAnim->CoShowAnimation();
   // A popup opened over this one meanwhile keeps this one's curtain on.
   if (popup && S().currentPopup == popup) SetCurtain(popup.get(), false);
   count.Now();
@@ -211,7 +213,8 @@ rt::Routine Scene::CoClosePopupInternal(Member popup, bool skipAnim, Callback ca
     SetCurtain(p, true);
     SendTo(p, "OnWillLeavePopup", {}, rt::SendMessageOptions::DontRequireReceiver);
   }
-  if (IAnimationHandler* anim = AnimationOf(popup.get()); anim && !skipAnim) co_yield anim->CoHideAnimation();
+  IAnimationHandler* hideAnim = skipAnim ? nullptr : AnimationOf(popup.get());
+  if (hideAnim) co_yield hideAnim->CoHideAnimation();
   if (rt::GameObject* p = popup.get()) {
     SendTo(p, "OnLeavePopup", {}, rt::SendMessageOptions::DontRequireReceiver);
     p->SetActive(false);
