@@ -5,6 +5,7 @@
 #include "runtime/draw/Camera.h"
 #include "screens/IAnimationHandler.h"
 #include "screens/Scene.h"
+#include "screens/SceneMember.h"
 #include "screens/SceneState.h"
 #include "screens/ScreenServices.h"
 
@@ -178,8 +179,12 @@ bool Scene::ClosePopup(std::string_view popupName, const rt::Any& param) {
   Member prevPopup = s.popupStack.empty() ? Member() : s.popupStack.back().popup;
   PopupItem prevItem(closing);
   if (closing.HasNext()) {
-    // The first follow-up takes the closed popup's slot (and so its camera depth).
+    // The first follow-up takes the closed popup's slot, and its camera the slot's depth at once: a
+    // popup opened from the close callback goes over it before it shows, and must land above it.
     closing.Next();
+    rt::Camera* slotCam = prevItem.popup ? SceneMember::CameraOf(prevItem.popup.get()) : nullptr;
+    rt::Camera* nextCam = closing.popup ? SceneMember::CameraOf(closing.popup.get()) : nullptr;
+    if (slotCam && nextCam) nextCam->depth = slotCam->depth;
     s.popupStack.push_back(std::move(closing));
   }
   s.currentPopup = s.popupStack.empty() ? Member() : s.popupStack.back().popup;
