@@ -256,6 +256,8 @@ class Scene {
   // The current screen (active or not), then the active popups from the top down and the active
   // overlays in registration order.
   static void CollectOnScreen(std::vector<rt::GameObject*>& out);
+  // The registered popup of that name when it is not on the stack yet; null (and an assertion) else.
+  static rt::GameObject* OpenablePopup(std::string_view popupName);
   static void ShowPopupInternal(PopupItem& item, Member prevPopup);
   static void ClosePopupInternal(Member popup, Callback callback);
   static void ShowInterstitialWithSceneLock(Member popup, bool isIn, std::function<void(bool)> callback);

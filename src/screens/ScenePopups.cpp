@@ -66,18 +66,23 @@ void Scene::PopupItem::Next() {
 
 // ---- Opening -------------------------------------------------------------------------------------
 
-bool Scene::ShowPopup(std::string_view popupName, const rt::Any& param, ResultCallback onClose) {
-  auto& s = S();
+rt::GameObject* Scene::OpenablePopup(std::string_view popupName) {
   rt::GameObject* popup = FindRegisteredPopup(popupName);
   Debugger::Assert(popup != nullptr, screens_detail::Quoted(popupName, " popup not found."));
-  if (!popup) return false;
+  if (!popup) return nullptr;
   bool shown = false;
-  for (const PopupItem& entry : s.popupStack) {
+  for (const PopupItem& entry : S().popupStack) {
     bool same = entry.popup.get() == popup;
     Debugger::Assert(!same, screens_detail::Quoted(popupName, " popup aleady shown."));
     shown = shown || same;
   }
-  if (shown) return false;
+  return shown ? nullptr : popup;
+}
+
+bool Scene::ShowPopup(std::string_view popupName, const rt::Any& param, ResultCallback onClose) {
+  auto& s = S();
+  rt::GameObject* popup = OpenablePopup(popupName);
+  if (!popup) return false;
   Member prevPopup = s.popupStack.empty() ? Member() : s.popupStack.back().popup;
   s.currentPopup = popup;
   s.popupStack.emplace_back(popup, param, std::move(onClose));
@@ -88,16 +93,8 @@ bool Scene::ShowPopup(std::string_view popupName, const rt::Any& param, ResultCa
 
 bool Scene::QueuePopup(std::string_view popupName, const rt::Any& param, ResultCallback onClose) {
   auto& s = S();
-  rt::GameObject* popup = FindRegisteredPopup(popupName);
-  Debugger::Assert(popup != nullptr, screens_detail::Quoted(popupName, " popup not found."));
+  rt::GameObject* popup = OpenablePopup(popupName);
   if (!popup) return false;
-  bool shown = false;
-  for (const PopupItem& entry : s.popupStack) {
-    bool same = entry.popup.get() == popup;
-    Debugger::Assert(!same, screens_detail::Quoted(popupName, " popup aleady shown."));
-    shown = shown || same;
-  }
-  if (shown) return false;
   if (s.popupStack.empty()) return ShowPopup(popupName, param, std::move(onClose));
   // The follow-up belongs to the entry on top now: it shows when that popup has closed.
   s.popupStack.back().Append(PopupItem(popup, param, std::move(onClose)));
