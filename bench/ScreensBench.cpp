@@ -4,12 +4,10 @@
 
 #include <string>
 
-#include "framework/tasks/TaskRunner.h"
 #include "runtime/Application.h"
 #include "runtime/GameObject.h"
 #include "runtime/Log.h"
 #include "runtime/Reset.h"
-#include "runtime/tween/Tweens.h"
 #include "screens/IGameScene.h"
 #include "screens/IPopupWnd.h"
 #include "screens/IUIOverlay.h"
@@ -61,9 +59,7 @@ RT_MESSAGES(BenchPopup, {"Ping", &BenchPopup::Ping});
 // 8 screens, 18 popups and 4 overlays (30 members); the manager shows its first screen.
 void BuildGame() {
   rt::Log::SetStderr(false);
-  Pallomir::TaskRunner::Instance()->Destroy();
   rt::ResetAll();
-  rt::tw::ResetForTests();
   SceneMember::Roots roots = SceneMember::BuildRoots();
   SceneMember::Layout layout;
   int n = 0;
@@ -97,7 +93,6 @@ void Settle() {
 }
 
 void TearDown() {
-  Pallomir::TaskRunner::Instance()->Destroy();
   rt::ResetAll();
   rt::Log::SetStderr(true);
 }

@@ -21,10 +21,6 @@ class SceneChangeTest : public ScreensTest {
       tracked.emplace_back(name, values);
     };
   }
-  void TearDown() override {
-    Pallomir::PlatformServices::LogEvent = nullptr;
-    ScreensTest::TearDown();
-  }
   std::vector<std::string> History() {
     const auto& h = Scene::History();
     return {h.begin(), h.end()};
@@ -54,8 +50,17 @@ TEST_F(SceneChangeTest, TheFirstChangeRegistersSkipsTheOutHalfAndRecordsTheBootT
   EXPECT_GT(boot, 0.9f);  // half a second of start-up and the half-second in-half
   EXPECT_NEAR(std::stof(tracked[0].second[0]), boot, 1e-4f);
 
+  int entered = 0, left = 0;
+  Scene::onSceneEntered = [&] { ++entered; };
+  Scene::onSceneLeaved = [&] {
+    ++left;
+    EXPECT_FALSE(Member("A")->activeSelf());  // raised once the screen left is put away
+  };
   StartOn("B");
   EXPECT_EQ(tracked.size(), 1u);
+  EXPECT_EQ(entered, 1);
+  EXPECT_EQ(left, 1);
+  Scene::onSceneLeaved = nullptr;
   // Without a parameter the screen receives its own object.
   StartOn("A");
   ASSERT_NE(rt::AnyAs<rt::GameObject*>(a->lastParam), nullptr);

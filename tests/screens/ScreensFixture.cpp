@@ -2,7 +2,6 @@
 
 #include "framework/tasks/TaskManager.h"
 #include "runtime/Application.h"
-#include "runtime/tween/Tweens.h"
 
 std::vector<std::string>& Events::All() {
   static std::vector<std::string> events;
@@ -41,7 +40,6 @@ void FakeAds::ShowInterstitial(const std::string& zone, bool isEnter, std::funct
 
 void ScreensTest::SetUp() {
   FrameworkTest::SetUp();
-  rt::tw::ResetForTests();  // the engine's reset leaves tweens of destroyed targets until their next step
   UseCountry("KR");  // assertions are reported
   log = std::make_unique<rt::LogCapture>();
   Events::All().clear();
