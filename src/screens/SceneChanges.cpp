@@ -26,18 +26,14 @@ namespace {
 // does not leave every later change waiting.
 class ChangeGuard {
  public:
-  ChangeGuard() : generation_(++Generation()) { S().changing = true; }
+  ChangeGuard() : generation_(++S().changeGeneration) { S().changing = true; }
   ~ChangeGuard() { Finish(); }
   ChangeGuard(const ChangeGuard&) = delete;
   ChangeGuard& operator=(const ChangeGuard&) = delete;
   void Finish() {
     if (done_) return;
     done_ = true;
-    if (Generation() == generation_) S().changing = false;
-  }
-  static int& Generation() {
-    static int generation = 0;
-    return generation;
+    if (S().changeGeneration == generation_) S().changing = false;
   }
 
  private:
