@@ -107,6 +107,9 @@ class Scene {
   static rt::Camera* GetCamera(rt::GameObject* sceneMember);
   static rt::GameObject* GetCurtain(rt::GameObject* sceneMember);
   static IHandlerBase* GetHandler(rt::GameObject* obj);
+  // The handler of the registered screen, popup or overlay of that name: the component whose type is
+  // named after it with "Handler" appended, else its first handler; null for an unknown name.
+  static IHandlerBase* GetHandler(std::string_view memberName);
   template <class T>
   static T* GetHandlerTyped(rt::GameObject* obj) {
     return obj ? obj->GetComponent<T>() : nullptr;

@@ -52,6 +52,13 @@ rt::GameObject* SceneMember::Build(rt::Transform* root, std::string name, const 
   return member;
 }
 
+rt::GameObject* SceneMember::BuildWithNamedHandler(rt::Transform* root, std::string name, const Layout& layout) {
+  std::string handler = std::string(name).append("Handler");
+  rt::GameObject* member = Build(root, std::move(name), layout);
+  member->AddComponent(handler);
+  return member;
+}
+
 rt::Camera* SceneMember::CameraOf(rt::GameObject* member) {
   if (!member) return nullptr;
   rt::Transform* t = member->transform()->Find("cam");

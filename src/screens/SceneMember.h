@@ -37,5 +37,9 @@ class SceneMember {
   static Handler* Build(rt::Transform* root, std::string name, const Layout& layout) {
     return Build(root, std::move(name), layout)->AddComponent<Handler>();
   }
+  // With the handler registered under the member's name followed by "Handler" ("PlayScene" gets the
+  // component registered as "PlaySceneHandler"); the member without a handler, and an error, when no
+  // such component type is registered.
+  static rt::GameObject* BuildWithNamedHandler(rt::Transform* root, std::string name, const Layout& layout);
   static rt::Camera* CameraOf(rt::GameObject* member);
 };

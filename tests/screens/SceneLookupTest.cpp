@@ -13,6 +13,30 @@
 
 class SceneLookupTest : public ScreensTest {};
 
+// A handler named after its screen, as the game's screens are.
+class NamedScreenHandler : public IGameScene {
+  RT_COMPONENT(NamedScreenHandler, IGameScene, "Test.NamedScreenHandler")
+
+ public:
+  NamedScreenHandler() = default;
+  void DoDataExchange() override {}
+  void OnEnterScene(const rt::Any&) override {}
+  void OnLeaveScene() override {}
+};
+
+TEST_F(SceneLookupTest, AMembersHandlerIsTheComponentNamedAfterIt) {
+  SceneMember::BuildWithNamedHandler(roots.gameScene->transform(), "NamedScreen", {});
+  rt::GameObject* named = SceneMember::Build(roots.gameScene->transform(), "NamedScreen", {});  // replaces it
+  named->AddComponent<TestScreen>();  // the first handler, not the named one
+  named->AddComponent("NamedScreenHandler");
+  rt::GameObject* missing = SceneMember::BuildWithNamedHandler(roots.popupWnd->transform(), "Unnamed", {});
+  EXPECT_EQ(log->Count(rt::LogType::Error, "'UnnamedHandler' is not registered"), 1);
+  EXPECT_EQ(Scene::GetHandler(missing), nullptr);
+  Scene::Init();
+  EXPECT_EQ(Scene::GetHandler("NamedScreen"), named->GetComponent<NamedScreenHandler>());
+  EXPECT_EQ(Scene::GetHandler("Nobody"), nullptr);
+}
+
 TEST_F(SceneLookupTest, HandlersCamerasAndBoundsAreFoundFromAnyObjectOfAMember) {
   AddScreen("A");
   Scene::Init();
