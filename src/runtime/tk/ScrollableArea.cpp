@@ -122,8 +122,18 @@ void ScrollableArea::BackgroundDown(UIItem* item) {
 
 void ScrollableArea::BackgroundRelease(UIItem*) {
   if (!tracking_) return;
+  LetGo();
+}
+
+void ScrollableArea::LetGo() {
   tracking_ = false;
-  if (swiping_) gliding_ = true;
+  if (!swiping_) return;
+  if (glideAfterRelease) {
+    gliding_ = true;
+    return;
+  }
+  velocity_ = 0.f;
+  EndSwipe();
 }
 
 void ScrollableArea::EndSwipe() {
@@ -142,8 +152,7 @@ void ScrollableArea::UpdateSwipe() {
   float range = Range();
   if (tracking_) {
     if (!Input::GetMouseButton(0) && !Input::GetMouseButtonUp(0)) {
-      tracking_ = false;  // the press was lost without a release
-      if (swiping_) gliding_ = true;
+      LetGo();  // the press was lost without a release
       return;
     }
     float axis = AxisPosition(Input::mousePosition());

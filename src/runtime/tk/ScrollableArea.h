@@ -70,6 +70,9 @@ class ScrollableArea : public Behaviour {
   bool allowSwipeScrollingBeyondEdge = true;
   // Share of the speed kept after one second of gliding.
   float swipeDecay = 0.05f;
+  // Off: a release ends the swipe scroll at once, without gliding on (a paged area settles the content
+  // with its own tween, which a glide would pull against).
+  bool glideAfterRelease = true;
 
   float ContentLength() const { return contentLength_; }
   void SetContentLength(float length);
@@ -109,6 +112,7 @@ class ScrollableArea : public Behaviour {
   void PlaceContent();
   void UnpressChildren();
   void EndSwipe();
+  void LetGo();
   float contentLength_ = 1.f;
   float visibleAreaLength_ = 1.f;
   float raw_ = 0.f;
