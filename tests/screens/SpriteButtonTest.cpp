@@ -29,7 +29,6 @@ class SpriteButtonTest : public ToolkitExtTest {
  protected:
   void SetUp() override {
     ToolkitExtTest::SetUp();
-    rt::Audio::ResetForTests();
     g_log.clear();
     heard = 0;
     screen = rt::GameObject::Create("screen");

@@ -20,7 +20,6 @@ class ToolkitExtTest : public RuntimeTest {
     RuntimeTest::SetUp();
     rt::Screen::SetSize(640, 960);
     rt::Screen::SetDpi(160);
-    rt::Input::ResetForTests();
     auto* go = rt::GameObject::Create("cam");
     go->SetTag("MainCamera");
     go->transform()->SetPosition({0, 0, -10});

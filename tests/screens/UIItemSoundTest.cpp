@@ -15,12 +15,8 @@ class UIItemSoundTest : public ToolkitExtTest {
   void SetUp() override {
     ToolkitExtTest::SetUp();
     rt::Resources::SetRoot(NIB_RESOURCE_DIR);
-    QVSoundHelper::ResetForTests();
-    rt::Audio::ResetForTests();
   }
   void TearDown() override {
-    QVSoundHelper::ResetForTests();
-    rt::Audio::ResetForTests();
     ToolkitExtTest::TearDown();
   }
 };
