@@ -23,23 +23,6 @@
 
 namespace {
 
-// A level-package page: its level buttons in a W x H grid centred on the page.
-class BenchPackagePage : public rt::Behaviour, public IPackagePage {
-  RT_COMPONENT(BenchPackagePage, rt::Behaviour, "Bench.PackagePage")
- public:
-  void Reset(SpriteScrollPage* area) override {
-    const int w = area->packageWidth, h = area->packageHeight;
-    while (static_cast<int>(levels.size()) < w * h) levels.emplace_back(rt::Instantiate(area->levelTemplate, transform()));
-    for (int i = 0; i < h; ++i)
-      for (int j = 0; j < w; ++j)
-        levels[j + i * w]->transform()->SetLocalPosition({(j - (w - 1) * 0.5f) * 1.1f, ((h - 1) * 0.5f - i) * 1.3f, -1});
-  }
-  rt::GameObject* LevelAt(int index) const override {
-    return index >= 0 && index < static_cast<int>(levels.size()) ? levels[index].get() : nullptr;
-  }
-  std::vector<rt::Ref<rt::GameObject>> levels;
-};
-
 // The world map's part: every level is open and shows its number.
 class LevelFiller : public rt::Behaviour, public IScrollLevel {
   RT_COMPONENT(LevelFiller, rt::Behaviour, "Bench.LevelFiller")
@@ -65,7 +48,6 @@ struct PagedWorld {
 // that passes its presses to the area; 20 pages to swipe through, an automatic scrollbar.
 PagedWorld Build() {
   rt::ResetAll();
-  rt::Input::ResetForTests();
   rt::Screen::SetSize(640, 960);
   rt::Screen::SetDpi(160);
   PagedWorld w;
@@ -103,7 +85,8 @@ PagedWorld Build() {
     w.page->packageWidth = 5;
     w.page->packageHeight = 2;
     w.page->levelTemplate = "BenchLevel";
-    w.page->packagePageType = "Bench.PackagePage";
+    w.page->levelSize = {1, 1};
+    w.page->packageMargin = {0.1f, 0.3f};
     w.page->eventListener = filler->gameObject();
   });
   w.page->SetPageCount(20);

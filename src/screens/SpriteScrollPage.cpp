@@ -14,10 +14,11 @@
 #include "runtime/tk/ScrollableArea.h"
 #include "runtime/tk/UIItem.h"
 #include "runtime/tween/Tweens.h"
+#include "screens/PackagePage.h"
 
 namespace {
 
-IPackagePage* PackageOf(rt::GameObject* page) { return page ? page->GetComponent<IPackagePage>() : nullptr; }
+PackagePage* PackageOf(rt::GameObject* page) { return page ? page->GetComponent<PackagePage>() : nullptr; }
 
 float Finite(float v) { return std::isfinite(v) ? v : 0.f; }
 
@@ -91,10 +92,10 @@ rt::GameObject* SpriteScrollPage::NewPage(rt::Transform* parent) {
   rt::GameObject* page = nullptr;
   if (!pageTemplate.empty()) page = rt::Instantiate(pageTemplate, parent);
   if (!page) page = rt::GameObject::Create("Page", parent);
-  if (useLevelPackage && !PackageOf(page)) page->AddComponent(packagePageType);
   if (useLevelPackage) {
-    if (IPackagePage* package = PackageOf(page)) package->Reset(this);
-    else rt::Log::Error("SpriteScrollPage.CreatePage : no '" + packagePageType + "' component to lay out levels");
+    PackagePage* package = PackageOf(page);
+    if (!package) package = page->AddComponent<PackagePage>();
+    package->Reset(*this);
   }
   return page;
 }
@@ -218,12 +219,12 @@ void SpriteScrollPage::UpdatePage(rt::GameObject* page, int i) {
   rt::Ref<SpriteScrollPage> self(this);
   if (IScrollPage* l = listener.get()) l->OnUpdatePage(this, page, i);
   if (!self || !Recycled() || !useLevelPackage) return;
-  IPackagePage* package = PackageOf(page);
+  PackagePage* package = PackageOf(page);
   IScrollLevel* levels = levelListener_.get();
   if (!package || !levels) return;
   for (int r = 0; r < packageHeight; ++r)
     for (int c = 0; c < packageWidth; ++c) {
-      rt::GameObject* level = package->LevelAt(packageWidth * r + c);
+      rt::GameObject* level = (*package)[packageWidth * r + c];
       if (!level) continue;
       int levelIndex = packageWidth * i * packageHeight + packageWidth * r + c;
       // Each level object decides afresh: a listener that leaves it unset hides it, rather than

@@ -44,15 +44,6 @@ class IScrollLevel : public IScrollPage {
                              bool& enable) = 0;
 };
 
-// What the area needs of the page of a level package: lay its grid out from the area's settings, and
-// give its level objects by index (row by row from the top, null past the end).
-class IPackagePage {
- public:
-  virtual ~IPackagePage() = default;
-  virtual void Reset(SpriteScrollPage* scrollPage) = 0;
-  virtual rt::GameObject* LevelAt(int index) const = 0;
-};
-
 class SpriteScrollPage : public rt::Behaviour {
   RT_COMPONENT(SpriteScrollPage, rt::Behaviour, "SpriteScrollPage")
 
@@ -69,9 +60,8 @@ class SpriteScrollPage : public rt::Behaviour {
   bool designInEditor = true;
   bool useLevelPackage = false;
   bool autoDeactivePage = true;
-  // The component type added to a level-package page template that has no package page.
-  std::string packagePageType = "PackagePage";
   rt::Ref<rt::tk::Camera> pageCamera;
+  // Read by each level package's PackagePage when it lays its grid out.
   rt::Vector2 packageMargin, packageOffset, levelSize;
   std::string pageTemplate, levelTemplate;  // prefab names
   rt::Ref<rt::GameObject> eventListener;

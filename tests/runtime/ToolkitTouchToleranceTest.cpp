@@ -24,7 +24,6 @@ class ToolkitTouchToleranceTest : public RuntimeTest {
     RuntimeTest::SetUp();
     rt::Screen::SetSize(640, 960);
     rt::Screen::SetDpi(160);
-    Input::ResetForTests();
     auto* c = rt::GameObject::Create("cam");
     c->SetTag("MainCamera");
     c->transform()->SetPosition({0, 0, -10});

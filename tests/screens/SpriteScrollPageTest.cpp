@@ -8,6 +8,7 @@
 #include "runtime/tk/Camera.h"
 #include "runtime/tk/ScrollableArea.h"
 #include "runtime/tk/UIItem.h"
+#include "screens/PackagePage.h"
 #include "screens/SpriteScrollPage.h"
 
 namespace {
@@ -15,20 +16,6 @@ namespace {
 using rt::GameObject;
 
 std::vector<std::string> g_heard;
-
-// A level-package page for these tests: W x H plain level objects, laid out in a row.
-class GridPage : public rt::Behaviour, public IPackagePage {
-  RT_COMPONENT(GridPage, rt::Behaviour, "Tests.GridPage")
- public:
-  void Reset(SpriteScrollPage* area) override {
-    while (static_cast<int>(levels.size()) < area->packageWidth * area->packageHeight)
-      levels.emplace_back(GameObject::Create("level" + std::to_string(levels.size()), transform()));
-  }
-  GameObject* LevelAt(int index) const override {
-    return index >= 0 && index < static_cast<int>(levels.size()) ? levels[index].get() : nullptr;
-  }
-  std::vector<rt::Ref<GameObject>> levels;
-};
 
 // Hears everything; shows the level objects whose index is in `shown`, and leaves `enable` alone for
 // odd indices not in it.
@@ -58,10 +45,12 @@ class SpriteScrollPageTest : public ToolkitExtTest {
     toolkitCamera = cam->gameObject()->AddComponent<rt::tk::Camera>();
     rt::Prefabs::Register("dot_on", [](GameObject& g) { g.SetName("on"); });
     rt::Prefabs::Register("dot_off", [](GameObject& g) { g.SetName("off"); });
+    rt::Prefabs::Register("level", [](GameObject&) {});
   }
   void TearDown() override {
     rt::Prefabs::Unregister("dot_on");
     rt::Prefabs::Unregister("dot_off");
+    rt::Prefabs::Unregister("level");
     ToolkitExtTest::TearDown();
   }
   // Configured before it wakes, as a screen asset is; `configure` adds to the defaults. A page count
@@ -189,7 +178,7 @@ TEST_F(SpriteScrollPageTest, IconsForFourPagesAreCentredAndTheCurrentOneSitsAtIt
     p.activePageIcon = "dot_on";
     p.deactivePageIcon = "dot_off";
     p.useLevelPackage = true;
-    p.packagePageType = "Tests.GridPage";
+    p.levelTemplate = "level";
     p.packageHeight = 2;
     p.levelSize = {1, 1.2f};
     p.packageMargin = {0.1f, 0.2f};
@@ -215,9 +204,10 @@ TEST_F(SpriteScrollPageTest, IconsForFourPagesAreCentredAndTheCurrentOneSitsAtIt
 TEST_F(SpriteScrollPageTest, RecycledPackagesShowThePagesAroundTheCurrentOneAndAskForEveryLevel) {
   SpriteScrollPage* page = Make(0, [](SpriteScrollPage& p) {
     p.useLevelPackage = true;
-    p.packagePageType = "Tests.GridPage";
+    p.levelTemplate = "level";
     p.packageWidth = 2;
     p.packageHeight = 2;
+    p.levelSize = {1, 1};
   });
   listener->maxShown = 6;
   page->SetPageCount(5);
@@ -227,9 +217,11 @@ TEST_F(SpriteScrollPageTest, RecycledPackagesShowThePagesAroundTheCurrentOneAndA
   EXPECT_EQ(current->name(), "Page1");
   EXPECT_NEAR(current->transform()->localPosition().x, 6.4f, 1e-5f);
   EXPECT_EQ(prev->name(), "Page0");
+  EXPECT_EQ(current->GetComponent<PackagePage>()->levels[3]->transform()->localPosition(), rt::Vector3(0.5f, -0.5f, -1))
+      << "laid out by the page from the area's grid";
   auto shown = [](rt::GameObject* p) {
     std::vector<bool> out;
-    for (auto& l : p->GetComponent<GridPage>()->levels) out.push_back(l->activeSelf());
+    for (auto& l : p->GetComponent<PackagePage>()->levels) out.push_back(l->activeSelf());
     return out;
   };
   // Levels 4..7 on page 1: 4 shown; 5 and 7 left unset, so hidden; 6 not below 6.

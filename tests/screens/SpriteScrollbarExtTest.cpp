@@ -1,4 +1,5 @@
 #include <cmath>
+#include <memory>
 
 #include "ToolkitExtFixture.h"
 #include "runtime/Resources.h"
@@ -6,32 +7,45 @@
 #include "runtime/tk/ScrollableArea.h"
 #include "runtime/tk/UIItem.h"
 #include "runtime/tk/UIManager.h"
+#include "screens/IHandlerBase.h"
 #include "screens/SpriteScrollbarExt.h"
 
 namespace {
 
 using rt::Vector3;
 
+class ListScreenHandler : public IHandlerBase {
+  RT_COMPONENT(ListScreenHandler, IHandlerBase, "Tests.ListScreenHandler")
+ public:
+  void DoDataExchange() override {}
+};
+
 class SpriteScrollbarExtTest : public ToolkitExtTest {
  protected:
   void SetUp() override {
     ToolkitExtTest::SetUp();
     rt::Resources::SetRoot(NIB_RESOURCE_DIR);
-    // A vertical list 10 long in a window 5 long; the area's object is its own background item.
-    auto* go = rt::GameObject::Create("list");
+    log = std::make_unique<rt::LogCapture>();
+    area = List(nullptr);
+    bar = dynamic_cast<SpriteScrollbarExt*>(area->scrollBar.get());
+  }
+  // A vertical list 10 long in a window 5 long; the area's object is its own background item.
+  rt::tk::ScrollableArea* List(rt::Transform* parent) {
+    auto* go = rt::GameObject::Create("list", parent);
     go->AddComponent<rt::BoxCollider>()->size = {6, 10, 0.2f};
     auto* bg = go->AddComponent<rt::tk::UIItem>();
     auto* content = rt::GameObject::Create("content", go->transform());
-    area = go->AddComponent<rt::tk::ScrollableArea>();
-    area->contentContainer = content->transform();
-    area->SetBackgroundUIItem(bg);
-    area->createAutoScrollbar = true;
-    area->SetContentLength(10);
-    area->SetVisibleAreaLength(5);
+    auto* a = go->AddComponent<rt::tk::ScrollableArea>();
+    a->contentContainer = content->transform();
+    a->SetBackgroundUIItem(bg);
+    a->createAutoScrollbar = true;
+    a->SetContentLength(10);
+    a->SetVisibleAreaLength(5);
     Frame();
-    bar = dynamic_cast<SpriteScrollbarExt*>(area->scrollBar.get());
+    return a;
   }
   float Alpha() const { return bar->mat->GetColor("Main Color").a; }
+  std::unique_ptr<rt::LogCapture> log;
   rt::tk::ScrollableArea* area = nullptr;
   SpriteScrollbarExt* bar = nullptr;
 };
@@ -52,6 +66,24 @@ TEST_F(SpriteScrollbarExtTest, TheAutomaticBarIsHalfAMillimetreWideAtTheRightEdg
   EXPECT_NEAR(bar->top->transform()->localPosition().y, 2.375f / 2, 1e-6f);
   EXPECT_NEAR(bar->pivotPosY, -(2.375f / 2 + 0.025f * 2.375f), 1e-6f);
   EXPECT_EQ(Alpha(), 0.f) << "invisible until a swipe";
+  EXPECT_EQ(log->Count(rt::LogType::Error, "the screen camera of 'AutoScrollBar' was not found"), 1)
+      << "outside any screen it measures with the main camera";
+}
+
+TEST_F(SpriteScrollbarExtTest, InsideAScreenTheBarMeasuresAndPlacesItselfWithTheScreensCamera) {
+  log->Clear();
+  auto* screen = rt::GameObject::Create("WorldScene");
+  screen->AddComponent<ListScreenHandler>();
+  auto* screenCam = rt::GameObject::Create("cam", screen->transform());
+  screenCam->transform()->SetPosition({20, 0, -10});
+  screenCam->AddComponent<rt::Camera>()->orthographicSize = 2.5f;
+  auto* inner = dynamic_cast<SpriteScrollbarExt*>(List(screen->transform())->scrollBar.get());
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->BarCamera(), screenCam->GetComponent<rt::Camera>());
+  const float width = 0.25f * PerMillimetre();  // half the height shown: half the world per millimetre
+  EXPECT_NEAR(inner->SCROLLBAR_WIDTH(), width, 1e-6f);
+  EXPECT_NEAR(inner->transform()->position().x, 20 + 5.f / 3.f - 2 * width, 1e-5f);
+  EXPECT_EQ(log->Count(rt::LogType::Error), 0);
 }
 
 TEST_F(SpriteScrollbarExtTest, ItFadesInOverAFifthOfASecondAndOutAfterADelay) {

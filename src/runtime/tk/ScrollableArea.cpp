@@ -11,10 +11,18 @@
 
 namespace rt::tk {
 
-std::function<Scrollbar*(ScrollableArea&)> ScrollableArea::autoScrollbarFactory;
+ScrollableArea::ScrollbarFactory ScrollableArea::autoScrollbarFactory;
 namespace {
+// A registration, like a type's: it outlives the reset. Function-local, so installing it from another
+// file's static initialiser is safe.
+ScrollableArea::ScrollbarFactory& InstalledFactory() {
+  static ScrollableArea::ScrollbarFactory f;
+  return f;
+}
 const bool kReset = RegisterReset(Layer::Runtime, "ScrollableArea", [] { ScrollableArea::autoScrollbarFactory = nullptr; });
 }  // namespace
+
+void ScrollableArea::InstallAutoScrollbarFactory(ScrollbarFactory factory) { InstalledFactory() = std::move(factory); }
 
 // ---- Scrollbar ------------------------------------------------------------------------------------
 
@@ -203,7 +211,10 @@ void ScrollableArea::UpdateSwipe() {
 
 void ScrollableArea::Start() {
   PlaceContent();
-  if (!scrollBar && createAutoScrollbar && autoScrollbarFactory) scrollBar.Reset(autoScrollbarFactory(*this));
+  if (!scrollBar && createAutoScrollbar) {
+    const ScrollbarFactory& make = autoScrollbarFactory ? autoScrollbarFactory : InstalledFactory();
+    if (make) scrollBar.Reset(make(*this));
+  }
   if (Scrollbar* bar = scrollBar.get()) {
     bar->OnAreaLengths(visibleAreaLength_, contentLength_);
     bar->SetScrollPercentWithoutEvent(raw_);

@@ -90,8 +90,12 @@ class ScrollableArea : public Behaviour {
   Ref<GameObject> sendMessageTarget;
   std::string SendMessageOnScrollMethodName;
 
-  // Creates the scrollbar when the area starts without one (set by the layer that owns the bar kind).
-  static std::function<Scrollbar*(ScrollableArea&)> autoScrollbarFactory;
+  using ScrollbarFactory = std::function<Scrollbar*(ScrollableArea&)>;
+  // Creates the scrollbar when the area starts without one and asks for one: this one when set (tests;
+  // cleared by the reset), else the one installed once by the layer that owns the bar kind (kept by
+  // the reset, like a type registration; safe to install during static initialisation).
+  static ScrollbarFactory autoScrollbarFactory;
+  static void InstallAutoScrollbarFactory(ScrollbarFactory factory);
   bool createAutoScrollbar = false;
 
   // The per-frame swipe step (called by the UI manager's input update); public for tests.

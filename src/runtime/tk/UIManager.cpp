@@ -5,7 +5,6 @@
 #include "runtime/FrameHooks.h"
 #include "runtime/GameObject.h"
 #include "runtime/Log.h"
-#include "runtime/Reset.h"
 #include "runtime/Time.h"
 #include "runtime/draw/Camera.h"
 #include "runtime/draw/Screen.h"
@@ -30,12 +29,6 @@ Ref<UIManager>& Current() {
 // Per run, not per manager: a second manager must not report again.
 bool g_firstTouchReported = false;
 bool g_firstItemReported = false;
-
-void ResetRunState() {
-  UIManager::ResetRunReportsForTests();
-  UIManager::trackerEvent = nullptr;
-}
-const bool kReset = RegisterReset(Layer::Runtime, "tk.UIManager", &ResetRunState);
 
 }  // namespace
 
