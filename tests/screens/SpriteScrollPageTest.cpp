@@ -150,6 +150,36 @@ TEST_F(SpriteScrollPageTest, FlicksMoveOnePageInTheirDirectionAndNeverPastTheEnd
   }
 }
 
+TEST_F(SpriteScrollPageTest, WithoutScreenLengthPagesTheGapDecidesAndFlicksGoToTheNearestPage) {
+  struct Case {
+    float startValue;  // where the content was pressed
+    float delta;
+    float seconds;
+    int to;
+  };
+  const Case cases[] = {
+      {0.f, 0.35f, 0.1f, 1},   // a flick that left the content nearest page 1 (1.4 pages in)
+      {0.f, 0.02f, 0.1f, 1},   // nearest is still the current page: one step in the flick's direction
+      {0.f, 0.6f, 0.1f, 2},    // nearest page 2 (2.4 pages in)
+      {0.5f, 0.1f, 0.5f, 2},   // slow: the nearest page, even when it is the current one
+  };
+  for (const Case& c : cases) {
+    SpriteScrollPage* page = Make(5, [](SpriteScrollPage& p) { p.pageLengthIsScreen = false; });
+    page->SetPageGap(5.f);
+    EXPECT_FLOAT_EQ(area->ContentLength(), 25.f);
+    EXPECT_FLOAT_EQ(area->VisibleAreaLength(), 5.f);
+    page->ChangePage(rt::Mathf::RoundToInt(c.startValue * 4), false, 0);
+    Swipe(page, c.delta, c.seconds);
+    EXPECT_EQ(page->PageIndex(), c.to) << c.startValue << " by " << c.delta;
+    rt::DestroyImmediate(page->gameObject());
+  }
+  rt::LogCapture log;
+  SpriteScrollPage* page = Make(2);
+  page->SetPageGap(-1.f);
+  EXPECT_EQ(page->PageGap(), 0.f);
+  EXPECT_EQ(log.Count(rt::LogType::Error, "is no page length"), 1);
+}
+
 TEST_F(SpriteScrollPageTest, ADragOfMoreThanAPageJumpsWithoutATweenAndNeverLeavesTheRange) {
   SpriteScrollPage* page = Make(5);
   Swipe(page, 0.3f, 0.5f);  // 0.5 x (1 - 1.2) < 0
