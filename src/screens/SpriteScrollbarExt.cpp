@@ -42,7 +42,6 @@ bool SpriteScrollbarExt::Install() {
 }
 
 void SpriteScrollbarExt::Awake() {
-  (void)kInstalled;
   mat = rt::Material::Load("autoScrollMat");
   matColor = {0, 0, 0, 0};
   mat->SetColorValue(matColor);
