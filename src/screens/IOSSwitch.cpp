@@ -4,11 +4,13 @@
 
 #include "framework/diagnostics/Debugger.h"
 #include "runtime/GameObject.h"
+#include "runtime/Prefab.h"
 #include "runtime/draw/Camera.h"
 #include "runtime/draw/Renderer.h"
 #include "runtime/input/Input.h"
 #include "runtime/physics/Collider.h"
 #include "runtime/tk/SlicedSprite.h"
+#include "runtime/tk/SpriteCollection.h"
 #include "runtime/tk/UIManager.h"
 #include "runtime/tween/Tweens.h"
 
@@ -16,6 +18,9 @@ using rt::Vector2;
 using rt::Vector3;
 
 RT_MESSAGES(IOSSwitch, {"Switch", &IOSSwitch::Switch});
+
+// The ready-made switch of the widgets atlas: Widget::Create<IOSSwitch>() (or Instantiate) gives one.
+static const bool kPrefab = (rt::Prefabs::Register("widgets/IOSSwitch", &IOSSwitch::BuildDefault), true);
 
 namespace {
 // The box around every renderer of the object and its active children, centred on the object when
@@ -31,6 +36,35 @@ rt::Bounds RenderBound(rt::GameObject* go) {
   return b;
 }
 }  // namespace
+
+void IOSSwitch::BuildDefault(rt::GameObject& root) {
+  auto atlas = rt::tk::SpriteCollection::Load("widgets");
+  auto* sw = root.AddComponent<IOSSwitch>();
+  auto* back = rt::GameObject::Create("bgBack", root.transform())->AddComponent<rt::tk::Sprite>();
+  back->SetSprite(atlas, "switch_back");
+  back->SetColor(sw->bgBackOffColor);
+  rt::GameObject* frontObject = rt::GameObject::Create("bgFront", root.transform());
+  frontObject->transform()->SetLocalPosition({0, 0, -0.05f});
+  auto* front = frontObject->AddComponent<rt::tk::Sprite>();
+  front->SetSprite(atlas, "switch_front");
+  rt::GameObject* knobObject = rt::GameObject::Create("handler", root.transform());
+  auto* knob = knobObject->AddComponent<rt::tk::SlicedSprite>();
+  knob->SetSprite(atlas, "switch_knob");
+  const rt::tk::SpriteDefinition* def = knob->CurrentSprite();
+  const Vector2 knobSize = def ? def->untrimmedSize() : Vector2(0.6f, 0.6f);
+  knob->SetDimensions(def ? Vector2(knobSize.x / def->texelSize.x, knobSize.y / def->texelSize.y) : Vector2(60, 60));
+  knob->SetAnchor(sw->anchorML);
+  // Off: the knob's left edge handlerOffsetX in from the plate's left end (the plate is two knobs wide).
+  knobObject->transform()->SetLocalPosition({-(knobSize.x - sw->handlerOffsetX), 0, -0.1f});
+  knobObject->AddComponent<rt::BoxCollider>()->size = {knobSize.x, knobSize.y, 0.2f};
+  auto* item = knobObject->AddComponent<rt::tk::UIItem>();
+  item->sendMessageTarget = &root;
+  item->SendMessageOnClickMethodName = "Switch";
+  sw->bgBack = back;
+  sw->bgFront = front;
+  sw->handler = knob;
+  sw->uiItem = item;
+}
 
 rt::tk::UIItem* IOSSwitch::HandlerItem() const { return handler ? handler->GetComponent<rt::tk::UIItem>() : nullptr; }
 

@@ -77,6 +77,8 @@ class IOSSwitch : public rt::tk::UIItemControl {
   rt::Routine ScaleTween();
   void FixHandlerColliderBounds();
   void InitData();
+  // Builds the switch of the widgets atlas on `root` (the template "widgets/IOSSwitch").
+  static void BuildDefault(rt::GameObject& root);
 
   void Awake() override { InitData(); }
   void Start() override { FindCamera(); }

@@ -3,14 +3,55 @@
 #include "framework/diagnostics/Debugger.h"
 #include "framework/util/SceneObjectExt2.h"
 #include "runtime/GameObject.h"
+#include "runtime/Prefab.h"
 #include "runtime/draw/Camera.h"
 #include "runtime/draw/Material.h"
 #include "runtime/draw/Renderer.h"
 #include "runtime/draw/TextRenderer.h"
 #include "runtime/tk/Camera.h"
+#include "runtime/tk/Sprite.h"
+#include "runtime/tk/SpriteCollection.h"
 
 using QVCommon::SceneObjectExt2;
 using rt::Vector3;
+
+// The ready-made block of the widgets atlas: Widget::Create<MessageBlock>() (or Instantiate) gives one.
+static const bool kPrefab = (rt::Prefabs::Register("widgets/MessageBlock", &MessageBlock::BuildDefault), true);
+
+namespace {
+// A sprite of the atlas drawn `size` world units wide at scale 1, whatever its pixel size.
+rt::tk::Sprite* SizedSprite(rt::GameObject* go, const std::shared_ptr<const rt::tk::SpriteCollection>& atlas,
+                            const char* name, float size) {
+  auto* sprite = go->AddComponent<rt::tk::Sprite>();
+  sprite->SetSprite(atlas, name);
+  if (const rt::tk::SpriteDefinition* def = sprite->CurrentSprite(); def && def->untrimmedSize().x > 0.f) {
+    float k = size / def->untrimmedSize().x;
+    sprite->SetScale({k, k, 1});
+  }
+  return sprite;
+}
+}  // namespace
+
+void MessageBlock::BuildDefault(rt::GameObject& root) {
+  auto atlas = rt::tk::SpriteCollection::Load("widgets");
+  auto* block = root.AddComponent<MessageBlock>();
+  // The plane one unit square, scaled to the camera's view; the spinner a tenth of the view's width.
+  rt::GameObject* plane = rt::GameObject::Create("plane", root.transform());
+  SizedSprite(plane, atlas, "block_dimmer", 1.f)->SetColor(rt::Color(0, 0, 0, block->fadeTarget));
+  rt::GameObject* circle = rt::GameObject::Create("circle", root.transform());
+  circle->transform()->SetLocalPosition({0, 0, -0.1f});
+  // The text sits a unit behind the plane; it and the spinner draw over the plane by their order.
+  SizedSprite(circle, atlas, "block_spinner", 0.1f);
+  if (auto* r = circle->GetComponent<rt::Renderer>()) r->sortingOrder = 1;
+  rt::GameObject* message = rt::GameObject::Create("message", root.transform());
+  auto* text = message->AddComponent<rt::TextRenderer>();
+  text->fontSize = 3.f;
+  text->text = "Loading...";
+  text->sortingOrder = 1;
+  block->plane = plane;
+  block->circle = circle;
+  block->message = message;
+}
 
 std::string MessageBlock::Text() const {
   auto* text = message ? message->GetComponent<rt::TextRenderer>() : nullptr;

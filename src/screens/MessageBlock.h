@@ -36,6 +36,8 @@ class MessageBlock : public rt::Behaviour {
   void Hide();
   void UpdateScale(rt::Camera* cam);
   void SetPlaneColor(const rt::Color& color);
+  // Builds the block of the widgets atlas on `root` (the template "widgets/MessageBlock").
+  static void BuildDefault(rt::GameObject& root);
   // The camera's visible area in world units (z = 1).
   static rt::Vector3 GetCameraScale(rt::Camera* cam);
 };
