@@ -68,25 +68,28 @@ void BM_ScrollViewDragFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollViewDragFrame)->Unit(benchmark::kMicrosecond);
 
-// A 300 x 300 pager of 10 pages on an 800 x 600 overlay canvas.
-void BM_PagerDragFrame(benchmark::State& state) {
+// A 300 x 300 pager of 10 pages on an 800 x 600 overlay canvas; with `drawn`, the view and its pages
+// are images and an event system follows the pointer.
+UScrollPage* BuildPager(bool drawn) {
   rt::ResetAll();
   rt::Input::ResetForTests();
   rt::Screen::SetSize(800, 600);
   auto* canvas = rt::GameObject::Create("Canvas");
   canvas->AddComponent<rt::ui::Canvas>();
-  rt::GameObject::Create("EventSystem")->AddComponent<rt::ui::EventSystem>();
+  if (drawn) rt::GameObject::Create("EventSystem")->AddComponent<rt::ui::EventSystem>();
   UScrollPage* pager = nullptr;
   rt::BuildThenWake([&] {
     rt::GameObject* view = rt::ui::CreateUIObject("Pager", canvas->transform());
     rt::ui::RectTransform::Of(view)->SetSizeDelta({300, 300});
-    view->AddComponent<rt::ui::Image>();
-    view->AddComponent<rt::ui::RectMask2D>();
+    if (drawn) {
+      view->AddComponent<rt::ui::Image>();
+      view->AddComponent<rt::ui::RectMask2D>();
+    }
     rt::GameObject* content = rt::ui::CreateUIObject("Content", view->transform());
     for (int i = 0; i < 10; ++i) {
       rt::GameObject* page = rt::ui::CreateUIObject("Page" + std::to_string(i), content->transform());
       rt::ui::RectTransform::Of(page)->SetSizeDelta({300, 300});
-      page->AddComponent<rt::ui::Image>();
+      if (drawn) page->AddComponent<rt::ui::Image>();
     }
     auto* scroll = view->AddComponent<rt::ui::ScrollRect>();
     scroll->content = rt::ui::RectTransform::Of(content);
@@ -96,15 +99,24 @@ void BM_PagerDragFrame(benchmark::State& state) {
   });
   rt::Application::Step(kFrame);
   pager->SetCurrentIndex(5);
+  return pager;
+}
+
+// Back and forth over a page's width, 10 pixels a frame.
+float DragOffset(int& step) {
+  step = (step + 1) % 40;
+  return static_cast<float>(step < 20 ? step : 40 - step) * 10.f - 100.f;
+}
+
+void BM_PagerDragFrame(benchmark::State& state) {
+  UScrollPage* pager = BuildPager(true);
   rt::Input::InjectMouseButton(0, true, {400, 300});
   rt::Application::Step(kFrame);
   int step = 0, moved = 0;
   float last = 0.f;
   rt::Transform* content = pager->content()->transform();
   for (auto _ : state) {
-    step = (step + 1) % 40;
-    float dx = static_cast<float>(step < 20 ? step : 40 - step) * 10.f - 100.f;
-    rt::Input::InjectMouseMove({400.f + dx, 300.f});
+    rt::Input::InjectMouseMove({400.f + DragOffset(step), 300.f});
     rt::Application::Step(kFrame);
     float x = content->localPosition().x;
     moved += x != last;
@@ -118,32 +130,14 @@ BENCHMARK(BM_PagerDragFrame)->Unit(benchmark::kMicrosecond);
 // The pager's own share of such a frame: the content moved by the drag, the visibility check its
 // scroll view's change triggers, and its per-frame step (no glide while dragging).
 void BM_PagerOwnDragWork(benchmark::State& state) {
-  rt::ResetAll();
-  rt::Screen::SetSize(800, 600);
-  auto* canvas = rt::GameObject::Create("Canvas");
-  canvas->AddComponent<rt::ui::Canvas>();
-  UScrollPage* pager = nullptr;
-  rt::BuildThenWake([&] {
-    rt::GameObject* view = rt::ui::CreateUIObject("Pager", canvas->transform());
-    rt::ui::RectTransform::Of(view)->SetSizeDelta({300, 300});
-    rt::GameObject* content = rt::ui::CreateUIObject("Content", view->transform());
-    for (int i = 0; i < 10; ++i)
-      rt::ui::RectTransform::Of(rt::ui::CreateUIObject("Page" + std::to_string(i), content->transform()))->SetSizeDelta({300, 300});
-    view->AddComponent<rt::ui::ScrollRect>()->content = rt::ui::RectTransform::Of(content);
-    pager = view->AddComponent<UScrollPage>();
-    pager->pageGap = 20;
-  });
-  rt::Application::Step(kFrame);
-  pager->SetCurrentIndex(5);
+  UScrollPage* pager = BuildPager(false);
   rt::ui::PointerEventData drag;
   pager->OnBeginDrag(drag);
   rt::ui::RectTransform* content = pager->content();
   const rt::Vector2 start = content->anchoredPosition();
   int step = 0;
   for (auto _ : state) {
-    step = (step + 1) % 40;
-    float dx = static_cast<float>(step < 20 ? step : 40 - step) * 10.f - 100.f;
-    content->SetAnchoredPosition(start + rt::Vector2(dx, 0));
+    content->SetAnchoredPosition(start + rt::Vector2(DragOffset(step), 0));
     pager->OnDrag(drag);
     pager->OnValueChanged({});
     pager->Update();
