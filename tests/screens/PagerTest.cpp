@@ -28,7 +28,6 @@ class PagerTest : public WidgetTest {
   void SetUp() override {
     WidgetTest::SetUp();
     SetScreen(800, 600);
-    rt::Input::ResetForTests();
     canvas = rt::GameObject::Create("Canvas");
     canvas->AddComponent<rt::ui::Canvas>();
     rt::GameObject::Create("EventSystem")->AddComponent<rt::ui::EventSystem>();

@@ -36,7 +36,6 @@ class ScrollViewTest : public WidgetTest {
     WidgetTest::SetUp();
     SetScreen(1000, 1000);
     MainCamera(5.f);
-    rt::Input::ResetForTests();
   }
   ScrollView* Build(int count, float spacing = 4.f) {
     rt::BuildThenWake([&] {

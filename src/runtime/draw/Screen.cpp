@@ -1,5 +1,7 @@
 #include "runtime/draw/Screen.h"
 
+#include "runtime/Reset.h"
+
 namespace rt {
 namespace {
 struct ScreenState {
@@ -21,6 +23,15 @@ bool Screen::autorotateToPortraitUpsideDown = true;
 bool Screen::autorotateToLandscapeLeft = true;
 bool Screen::autorotateToLandscapeRight = true;
 int Screen::sleepTimeout = -2;
+
+namespace {
+const bool kReset = RegisterReset(Layer::Runtime, "Screen", [] {
+  S() = ScreenState{};
+  Screen::autorotateToPortrait = Screen::autorotateToPortraitUpsideDown = true;
+  Screen::autorotateToLandscapeLeft = Screen::autorotateToLandscapeRight = true;
+  Screen::sleepTimeout = -2;
+});
+}  // namespace
 
 int Screen::width() { return S().width; }
 int Screen::height() { return S().height; }

@@ -4,7 +4,7 @@
 #include "runtime/draw/LineRenderer.h"
 #include "runtime/draw/Material.h"
 #include "runtime/tk/TextMesh.h"
-#include "runtime/tween/detail/Registry.h"
+#include "runtime/tween/detail/Pool.h"
 
 namespace rt::tw {
 namespace {

@@ -5,12 +5,12 @@
 #include <limits>
 
 #include "runtime/tween/Sequence.h"
-#include "runtime/tween/detail/Registry.h"
+#include "runtime/tween/detail/Pool.h"
 
 namespace rt::tw {
 
 using detail::Busy;
-using detail::Registry;
+using detail::Pool;
 using detail::Warn;
 
 namespace {
@@ -372,7 +372,7 @@ void Tween::KillInternal(bool silent) {
   killed_ = true;
   playing_ = false;
   if (!silent) Fire(onKill_);
-  if (!parent_) Registry::Get().Dropped();
+  if (!parent_) Pool::Get().Dropped();
 }
 
 // ---- Control --------------------------------------------------------------------------------------

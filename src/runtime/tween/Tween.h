@@ -54,7 +54,7 @@ class TweenId {
 };
 
 class Sequence;
-namespace detail { struct Registry; }
+namespace detail { struct Pool; }
 
 class Tween {
  public:
@@ -161,7 +161,7 @@ class Tween {
   void ForgetProgress();
 
   friend class Sequence;
-  friend struct detail::Registry;
+  friend struct detail::Pool;
 
   // Timing.
   double duration_ = 0;  // one loop, seconds (or a speed when speedBased_ until set up)

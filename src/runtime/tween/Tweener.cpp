@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "runtime/Transform.h"
-#include "runtime/tween/detail/Registry.h"
+#include "runtime/tween/detail/Pool.h"
 
 namespace rt::tw::detail {
 
@@ -372,7 +372,7 @@ void Tweener::BuildShake() {
       offsets.push_back(strength * (sign * decay));
     }
   } else {
-    Random rnd(seeded_ ? seed_ : Registry::Get().NextSeed());
+    Random rnd(seeded_ ? seed_ : Pool::Get().NextSeed());
     float angle = rnd.Range(0.f, 360.f);
     const float spread = std::clamp(randomness, 0.f, 180.f);
     for (int i = 0; i < n - 1; ++i) {

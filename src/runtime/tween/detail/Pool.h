@@ -1,5 +1,6 @@
 #pragma once
-// The pools, the run list in creation order and the frame hook. Internal to the library.
+// The pool of tweens and sequences, the run list in creation order and the frame hook. Internal to
+// the library.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -9,7 +10,7 @@
 
 namespace rt::tw::detail {
 
-struct Registry {
+struct Pool {
   std::vector<std::unique_ptr<Tweener>> tweeners;
   std::vector<std::unique_ptr<Sequence>> sequences;
   std::vector<Tweener*> freeTweeners;
@@ -20,7 +21,7 @@ struct Registry {
   bool hooked = false;
   std::uint32_t rng = 0x9E3779B9u;
 
-  static Registry& Get();
+  static Pool& Get();
   Tweener* NewTweener();
   Sequence* NewSequence();
   void Dropped() { ++dropped; }
@@ -39,8 +40,8 @@ struct Registry {
 
 // RAII depth guard: recycling waits while any library code runs.
 struct Busy {
-  Busy() { ++Registry::Get().depth; }
-  ~Busy() { --Registry::Get().depth; }
+  Busy() { ++Pool::Get().depth; }
+  ~Busy() { --Pool::Get().depth; }
   Busy(const Busy&) = delete;
   Busy& operator=(const Busy&) = delete;
 };

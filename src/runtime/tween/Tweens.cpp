@@ -1,4 +1,5 @@
-#include "runtime/tween/detail/Registry.h"
+// The factory functions of Tweens.h: a tween of each kind, checked input, an inert tween for bad input.
+#include "runtime/tween/Tweens.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,151 +7,15 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/FrameHooks.h"
-#include "runtime/Log.h"
-#include "runtime/Time.h"
 #include "runtime/Transform.h"
+#include "runtime/tween/detail/Pool.h"
 
 namespace rt::tw {
-
-namespace detail {
-
-void Warn(const char* what) { rt::Log::Warning(std::string("Tween: ") + what); }
-
-Registry& Registry::Get() {
-  static Registry r;
-  return r;
-}
-
-void Registry::Reset(Tween* t) { t->ResetBase(); }
-void Registry::Silence(Tween* t) { t->KillInternal(true); }
-
-namespace {
-void Hook(Registry& r) {
-  if (r.hooked) return;
-  r.hooked = true;
-  rt::FrameHooks::Add(rt::FramePhase::Tweens, [] { Update(rt::Time::deltaTime(), rt::Time::unscaledDeltaTime()); });
-}
-}  // namespace
-
-Tweener* Registry::NewTweener() {
-  Hook(*this);
-  if (freeTweeners.empty() && dropped > 0) Compact(false);
-  Tweener* t;
-  if (!freeTweeners.empty()) {
-    t = freeTweeners.back();
-    freeTweeners.pop_back();
-  } else {
-    tweeners.push_back(std::make_unique<Tweener>());
-    t = tweeners.back().get();
-  }
-  t->pooled_ = false;
-  run.push_back(t);
-  return t;
-}
-
-Sequence* Registry::NewSequence() {
-  Hook(*this);
-  if (freeSequences.empty() && dropped > 0) Compact(false);
-  Sequence* s;
-  if (!freeSequences.empty()) {
-    s = freeSequences.back();
-    freeSequences.pop_back();
-  } else {
-    sequences.push_back(Registry::MakeSequence());
-    s = sequences.back().get();
-  }
-  s->pooled_ = false;
-  s->ease_ = Ease::Linear;  // a sequence's own time runs straight unless told otherwise
-  run.push_back(s);
-  return s;
-}
-
-void Registry::Release(Tween* t) {
-  if (t->isSequence_) {
-    auto* s = static_cast<Sequence*>(t);
-    for (auto& item : s->items_)
-      if (item.tween) Release(item.tween);
-    s->items_.clear();  // keeps its capacity for the next sequence
-    s->lastPlaced_ = 0;
-    s->cursor_ = 0;
-    s->entered_ = false;
-    t->ResetBase();
-    t->pooled_ = true;
-    freeSequences.push_back(s);
-  } else {
-    auto* tw = static_cast<Tweener*>(t);
-    tw->Clear();
-    t->ResetBase();
-    t->pooled_ = true;
-    freeTweeners.push_back(tw);
-  }
-}
-
-void Registry::Compact(bool force) {
-  if (depth > 0 || dropped == 0) return;
-  // Amortised: only once half the list is gone (or at the end of the frame's pass), so the pool
-  // holds at most twice the live tweens; until then new tweens come from the pool or are made.
-  if (!force && static_cast<size_t>(dropped) * 2 < run.size()) return;
-  size_t keep = 0;
-  for (size_t i = 0; i < run.size(); ++i) {
-    Tween* t = run[i];
-    if (t->parent_ || t->pooled_) continue;  // adopted by a sequence, or released with one
-    if (t->killed_) {
-      Release(t);
-      continue;
-    }
-    run[keep++] = t;
-  }
-  run.resize(keep);
-  dropped = 0;
-}
-
-void Registry::StepAll(float deltaTime, float unscaledDeltaTime) {
-  {
-    Busy busy;
-    // Creation order; tweens made during the pass start with the next frame.
-    const size_t n = run.size();
-    for (size_t i = 0; i < n; ++i) {
-      Tween* t = run[i];
-      if (t->killed_ || t->parent_) continue;
-      t->Step(t->independent_ ? unscaledDeltaTime : deltaTime);
-    }
-  }
-  Compact(true);
-}
-
-void Registry::Reserve(int wantTweeners, int wantSequences) {
-  wantTweeners = std::max(0, wantTweeners);
-  wantSequences = std::max(0, wantSequences);
-  tweeners.reserve(wantTweeners);
-  freeTweeners.reserve(wantTweeners);
-  while (static_cast<int>(tweeners.size()) < wantTweeners) {
-    tweeners.push_back(std::make_unique<Tweener>());
-    tweeners.back()->pooled_ = true;
-    freeTweeners.push_back(tweeners.back().get());
-  }
-  sequences.reserve(wantSequences);
-  freeSequences.reserve(wantSequences);
-  while (static_cast<int>(sequences.size()) < wantSequences) {
-    sequences.push_back(MakeSequence());
-    sequences.back()->pooled_ = true;
-    freeSequences.push_back(sequences.back().get());
-  }
-  run.reserve(static_cast<size_t>(wantTweeners) + wantSequences);
-}
-
-std::uint32_t Registry::NextSeed() {
-  rng = rng * 1664525u + 1013904223u;
-  return rng ^ (rng >> 16);
-}
-
-}  // namespace detail
 
 using detail::Busy;
 using detail::Kind;
 using detail::Prop;
-using detail::Registry;
+using detail::Pool;
 using detail::Tweener;
 using detail::V4;
 using detail::Warn;
@@ -164,13 +29,13 @@ constexpr const char* kBadDuration = "duration is negative or not a finite numbe
 // A tween that will never animate nor call back: what bad input gets, so chains stay safe.
 Tweener* Inert(const char* what) {
   Warn(what);
-  Tweener* t = Registry::Get().NewTweener();
+  Tweener* t = Pool::Get().NewTweener();
   t->MarkInert();
   return t;
 }
 
 Tweener* Make(Kind kind, float duration, Object* target) {
-  Tweener* t = Registry::Get().NewTweener();
+  Tweener* t = Pool::Get().NewTweener();
   t->kind = kind;
   if (!std::isfinite(duration) || duration < 0.f) {
     Warn(kBadDuration);
@@ -452,141 +317,7 @@ void FormatNumber(double value, NumberFormat format, std::string& out) {
   out.append(digits + intEnd, n - intEnd);
 }
 
-Sequence* NewSequence() { return Registry::Get().NewSequence(); }
-
-// ---- Control ---------------------------------------------------------------------------------------
-
-namespace {
-bool Matches(const Tween* t, const TweenId& x) {
-  if (x.kind() == TweenId::Kind::None) return false;
-  if (x.kind() == TweenId::Kind::Object && t->target() && t->target()->GetInstanceID() == x.number()) return true;
-  return t->id() == x;
-}
-
-// Applies `op` to every live top-level tween that matches, in creation order; tweens made by the
-// callbacks of `op` are not visited.
-template <class Op>
-int ForEach(const TweenId* x, Op op) {
-  auto& r = Registry::Get();
-  Busy busy;
-  int count = 0;
-  const size_t n = r.run.size();
-  for (size_t i = 0; i < n; ++i) {
-    Tween* t = r.run[i];
-    if (!t->IsActive() || t->IsNested()) continue;
-    if (x && !Matches(t, *x)) continue;
-    if (op(t)) ++count;
-  }
-  return count;
-}
-
-void CompactSoon() { Registry::Get().Compact(false); }
-}  // namespace
-
-int Kill(const TweenId& x, bool complete) {
-  int n = ForEach(&x, [&](Tween* t) {
-    t->Kill(complete);
-    return true;
-  });
-  CompactSoon();
-  return n;
-}
-
-int Complete(const TweenId& x, bool withCallbacks) {
-  int n = ForEach(&x, [&](Tween* t) {
-    if (t->IsComplete() || t->Loops() < 0) return false;
-    t->Complete(withCallbacks);
-    return true;
-  });
-  CompactSoon();
-  return n;
-}
-
-int Pause(const TweenId& x) {
-  return ForEach(&x, [](Tween* t) {
-    if (!t->IsPlaying()) return false;
-    t->Pause();
-    return true;
-  });
-}
-
-int Play(const TweenId& x) {
-  return ForEach(&x, [](Tween* t) {
-    if (t->IsPlaying() || t->IsComplete()) return false;
-    t->Play();
-    return true;
-  });
-}
-
-int Restart(const TweenId& x) {
-  return ForEach(&x, [](Tween* t) {
-    t->Restart();
-    return true;
-  });
-}
-
-int KillAll(bool complete) {
-  int n = ForEach(nullptr, [&](Tween* t) {
-    t->Kill(complete);
-    return true;
-  });
-  CompactSoon();
-  return n;
-}
-
-int CompleteAll(bool withCallbacks) {
-  int n = ForEach(nullptr, [&](Tween* t) {
-    if (t->IsComplete() || t->Loops() < 0) return false;
-    t->Complete(withCallbacks);
-    return true;
-  });
-  CompactSoon();
-  return n;
-}
-
-bool IsTweening(const TweenId& x, bool alsoPlaying) {
-  auto& r = Registry::Get();
-  for (Tween* t : r.run) {
-    if (!t->IsActive() || t->IsNested() || t->IsComplete() || t->IsInert()) continue;
-    if (alsoPlaying && !t->IsPlaying()) continue;
-    if (Matches(t, x)) return true;
-  }
-  return false;
-}
-
-int PlayingCount() {
-  int n = 0;
-  for (Tween* t : Registry::Get().run)
-    if (!t->IsNested() && t->IsPlaying() && !t->IsInert()) ++n;
-  return n;
-}
-
-int ActiveCount() {
-  int n = 0;
-  for (Tween* t : Registry::Get().run)
-    if (!t->IsNested() && t->IsActive()) ++n;
-  return n;
-}
-
-void SetCapacity(int tweeners, int sequences) { Registry::Get().Reserve(tweeners, sequences); }
-
-void SetRandomSeed(std::uint32_t seed) { Registry::Get().rng = seed; }
-
-void Update(float deltaTime, float unscaledDeltaTime) { Registry::Get().StepAll(deltaTime, unscaledDeltaTime); }
-
-void ResetForTests() {
-  auto& r = Registry::Get();
-  for (Tween* t : r.run)
-    if (!t->IsNested()) r.Silence(t);
-  r.Compact(true);
-  r.rng = 0x9E3779B9u;
-}
-
-PoolStats GetPoolStats() {
-  auto& r = Registry::Get();
-  return {static_cast<int>(r.tweeners.size()), static_cast<int>(r.sequences.size()),
-          static_cast<int>(r.freeTweeners.size()), static_cast<int>(r.freeSequences.size())};
-}
+Sequence* NewSequence() { return Pool::Get().NewSequence(); }
 
 }  // namespace rt::tw
 
