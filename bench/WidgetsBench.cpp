@@ -27,7 +27,6 @@ constexpr double kFrame = 1.0 / 60.0;
 // A 1000 x 1000 screen of 100 pixels per unit; 30 items 4 units apart along x.
 void BM_ScrollViewDragFrame(benchmark::State& state) {
   rt::ResetAll();
-  rt::Input::ResetForTests();
   rt::Screen::SetSize(1000, 1000);
   auto* camObject = rt::GameObject::CreateWith<rt::Camera>("Main Camera");
   camObject->SetTag("MainCamera");
@@ -72,7 +71,6 @@ BENCHMARK(BM_ScrollViewDragFrame)->Unit(benchmark::kMicrosecond);
 // are images and an event system follows the pointer.
 UScrollPage* BuildPager(bool drawn) {
   rt::ResetAll();
-  rt::Input::ResetForTests();
   rt::Screen::SetSize(800, 600);
   auto* canvas = rt::GameObject::Create("Canvas");
   canvas->AddComponent<rt::ui::Canvas>();

@@ -13,6 +13,7 @@
 #include "runtime/tk/SpriteCollection.h"
 #include "runtime/tk/UIManager.h"
 #include "runtime/tween/Tweens.h"
+#include "screens/Scene.h"
 
 using rt::Vector2;
 using rt::Vector3;
@@ -22,20 +23,6 @@ RT_MESSAGES(IOSSwitch, {"Switch", &IOSSwitch::Switch});
 // The ready-made switch of the widgets atlas: Widget::Create<IOSSwitch>() (or Instantiate) gives one.
 static const bool kPrefab = (rt::Prefabs::Register("widgets/IOSSwitch", &IOSSwitch::BuildDefault), true);
 
-namespace {
-// The box around every renderer of the object and its active children, centred on the object when
-// it has none.
-rt::Bounds RenderBound(rt::GameObject* go) {
-  rt::Bounds b(go->transform()->position(), Vector3::zero());
-  bool first = true;
-  for (rt::Renderer* r : go->GetComponentsInChildren<rt::Renderer>()) {
-    if (first) b = r->bounds();
-    else b.Encapsulate(r->bounds());
-    first = false;
-  }
-  return b;
-}
-}  // namespace
 
 void IOSSwitch::BuildDefault(rt::GameObject& root) {
   auto atlas = rt::tk::SpriteCollection::Load("widgets");
@@ -70,8 +57,8 @@ rt::tk::UIItem* IOSSwitch::HandlerItem() const { return handler ? handler->GetCo
 
 void IOSSwitch::InitData() {
   if (!handler || !bgBack) return;
-  const float a = RenderBound(handler->gameObject()).size().x;
-  const float b = RenderBound(bgBack->gameObject()).size().x;
+  const float a = Scene::GetRenderBound(handler->gameObject()).size().x;
+  const float b = Scene::GetRenderBound(bgBack->gameObject()).size().x;
   handlerPos = handler->transform()->localPosition();
   handlerWidePosX = b - 2.f * a - 2.f * std::fabs(handlerOffsetX);
   handlerSmallPosX = b - a - handlerOffsetX;
@@ -83,15 +70,15 @@ void IOSSwitch::InitData() {
 
 void IOSSwitch::FindCamera() {
   if (useOnOverlay) {
-    rt::Camera* overlay = nullptr;
-    for (rt::Camera* c : rt::Camera::allCameras()) overlay = c;  // the one drawn last: highest depth
+    rt::Camera* overlay = Scene::TopOverlayCamera();
     Pallomir::Diagnostics::Debugger::Assert(overlay != nullptr, "You don't have Overlay Camera.");
     cam = overlay;
     return;
   }
-  // The camera that shows the switch: the nearest one above it, else the main camera.
-  for (rt::Transform* t = transform(); t && !cam; t = t->parent())
-    if (auto* c = t->gameObject()->GetComponent<rt::Camera>()) cam = c;
+  if (Scene::CurrentPopup()) cam = Scene::PopupCamera();
+  else if (Scene::CurrentScene()) cam = Scene::SceneCamera();
+  // Outside the screen manager (a switch of a tool screen, a test): the camera that draws it.
+  if (!cam) cam = Scene::FindCameraForObject(gameObject());
   if (!cam) cam = rt::Camera::main();
 }
 

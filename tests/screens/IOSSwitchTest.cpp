@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "WidgetFixture.h"
+#include "runtime/Log.h"
 #include "runtime/Prefab.h"
 #include "runtime/input/Input.h"
 #include "runtime/physics/Collider.h"
@@ -9,6 +10,7 @@
 #include "runtime/tk/UIManager.h"
 #include "runtime/tween/Tweens.h"
 #include "screens/IOSSwitch.h"
+#include "screens/Scene.h"
 
 namespace {
 
@@ -22,12 +24,11 @@ class IOSSwitchTest : public WidgetTest {
     WidgetTest::SetUp();
     SetScreen(1000, 1000);
     MainCamera(5.f);
-    rt::Input::ResetForTests();
   }
   template <class Setup>
-  IOSSwitch* Build(Setup setup) {
+  IOSSwitch* Build(Setup setup, rt::Transform* parent = nullptr) {
     rt::BuildThenWake([&] {
-      auto* go = rt::GameObject::Create("Switch");
+      auto* go = rt::GameObject::Create("Switch", parent);
       auto* back = rt::GameObject::Create("Back", go->transform())->AddComponent<rt::tk::Sprite>();
       back->SetSprite(Boxes(), 0);
       back->SetScale({2, 1, 1});
@@ -156,6 +157,38 @@ TEST_F(IOSSwitchTest, ATapOnTheKnobFlipsThroughItsItem) {
   rt::Input::InjectTap(Pixel(0.4f));
   Frames(3);
   EXPECT_FALSE(sw->IsOn());
+}
+
+TEST_F(IOSSwitchTest, OnAScreenTheDragIsSeenThroughTheScreensCamera) {
+  SceneMember::Layout layout;
+  layout.position = {50, 0, 0};  // far from the main camera
+  WidgetTestScreenHandler* screen = EnterScreen(layout);
+  Build([](IOSSwitch&) {}, screen->transform());
+  rt::Camera* screenCam = Scene::SceneCamera();
+  ASSERT_NE(screenCam, nullptr);
+  EXPECT_EQ(sw->cam.get(), screenCam);
+  const float pixelsPerUnit = 1000.f / (2.f * screenCam->orthographicSize);
+  rt::Input::InjectMouseButton(0, true, {500, 500});
+  Frame();
+  sw->ButtonDown();
+  rt::Input::InjectMouseMove({500.f + 0.4f * pixelsPerUnit, 500});
+  Frame();
+  EXPECT_TRUE(sw->IsOn());
+}
+
+TEST_F(IOSSwitchTest, WithoutTheOverlayCameraItAssertsAndIgnoresDrags) {
+  rt::LogCapture log;
+  Build([](IOSSwitch& s) { s.useOnOverlay = true; });
+  EXPECT_TRUE(log.Contains("You_don't_have_Overlay_Camera.")) << "the assertion, blanks as underscores";
+  EXPECT_EQ(sw->cam.get(), nullptr);
+  rt::Input::InjectMouseButton(0, true, Pixel(0));
+  Frame();
+  sw->ButtonDown();
+  rt::Input::InjectMouseMove(Pixel(0.5f));
+  Frames(2);
+  EXPECT_FALSE(sw->IsOn());
+  sw->Switch();
+  EXPECT_TRUE(sw->IsOn()) << "taps still work";
 }
 
 }  // namespace

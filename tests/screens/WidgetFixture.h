@@ -2,6 +2,7 @@
 // A clean world per widget test: the screen's size, orientation, rotations and safe area are put
 // back afterwards (the screen is process-wide), and a few small builders for cameras and sprites.
 #include <memory>
+#include <vector>
 
 #include "runtime/RuntimeFixture.h"
 #include "runtime/GameObject.h"
@@ -9,6 +10,22 @@
 #include "runtime/draw/Screen.h"
 #include "runtime/tk/Camera.h"
 #include "runtime/tk/SpriteCollection.h"
+#include "screens/IGameScene.h"
+#include "screens/Scene.h"
+#include "screens/SceneMember.h"
+
+// A screen that records what the screen manager tells it.
+class WidgetTestScreenHandler : public IGameScene {
+  RT_COMPONENT(WidgetTestScreenHandler, IGameScene, "Tests.WidgetTestScreenHandler")
+
+ public:
+  bool entered = false;
+  std::vector<rt::ScreenOrientation> orientations;
+  void DoDataExchange() override {}
+  void OnEnterScene(const rt::Any&) override { entered = true; }
+  void OnLeaveScene() override {}
+  void OnOrientationChanged(rt::ScreenOrientation o) { orientations.push_back(o); }
+};
 
 class WidgetTest : public RuntimeTest {
  protected:
@@ -43,6 +60,16 @@ class WidgetTest : public RuntimeTest {
     tk->nativeResolutionHeight = nativeHeight;
     tk->UpdateCameraMatrix();
     return tk;
+  }
+
+  // Builds the screen manager's roots with one screen "WidgetScreen" and enters it.
+  static WidgetTestScreenHandler* EnterScreen(const SceneMember::Layout& layout = {}) {
+    SceneMember::Roots roots = SceneMember::BuildRoots();
+    auto* handler = SceneMember::Build<WidgetTestScreenHandler>(roots.gameScene->transform(), "WidgetScreen", layout);
+    Scene::ChangeTo("WidgetScreen");
+    for (int i = 0; i < 240 && !(handler->entered && !Scene::IsChangingScene()); ++i) Frame();
+    EXPECT_TRUE(handler->entered) << "the screen was not entered";
+    return handler;
   }
 
   // "box": a 100 x 100 pixel square at 100 pixels per unit (one unit wide), centred.

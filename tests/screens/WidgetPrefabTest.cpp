@@ -24,7 +24,6 @@ class WidgetPrefabTest : public WidgetTest {
     WidgetTest::SetUp();
     rt::Resources::SetRoot(NIB_RESOURCE_DIR);
     rt::Graphics::Init(rt::GraphicsBackend::Software);
-    rt::Input::ResetForTests();
     SetScreen(400, 400);
   }
   void TearDown() override {
