@@ -1,6 +1,6 @@
 #pragma once
-// A clean world per widget test: the screen's size, orientation, rotations and safe area are put
-// back afterwards (the screen is process-wide), and a few small builders for cameras and sprites.
+// A clean world per widget test (the one reset also puts the screen back), and a few small builders
+// for cameras, sprites and a screen of the screen manager.
 #include <memory>
 #include <vector>
 
@@ -29,15 +29,6 @@ class WidgetTestScreenHandler : public IGameScene {
 
 class WidgetTest : public RuntimeTest {
  protected:
-  void SetUp() override {
-    saved_ = Saved::Take();
-    RuntimeTest::SetUp();
-  }
-  void TearDown() override {
-    RuntimeTest::TearDown();
-    saved_.Restore();
-  }
-
   static void SetScreen(int width, int height, rt::ScreenOrientation o = rt::ScreenOrientation::Portrait) {
     rt::Screen::SetSize(width, height);
     rt::Screen::SetOrientation(o);
@@ -79,30 +70,4 @@ class WidgetTest : public RuntimeTest {
     c->sprites.push_back(rt::tk::SpriteCollection::MakeDefinition("box", 0, 0, 100, 100, 256, 256, 100.f, {0.5f, 0.5f}));
     return c;
   }
-
- private:
-  struct Saved {
-    int w = 640, h = 960;
-    float dpi = 160.f;
-    rt::ScreenOrientation orientation = rt::ScreenOrientation::Portrait, device = rt::ScreenOrientation::Portrait;
-    bool p = true, pud = true, ll = true, lr = true;
-    static Saved Take() {
-      using rt::Screen;
-      return {Screen::width(), Screen::height(), Screen::dpi(), Screen::orientation(), Screen::deviceOrientation(),
-              Screen::autorotateToPortrait, Screen::autorotateToPortraitUpsideDown, Screen::autorotateToLandscapeLeft,
-              Screen::autorotateToLandscapeRight};
-    }
-    void Restore() const {
-      using rt::Screen;
-      Screen::SetSize(w, h);
-      Screen::SetDpi(dpi);
-      Screen::SetOrientation(orientation);
-      Screen::SetDeviceOrientation(device);
-      Screen::autorotateToPortrait = p;
-      Screen::autorotateToPortraitUpsideDown = pud;
-      Screen::autorotateToLandscapeLeft = ll;
-      Screen::autorotateToLandscapeRight = lr;
-      Screen::ResetSafeArea();
-    }
-  } saved_;
 };
