@@ -81,6 +81,16 @@ class WalletTest : public FrameworkTest {
   int loadingDone = 0;
 };
 
+TEST_F(WalletTest, StoreTypeIsThePlatformSetting) {
+  TollvaneContext* ctx = MakeCatalogue();
+  rt::LogCapture log;
+  EXPECT_EQ(ctx->storeType(), PlatformContext::StoreType::GoogleStore);
+  EXPECT_TRUE(log.Contains("TollvaneContext.storeType : no PlatformContext is registered"));
+  auto* platform = ctx->gameObject()->AddComponent<PlatformContext>();  // registers itself as it wakes
+  platform->storeType = PlatformContext::StoreType::AmazonStore;
+  EXPECT_EQ(ctx->storeType(), PlatformContext::StoreType::AmazonStore);
+}
+
 TEST_F(WalletTest, FirstRunStartsAtTheCatalogueCounts) {
   rt::LogCapture log;
   MakeCatalogue();

@@ -55,6 +55,12 @@ const Pallomir::InventoryItem* TollvaneContext::GetInventoryItemByID(const std::
   return nullptr;
 }
 
+PlatformContext::StoreType TollvaneContext::storeType() const {
+  if (PlatformContext* platform = Pallomir::Context::QVPlatform.get()) return platform->storeType;
+  rt::Log::Error("TollvaneContext.storeType : no PlatformContext is registered");
+  return PlatformContext::StoreType::GoogleStore;
+}
+
 void TollvaneContext::Awake() {
   Pallomir::Context::Tollvane = this;
   Pallomir::Wallet::SetCurrent(std::make_unique<Pallomir::WalletInstance>(this));
