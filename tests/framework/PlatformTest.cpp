@@ -242,6 +242,18 @@ TEST_F(PlatformTest, PauseAndResumeWithAndWithoutARecoverPoint) {
   EXPECT_TRUE(outsider->received.empty());  // only the module object's own hierarchy hears the pause
 }
 
+TEST_F(PlatformTest, AnEmptyRecoverPointIsIgnoredSoThePauseStaysOrdinary) {
+  PlatformContext* pc = MakeContext();
+  auto* recorder = pc->gameObject()->AddComponent<MessageRecorder>();
+  rt::LogCapture log;
+  Platform::SetRecoverPoint("");
+  EXPECT_FALSE(pc->recoverPoint.has_value());
+  EXPECT_EQ(log.Count(rt::LogType::Warning, "Platform.SetRecoverPoint : an empty name"), 1);
+  rt::Application::Pause(true);
+  rt::Application::Pause(false);
+  EXPECT_EQ(recorder->received, (std::vector<std::string>{"OnGamePause true", "OnGamePause false"}));
+}
+
 TEST_F(PlatformTest, ResumeRestartsTheSessionClock) {
   MakeContext();
   Profile::Init();

@@ -120,6 +120,11 @@ void Platform::PlatformModulesGDPRStateChange(bool isAgreed) {
 }
 
 void Platform::SetRecoverPoint(std::string name) {
+  // Only a named trip out counts: an empty name would silence the next pause and resume for nothing.
+  if (name.empty()) {
+    rt::Log::Warning("Platform.SetRecoverPoint : an empty name is no recover point; ignored");
+    return;
+  }
   if (PlatformContext* info = Info()) info->recoverPoint = std::move(name);
 }
 

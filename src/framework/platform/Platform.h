@@ -46,7 +46,7 @@ class Platform {
   static bool IsReportingAllowed() { return !IsEU() || IsTOSAgreed(); }
 
   // Names the trip out of the application the game itself starts; the next pause and resume are then
-  // not ordinary ones.
+  // not ordinary ones. An empty name sets nothing (a warning is logged).
   static void SetRecoverPoint(std::string name);
   static PlatformContext* Info();
   static rt::GameObject* Holder();
