@@ -19,6 +19,7 @@
 #include "runtime/Prefs.h"
 #include "runtime/World.h"
 #include "runtime/android/Java.h"
+#include "runtime/vendor/Masking.h"
 #include "runtime/vendor/Services.h"
 
 namespace Pallomir {
@@ -153,7 +154,7 @@ void Platform::OnFIRTokenReceived(const std::string& token) {
     MainThreadKeeper::AddQueue([token] { OnFIRTokenReceived(token); });
     return;
   }
-  // The token is a secret of this device: logs only show its start and length.
+  // The token is a secret of this device: logs only show its length.
   Debugger::Log("devicetoken:", Masked(token));
   if (PlatformServices::RegisterToken) PlatformServices::RegisterToken(token);
   std::vector<std::string> pieces;
@@ -165,11 +166,7 @@ void Platform::OnFIRTokenReceived(const std::string& token) {
   Token().token = token;
 }
 
-std::string Platform::Masked(std::string_view secret) {
-  std::string out(secret.substr(0, std::min<size_t>(4, secret.size() / 4)));
-  out += "***(" + std::to_string(secret.size()) + " chars)";
-  return out;
-}
+std::string Platform::Masked(std::string_view secret) { return rt::vendor::MaskSecret(secret); }
 
 void Platform::ResetForTests() {
   SetCheckAndFixedFirebase(false);

@@ -73,7 +73,7 @@ class Platform {
   // The push-messaging service's token event; may arrive on the service's own thread.
   static void OnFIRTokenReceived(const std::string& token);
 
-  // A secret or personal text as logs may show it: its first characters and its length.
+  // A secret or personal text as logs may show it: its length, no character of it.
   static std::string Masked(std::string_view secret);
 
   // Readiness, token and the subscriptions back to their start (tests).
