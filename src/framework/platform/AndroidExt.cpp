@@ -25,11 +25,32 @@ JavaValue Checked(JavaValue v, std::string_view op) {
   return v;
 }
 
+// A request is open only when both the listener and the request reached the host.
+bool Sent(JavaValue listener, std::string_view listenerOp, const std::function<JavaValue()>& request,
+          std::string_view requestOp) {
+  if (Checked(std::move(listener), listenerOp).isException()) return false;
+  return !Checked(request(), requestOp).isException();
+}
+
 // Answers reach game state only on the main thread.
 void OnMain(std::function<void()> action) { MainThreadKeeper::AddQueue(std::move(action)); }
 
 void EnsureKeeper() {
   if (rt::Application::IsMainThread()) MainThreadKeeper::Instance()->Initialize();
+}
+
+// A request the host refused gets no answer from it: its stored callback is taken back (so it blocks
+// nothing) and what the caller lost is logged; `answer`, when given, delivers the neutral answer.
+template <class Callback>
+void Refused(std::mutex& mutex, Callback& slot, const std::string& lost, std::function<void(Callback&)> answer) {
+  Callback cb;
+  {
+    std::lock_guard lock(mutex);
+    cb = std::move(slot);
+    slot = nullptr;
+  }
+  rt::Log::Error(lost);
+  if (cb && answer) OnMain([cb, answer]() mutable { answer(cb); });
 }
 
 // The plugin's parameterless constructor, for the calls that go through an instance.
@@ -168,8 +189,12 @@ void AndroidExt::ShowAlert(const std::string& title, const std::string& message,
     rt::Log::Info("alertCanceledEvent");
     Answer(self, &AndroidExt::alertCallback_, false);
   };
-  Checked(Plugin().CallStatic(JavaType::Void, "setListener", proxy), "setListener");
-  Checked(Plugin().CallStatic(JavaType::Void, "showAlert", title, message, positiveButton, negativeButton), "showAlert");
+  if (!Sent(Plugin().CallStatic(JavaType::Void, "setListener", proxy), "setListener",
+            [&] { return Plugin().CallStatic(JavaType::Void, "showAlert", title, message, positiveButton, negativeButton); },
+            "showAlert"))
+    Refused<BoolCallback>(mutex_, alertCallback_,
+                          "AndroidExt.ShowAlert : the alert \"" + title + "\" was not shown; it is answered as not pressed",
+                          [](BoolCallback& cb) { cb(false); });
 }
 
 void AndroidExt::ShowWebPage(const std::string&) { rt::Log::Error("ShowWebPage need Etcetera Module Installed"); }
@@ -232,7 +257,8 @@ void AndroidExt::ShowShare(const std::string& title, const std::string& message,
     JavaObject uri = Checked(JavaClass("android.net.Uri").CallStatic(JavaType::Object, "fromFile", file), "Uri").AsObject();
     if (file.Call(JavaType::Bool, "exists").AsBool())
       intent.Call(JavaType::Object, "putExtra", intentClass.GetStatic(JavaType::String, "EXTRA_STREAM").AsString(), uri);
-    Checked(CurrentActivity().Call(JavaType::Void, "startActivity", intent), "startActivity");
+    if (Checked(CurrentActivity().Call(JavaType::Void, "startActivity", intent), "startActivity").isException())
+      rt::Log::Error("AndroidExt.ShowShare : the picture share was not started");
   });
 }
 
@@ -246,8 +272,11 @@ void AndroidExt::ShowShare(const std::string& title, const std::string& message,
     rt::Log::Info("shareClosedEvent");
     Answer(self, &AndroidExt::showShareCallback_, isCanceled);
   };
-  Checked(Plugin().CallStatic(JavaType::Void, "setListener", proxy), "setListener");
-  Checked(Plugin().CallStatic(JavaType::Void, "showShare", title, message), "showShare");
+  if (!Sent(Plugin().CallStatic(JavaType::Void, "setListener", proxy), "setListener",
+            [&] { return Plugin().CallStatic(JavaType::Void, "showShare", title, message); }, "showShare"))
+    Refused<BoolCallback>(mutex_, showShareCallback_,
+                          "AndroidExt.ShowShare : the share sheet was not opened; it is answered as cancelled",
+                          [](BoolCallback& cb) { cb(true); });
 }
 
 void AndroidExt::ShowShare(const std::string& title, const std::string& message) {
@@ -266,8 +295,10 @@ void AndroidExt::TakePhoto(int width, int height, const std::string& fileName, T
     Answer(self, &AndroidExt::takePhotoCallback_, path);
   };
   proxy->onTakePhotoCanceled = [] { rt::Log::Info("takePhotoCanceledEvent: "); };
-  Checked(Plugin().CallStatic(JavaType::Void, "setListener", proxy), "setListener");
-  Checked(Plugin().CallStatic(JavaType::Void, "takePhoto", width, height, fileName), "takePhoto");
+  if (!Sent(Plugin().CallStatic(JavaType::Void, "setListener", proxy), "setListener",
+            [&] { return Plugin().CallStatic(JavaType::Void, "takePhoto", width, height, fileName); }, "takePhoto"))
+    Refused<TextCallback>(mutex_, takePhotoCallback_,
+                          "AndroidExt.TakePhoto : the camera was not opened; no photo will come", nullptr);
 }
 
 void AndroidExt::SelectAlbum(int width, int height, const std::string& fileName, TextCallback callback) {
@@ -281,8 +312,10 @@ void AndroidExt::SelectAlbum(int width, int height, const std::string& fileName,
     Answer(self, &AndroidExt::selectAlbumCallback_, path);
   };
   proxy->onSelectAlbumCanceled = [] { rt::Log::Info("selectAlbumCanceledEvent: "); };
-  Checked(Plugin().CallStatic(JavaType::Void, "setListener", proxy), "setListener");
-  Checked(Plugin().CallStatic(JavaType::Void, "selectAlbum", width, height, fileName), "selectAlbum");
+  if (!Sent(Plugin().CallStatic(JavaType::Void, "setListener", proxy), "setListener",
+            [&] { return Plugin().CallStatic(JavaType::Void, "selectAlbum", width, height, fileName); }, "selectAlbum"))
+    Refused<TextCallback>(mutex_, selectAlbumCallback_,
+                          "AndroidExt.SelectAlbum : the album was not opened; no picture will come", nullptr);
 }
 
 void AndroidExt::MakePlusOneButton(const std::string& url, const std::string& annotation, int size, int x, int y) {
@@ -310,8 +343,12 @@ void AndroidExt::GrantPermission(const std::string& permission, IntCallback call
     Diagnostics::Debugger::Log("AndroidExt.PermissionRequestCallback : permissionGranted - ", granted);
     Answer(self, &AndroidExt::permissionGrantedCallback_, granted);
   };
-  Checked(Plugin().CallStatic(JavaType::Void, "setListener", proxy), "setListener");
-  Checked(Plugin().CallStatic(JavaType::Void, "grantPermission", CurrentActivity(), permission), "grantPermission");
+  if (!Sent(Plugin().CallStatic(JavaType::Void, "setListener", proxy), "setListener",
+            [&] { return Plugin().CallStatic(JavaType::Void, "grantPermission", CurrentActivity(), permission); },
+            "grantPermission"))
+    Refused<IntCallback>(mutex_, permissionGrantedCallback_,
+                         "AndroidExt.GrantPermission : " + permission + " was not asked for; it is answered as not granted",
+                         [](IntCallback& cb) { cb(0); });
 }
 
 int AndroidExt::HasPermission(const std::string& permission) {

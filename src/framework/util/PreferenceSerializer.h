@@ -63,6 +63,16 @@ class NonSerialiazableTypeSurrogateSelector {
     return nullptr;
   }
 
+  // Adds every field of obj (public or not; its properties are not state) under the field's name, in
+  // member order. `ok` (when given) turns false for a field whose value cannot be written.
+  template <class T>
+  void GetObjectData(const T& obj, Pallomir::Serialization::Info& info, bool* ok = nullptr) const;
+  // Sets every field of obj from the value stored under its name, read as the field's type (a nullable
+  // field as the type it wraps); returns obj. `ok` (when given) turns false for a field whose name is
+  // missing or whose value does not fit; such a field keeps its value.
+  template <class T>
+  T& SetObjectData(T& obj, const Pallomir::Serialization::Info& info, bool* ok = nullptr) const;
+
   void ChainSelector(std::shared_ptr<NonSerialiazableTypeSurrogateSelector> selector) { next_ = std::move(selector); }
   const std::shared_ptr<NonSerialiazableTypeSurrogateSelector>& GetNextSelector() const { return next_; }
 
@@ -150,14 +160,7 @@ class PreferenceSerializer {
       if (!MemberWise<T>()) return false;
       auto info = std::make_shared<Info>();
       bool ok = true;
-      auto visit = [&](const char* name, const auto& member, MemberKind kind) {
-        if (kind == MemberKind::Property) return;
-        Value m;
-        ok = ok && Write(member, m);
-        info->emplace_back(name, std::move(m));
-      };
-      Visitor<decltype(visit)> visitor{visit};
-      const_cast<T&>(v).Members(visitor);
+      Selector().GetObjectData(v, *info, &ok);
       out.v = std::move(info);
       return ok;
     } else {
@@ -193,21 +196,27 @@ class PreferenceSerializer {
     } else if constexpr (HasMembers<T>) {
       auto* info = std::get_if<std::shared_ptr<Info>>(&in.v);
       if (!info || !*info || !MemberWise<T>()) return false;
-      size_t next = 0;
       bool ok = true;
-      auto visit = [&](const char* name, auto& member, MemberKind kind) {
-        if (kind == MemberKind::Property || !ok) return;
-        ok = next < (*info)->size() && (**info)[next].first == name && Read((**info)[next].second, member);
-        ++next;
-      };
-      Visitor<decltype(visit)> visitor{visit};
-      v.Members(visitor);
-      return ok && next == (*info)->size();
+      Selector().SetObjectData(v, **info, &ok);
+      // Every stored value must be a field of the type: a text of another class does not fit.
+      return ok && (*info)->size() == FieldCount(v);
     } else {
       return false;
     }
   }
 
+  template <class T>
+  static size_t FieldCount(T& v) {
+    size_t n = 0;
+    auto count = [&](const char*, auto&, MemberKind kind) { n += kind != MemberKind::Property; };
+    Visitor<decltype(count)> visitor{count};
+    v.Members(visitor);
+    return n;
+  }
+
+  friend class CloningExtension::NonSerialiazableTypeSurrogateSelector;
+
+ public:
   template <class F>
   struct Visitor {
     F& f;
@@ -219,3 +228,43 @@ class PreferenceSerializer {
 };
 
 }  // namespace Pallomir
+
+namespace CloningExtension {
+
+template <class T>
+void NonSerialiazableTypeSurrogateSelector::GetObjectData(const T& obj, Pallomir::Serialization::Info& info,
+                                                          bool* ok) const {
+  using Pallomir::MemberKind;
+  auto visit = [&](const char* name, const auto& member, MemberKind kind) {
+    if (kind == MemberKind::Property) return;
+    Pallomir::Serialization::Value value;
+    if (!Pallomir::PreferenceSerializer::Write(member, value) && ok) *ok = false;
+    info.emplace_back(name, std::move(value));
+  };
+  Pallomir::PreferenceSerializer::Visitor<decltype(visit)> visitor{visit};
+  const_cast<T&>(obj).Members(visitor);
+}
+
+template <class T>
+T& NonSerialiazableTypeSurrogateSelector::SetObjectData(T& obj, const Pallomir::Serialization::Info& info,
+                                                        bool* ok) const {
+  using Pallomir::MemberKind;
+  auto visit = [&](const char* name, auto& member, MemberKind kind) {
+    if (kind == MemberKind::Property) return;
+    const Pallomir::Serialization::Value* stored = nullptr;
+    for (const auto& [n, v] : info) {
+      if (n == name) {
+        stored = &v;
+        break;
+      }
+    }
+    auto value = member;  // a value that does not fit leaves the field as it was
+    if (stored && Pallomir::PreferenceSerializer::Read(*stored, value)) member = std::move(value);
+    else if (ok) *ok = false;
+  };
+  Pallomir::PreferenceSerializer::Visitor<decltype(visit)> visitor{visit};
+  obj.Members(visitor);
+  return obj;
+}
+
+}  // namespace CloningExtension
