@@ -13,6 +13,7 @@
 #include "runtime/Application.h"
 #include "runtime/GameObject.h"
 #include "runtime/Log.h"
+#include "runtime/Reset.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ using QVCommon::QVTool;
 
 void FreshWorld() {
   Pallomir::TaskRunner::Instance()->Destroy();
-  rt::Application::ResetForTests();
+  rt::ResetAll();
 }
 
 void BM_QVToolRand(benchmark::State& state) {

@@ -9,6 +9,7 @@
 #include "runtime/GameObject.h"
 #include "runtime/Prefab.h"
 #include "runtime/draw/Mesh.h"
+#include "runtime/Reset.h"
 
 namespace {
 
@@ -17,8 +18,7 @@ using QVCommon::QVTool;
 
 void FreshPool() {
   Pallomir::TaskRunner::Instance()->Destroy();
-  rt::Application::ResetForTests();
-  QVPool::ResetForTests();
+  rt::ResetAll();
   rt::Prefabs::Register("benchpiece", [](rt::GameObject& root) { root.AddComponent<QVRecycler>(); });
 }
 
@@ -35,8 +35,7 @@ void BM_PoolGetAndAbandon10000(benchmark::State& state) {
     rt::Application::Step(1.0 / 60.0);
   }
   state.SetItemsProcessed(state.iterations() * count);
-  QVPool::ResetForTests();
-  rt::Application::ResetForTests();
+  rt::ResetAll();
 }
 BENCHMARK(BM_PoolGetAndAbandon10000)->Arg(81)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@
 #include "runtime/physics/Physics.h"
 #include "runtime/physics/PointerEvents.h"
 #include "runtime/tk/UIManager.h"
+#include "runtime/Reset.h"
 
 namespace {
 
@@ -23,8 +24,7 @@ class CellTracker : public rt::Behaviour, public rt::IPointerHandler {
 // A play screen's touch targets: 81 piece views with sphere colliders and trackers, 81 panel views
 // with box colliders behind them, and 40 buttons with box colliders around the board.
 rt::Camera* BuildBoard() {
-  rt::Application::ResetForTests();
-  rt::Input::ResetForTests();
+  rt::ResetAll();
   rt::Screen::SetSize(1080, 1920);
   auto* camGo = rt::GameObject::Create("cam");
   camGo->SetTag("MainCamera");
@@ -60,7 +60,7 @@ void BM_PointerHitTestOnBoardAndButtons(benchmark::State& state) {
     benchmark::DoNotOptimize(found);
     benchmark::DoNotOptimize(hit);
   }
-  rt::Application::ResetForTests();
+  rt::ResetAll();
 }
 BENCHMARK(BM_PointerHitTestOnBoardAndButtons)->Unit(benchmark::kMicrosecond);
 
@@ -78,7 +78,7 @@ void BM_DragAcrossBoardFrame(benchmark::State& state) {
     rt::PointerEvents::Process();
   }
   state.counters["enters"] = CellTracker::entered;
-  rt::Application::ResetForTests();
+  rt::ResetAll();
 }
 BENCHMARK(BM_DragAcrossBoardFrame)->Unit(benchmark::kMicrosecond);
 
@@ -98,7 +98,7 @@ void BM_DragFrameWithUIManager(benchmark::State& state) {
     ui->Process();
     benchmark::DoNotOptimize(ui->RaycastForUIItem(rt::Input::mousePosition()));
   }
-  rt::Application::ResetForTests();
+  rt::ResetAll();
 }
 BENCHMARK(BM_DragFrameWithUIManager)->Unit(benchmark::kMicrosecond);
 

@@ -5,7 +5,11 @@
 #include <filesystem>
 
 #include "leveldata/DataBuilder.h"
+#include "leveldata/LevelChecker.h"
 #include "leveldata/Kinds.h"
+#include "leveldata/JsonFileSystem.h"
+#include "leveldata/MemoryFileSystem.h"
+#include "leveldata/ResourceFileSystem.h"
 #include "leveldata/LevelTree.h"
 #include "runtime/Log.h"
 #include "runtime/Prefs.h"
@@ -66,7 +70,7 @@ void BM_DecodeAndInitialise1000Levels(benchmark::State& state) {
   Data::JsonFileSystem::SetFileSystem(std::make_shared<Data::MemoryFileSystem>());
   const std::string bytes = GeneratedTree();
   for (auto _ : state) {
-    auto root = Data::DataBuilder::DeserializeRoot(bytes);
+    auto root = std::move(Data::DataBuilder::DeserializeRoot(bytes)).value();
     Data::LevelChecker::CheckAndRepair(*root);
     root->Initialize();
     benchmark::DoNotOptimize(root->TotalLevelCount());

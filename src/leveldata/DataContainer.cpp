@@ -3,7 +3,13 @@
 #include <chrono>
 #include <cstdio>
 
+#include <google/protobuf/io/coded_stream.h>
+
 #include "leveldata/DataBuilder.h"
+#include "leveldata/LevelChecker.h"
+#include "leveldata/ContextPoolAdapter.h"
+#include "leveldata/ResourceFileSystem.h"
+#include "leveldata/TextFile.h"
 #include "runtime/Resources.h"
 
 namespace {
@@ -36,11 +42,18 @@ std::unique_ptr<::Data::Root> Root::LoadBinary() {
   if (!bytes) {
     // A missing set counts as one that fails to decode.
     rt::Log::Error("DataContainer.LoadBinary : the resource " + name + " is missing");
+  } else if (bytes->size() > ::Data::kMaxLevelFileBytes) {
+    rt::Log::Error("DataContainer.LoadBinary : the resource " + name + " holds " + std::to_string(bytes->size()) +
+                   " bytes, more than a level resource may");
   } else {
-    std::string error;
-    root = ::Data::DataBuilder::DeserializeRoot(bytes->data(), bytes->size(), &error);
-    if (!root) {
-      rt::Log::Error("DataContainer.LoadBinary : " + name + " : " + error);
+    // The model's reader over the whole stream, with no object to merge into.
+    google::protobuf::io::CodedInputStream reader(bytes->data(), static_cast<int>(bytes->size()));
+    auto decoded = ::Data::DataBuilder::Deserialize(::Data::DataBuilder::kRoot, {}, reader);
+    if (decoded) root = std::move(decoded).value().Release<::Data::Root>();
+    if (!decoded) {
+      rt::Log::Error("DataContainer.LoadBinary : " + name + " : " + decoded.error());
+    } else if (!root) {
+      rt::Log::Error("DataContainer.LoadBinary : " + name + " did not decode to a " + kTypeName);
     } else {
       // Resources may come from outside later: every level is made safe for board set-up.
       ::Data::LevelChecker::CheckAndRepair(*root);

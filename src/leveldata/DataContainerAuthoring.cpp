@@ -8,6 +8,10 @@
 
 #include "leveldata/DataBuilder.h"
 #include "leveldata/DataContainer.h"
+#include "leveldata/ContextPoolAdapter.h"
+#include "leveldata/JsonFileSystem.h"
+#include "leveldata/ResourceFileSystem.h"
+#include "runtime/Reset.h"
 
 std::unique_ptr<::Data::Root> Root::instance_;
 std::string Root::postfix_;
@@ -16,6 +20,14 @@ std::function<void(const std::string&)> Root::onPrefixChanged;
 std::function<std::shared_ptr<::Data::IJsonFileSystem>()> Root::defaultFileSystem;
 
 namespace {
+
+// The container back to its start: no tree, no postfix, no hooks.
+void ResetContainer() {
+  Root::Clear();
+  Root::onPrefixChanged = nullptr;
+  Root::defaultFileSystem = nullptr;
+}
+const bool kReset = rt::RegisterReset(rt::Layer::LevelData, "DataContainer", &ResetContainer);
 
 bool EnsureFileSystem() {
   if (::Data::JsonFileSystem::HasVaileFileSystem()) return true;
@@ -69,15 +81,15 @@ std::unique_ptr<::Data::Root> Root::Load(::Data::JsonSourceError* error,
     return std::make_unique<::Data::Root>();
   }
   ::Data::JsonSourceError failure;
-  auto root = ::Data::LevelJson::Read(*text, kTypeName, *::Data::JsonFileSystem::Get(), &failure, unknown);
-  if (!root) {
+  auto read = ::Data::LevelJson::Read(*text, kTypeName, *::Data::JsonFileSystem::Get(), &failure, unknown);
+  if (!read) {
     rt::Log::Error("JsonDeserializationException : " + failure.message + "  on " + failure.file +
                    ".txt Line:" + std::to_string(failure.line) + "  Col:" + std::to_string(failure.column));
     if (error) *error = failure;
     return nullptr;
   }
   rt::Log::Info(std::string(kTypeName) + " Loading done - " + Seconds(start));
-  return root;
+  return std::move(read).value();
 }
 
 bool Root::Save(::Data::Root* target) {

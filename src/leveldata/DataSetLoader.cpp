@@ -4,11 +4,23 @@
 #include "framework/util/QVTool.h"
 #include "leveldata/DataContainer.h"
 #include "runtime/Prefs.h"
+#include "runtime/Reset.h"
 
 std::vector<std::string> DataSetLoader::dataSetNames = {"A"};
 std::vector<int> DataSetLoader::dataSetRatios = {10};
 std::function<void(::Data::Root*, ::Data::Root*)> DataSetLoader::OnMergeLevels;
 std::function<int(int)> DataSetLoader::uniqueIndex;
+
+namespace {
+// The shipped table and no hooks.
+void ResetLoader() {
+  DataSetLoader::dataSetNames = {"A"};
+  DataSetLoader::dataSetRatios = {10};
+  DataSetLoader::OnMergeLevels = nullptr;
+  DataSetLoader::uniqueIndex = nullptr;
+}
+const bool kReset = rt::RegisterReset(rt::Layer::LevelData, "DataSetLoader", &ResetLoader);
+}  // namespace
 
 std::string DataSetLoader::ChooseDataSet(int index) {
   for (size_t i = 0; i < dataSetNames.size() && i < dataSetRatios.size(); ++i)

@@ -3,9 +3,11 @@
 #include <cctype>
 #include <functional>
 #include <limits>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
+#include "leveldata/JsonBounds.h"
 #include "leveldata/Kinds.h"
 
 namespace Data {
@@ -94,9 +96,20 @@ std::string Pretty(const Json& j) {
     j[#name] = std::move(list);                                                                      \
   }
 
+// Scalars of themes and episodes: texts only when not empty.
+template <class V>
+void PutScalar(Json& target, const char* name, const V& value) {
+  if constexpr (std::is_same_v<V, std::string>) {
+    if (!value.empty()) target[name] = value;
+  } else {
+    target[name] = value;
+  }
+}
+#define NIB_JSON_PUT_SCALAR(member, wire) PutScalar(target, #member, in.member);
+
 Json LevelToJson(const Level& in) {
   Json j = Json::object();
-#define NIB_LEVEL_FIELD(kind, name, wire, number) NIB_JSON_PUT_##kind(name)
+#define NIB_LEVEL_FIELD(kind, name, wire, stem, number) NIB_JSON_PUT_##kind(name)
 #include "leveldata/LevelFields.inc"
 #undef NIB_LEVEL_FIELD
   return j;
@@ -236,14 +249,19 @@ void ReportUnknown(const Json& j, const std::vector<std::string>& base, std::ini
 }
 
 const std::initializer_list<const char*> kLevelMembers = {
-#define NIB_LEVEL_FIELD(kind, name, wire, number) #name,
+#define NIB_LEVEL_FIELD(kind, name, wire, stem, number) #name,
 #include "leveldata/LevelFields.inc"
 #undef NIB_LEVEL_FIELD
 };
+#define NIB_MEMBER_NAME(member, wire) #member,
+const std::initializer_list<const char*> kThemeMembers = {NIB_THEME_SCALARS(NIB_MEMBER_NAME) "levels", "episodes"};
+const std::initializer_list<const char*> kEpisodeMembers = {NIB_EPISODE_MEMBERS(NIB_MEMBER_NAME)};
+#undef NIB_MEMBER_NAME
+#define NIB_JSON_TAKE(member, wire) reader.Take(source, #member, out.member);
 
 void LevelFromJson(const Json& j, const Reader& r, Level& out) {
   r.Object(j);
-#define NIB_LEVEL_FIELD(kind, name, wire, number) r.Take(j, #name, out.name);
+#define NIB_LEVEL_FIELD(kind, name, wire, stem, number) r.Take(j, #name, out.name);
 #include "leveldata/LevelFields.inc"
 #undef NIB_LEVEL_FIELD
 }
@@ -261,8 +279,12 @@ JsonSourceError ErrorAt(const Source& src, size_t offset, const std::string& mes
   return e;
 }
 
-// Parses one source; a syntax error carries its line and column.
+// Parses one source within the limits of a source; a syntax error carries its line and column.
 bool Parse(const Source& src, Json& out, JsonSourceError& error) {
+  if (std::string why = JsonLimitProblem(src.text, kSourceLimits); !why.empty()) {
+    error = ErrorAt(src, 0, why);
+    return false;
+  }
   try {
     out = Json::parse(src.text);
     return true;
@@ -424,75 +446,69 @@ std::string LevelJson::LinkName(const std::string& pattern, const Theme& theme, 
     i = close + 1;
   }
   // The name becomes a file name: it must not reach outside the text folder.
-  if (out.empty() || out.find('/') != std::string::npos || out.find('\\') != std::string::npos ||
-      out.find("..") != std::string::npos) {
+  if (!IsPlainFileName(out)) {
     if (error) *error = "the link name \"" + out + "\" is not a plain file name";
     return {};
   }
   return out;
 }
 
+bool LevelJson::IsPlainFileName(const std::string& name) {
+  return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+         name.find("..") == std::string::npos;
+}
+
+std::string LevelJson::ThemeKey(size_t theme) { return "themes." + std::to_string(theme); }
+std::string LevelJson::LevelKey(size_t theme, size_t level) { return ThemeKey(theme) + ".levels." + std::to_string(level); }
+std::string LevelJson::EpisodeKey(size_t theme, size_t episode) {
+  return ThemeKey(theme) + ".episodes." + std::to_string(episode);
+}
+
 void LevelJson::AssignKeys(Root& root) {
-  if (root.gameData) root.gameData->key = "gameData";
+  if (root.gameData) root.gameData->key = kGameDataKey;
   for (size_t t = 0; t < root.themes.size(); ++t) {
     Theme& theme = *root.themes[t];
-    theme.key = "themes." + std::to_string(t);
-    for (size_t l = 0; l < theme.levels.size(); ++l) theme.levels[l]->key = theme.key + ".levels." + std::to_string(l);
-    for (size_t e = 0; e < theme.episodes.size(); ++e)
-      theme.episodes[e]->key = theme.key + ".episodes." + std::to_string(e);
+    theme.key = ThemeKey(t);
+    for (size_t l = 0; l < theme.levels.size(); ++l) theme.levels[l]->key = LevelKey(t, l);
+    for (size_t e = 0; e < theme.episodes.size(); ++e) theme.episodes[e]->key = EpisodeKey(t, e);
   }
 }
 
 bool LevelJson::Write(Root& root, const std::string& fileName, IJsonFileSystem& fs, std::string& mainText,
                       std::string* error) {
+  AssignKeys(root);
   bool ok = true;
   Json j = Json::object();
-  if (root.gameData) {
-    root.gameData->key = "gameData";
-    j["gameData"] = Json{{"key", root.gameData->key}};
-  }
+  if (root.gameData) j["gameData"] = Json{{"key", root.gameData->key}};
   j["maxLevel"] = root.maxLevel;
   Json themes = Json::array();
-  for (size_t t = 0; t < root.themes.size(); ++t) {
-    Theme& theme = *root.themes[t];
-    const std::string themePath = "themes." + std::to_string(t);
-    theme.key = themePath;
+  for (auto& theme : root.themes) {
     Json tj = Json::object();
-    tj["key"] = theme.key;
-    if (!theme.id.empty()) tj["id"] = theme.id;
-    if (!theme.name.empty()) tj["name"] = theme.name;
-    tj["isHardcore"] = theme.isHardcore;
-    tj["requireStarCount"] = theme.requireStarCount;
-    tj["requireCoinCount"] = theme.requireCoinCount;
-    tj["rewardCoin"] = theme.rewardCoin;
-    Json levels = Json::array();
-    for (size_t l = 0; l < theme.levels.size(); ++l) {
-      theme.levels[l]->key = themePath + ".levels." + std::to_string(l);
-      levels.push_back(LevelToJson(*theme.levels[l]));
+    {
+      Json& target = tj;
+      const Theme& in = *theme;
+      NIB_THEME_SCALARS(NIB_JSON_PUT_SCALAR)
     }
+    Json levels = Json::array();
+    for (const auto& level : theme->levels) levels.push_back(LevelToJson(*level));
     std::string why;
-    std::string link = LinkName(kLevelsLinkPattern, theme, &why);
+    std::string link = LinkName(kLevelsLinkPattern, *theme, &why);
     if (link.empty()) {
-      if (error) *error = fileName + ": theme " + theme.key + ": " + why;
+      if (error) *error = fileName + ": theme " + theme->key + ": " + why;
       return false;
     }
-    // A refused file still lets the keys of the rest of the tree be assigned.
+    // A refused file still lets the rest of the tree be written.
     if (!fs.Write(link, Pretty(levels))) {
       if (error && ok) *error = "cannot write " + link;
       ok = false;
     }
     tj["levels"] = link;
     Json episodes = Json::array();
-    for (size_t e = 0; e < theme.episodes.size(); ++e) {
-      Episode& episode = *theme.episodes[e];
-      episode.key = themePath + ".episodes." + std::to_string(e);
+    for (const auto& episode : theme->episodes) {
       Json ej = Json::object();
-      ej["key"] = episode.key;
-      ej["Index"] = episode.Index;
-      if (!episode.name.empty()) ej["name"] = episode.name;
-      if (!episode.count.empty()) ej["count"] = episode.count;
-      ej["requireStarCount"] = episode.requireStarCount;
-      ej["rewardCoin"] = episode.rewardCoin;
+      Json& target = ej;
+      const Episode& in = *episode;
+      NIB_EPISODE_MEMBERS(NIB_JSON_PUT_SCALAR)
       episodes.push_back(std::move(ej));
     }
     tj["episodes"] = std::move(episodes);
@@ -503,8 +519,10 @@ bool LevelJson::Write(Root& root, const std::string& fileName, IJsonFileSystem& 
   return ok;
 }
 
-std::unique_ptr<Root> LevelJson::Read(const std::string& mainText, const std::string& fileName, IJsonFileSystem& fs,
-                                      JsonSourceError* error, std::vector<JsonSourceError>* unknown) {
+rt::data::Result<std::unique_ptr<Root>> LevelJson::Read(const std::string& mainText, const std::string& fileName,
+                                                        IJsonFileSystem& fs, JsonSourceError* where,
+                                                        std::vector<JsonSourceError>* unknown) {
+  using Outcome = rt::data::Result<std::unique_ptr<Root>>;
   Source main{fileName, mainText};
   Source current = main;
   JsonSourceError failure;
@@ -532,27 +550,21 @@ std::unique_ptr<Root> LevelJson::Read(const std::string& mainText, const std::st
         const Json& tj = (*themes)[t];
         Reader tr = r.In("themes").In(std::to_string(t));
         tr.Object(tj);
-        ReportUnknown(tj, {"themes", std::to_string(t)},
-                      {"key", "id", "name", "isHardcore", "requireStarCount", "requireCoinCount", "rewardCoin", "levels",
-                       "episodes"},
-                      sink);
+        ReportUnknown(tj, {"themes", std::to_string(t)}, kThemeMembers, sink);
         auto theme = std::make_unique<Theme>();
-        tr.Take(tj, "key", theme->key);
-        tr.Take(tj, "id", theme->id);
-        tr.Take(tj, "name", theme->name);
-        tr.Take(tj, "isHardcore", theme->isHardcore);
-        tr.Take(tj, "requireStarCount", theme->requireStarCount);
-        tr.Take(tj, "requireCoinCount", theme->requireCoinCount);
-        tr.Take(tj, "rewardCoin", theme->rewardCoin);
+        {
+          const Reader& reader = tr;
+          const Json& source = tj;
+          Theme& out = *theme;
+          NIB_THEME_SCALARS(NIB_JSON_TAKE)
+        }
         if (const Json* lv = tr.Find(tj, "levels")) {
           Json levels;
           Reader lr = tr.In("levels");
           if (lv->is_string()) {
             // A file link: the levels are in a file of their own.
             std::string link = lv->get<std::string>();
-            std::string why;
-            if (link.find('/') != std::string::npos || link.find('\\') != std::string::npos ||
-                link.find("..") != std::string::npos)
+            if (!LevelJson::IsPlainFileName(link))
               tr.Fail("levels", "the link \"" + link + "\" is not a plain file name");
             auto text = fs.Read(link);
             if (!text) tr.Fail("levels", "the linked file " + link + ".txt does not exist");
@@ -580,26 +592,26 @@ std::unique_ptr<Root> LevelJson::Read(const std::string& mainText, const std::st
             Reader er = tr.In("episodes").In(std::to_string(e));
             const Json& ej = (*eps)[e];
             er.Object(ej);
+            ReportUnknown(ej, {"themes", std::to_string(t), "episodes", std::to_string(e)}, kEpisodeMembers, sink);
             auto episode = std::make_unique<Episode>();
-            er.Take(ej, "key", episode->key);
-            er.Take(ej, "Index", episode->Index);
-            er.Take(ej, "name", episode->name);
-            er.Take(ej, "count", episode->count);
-            er.Take(ej, "requireStarCount", episode->requireStarCount);
-            er.Take(ej, "rewardCoin", episode->rewardCoin);
+            const Reader& reader = er;
+            const Json& source = ej;
+            Episode& out = *episode;
+            NIB_EPISODE_MEMBERS(NIB_JSON_TAKE)
             theme->episodes.push_back(std::move(episode));
           }
         }
         root->themes.push_back(std::move(theme));
       }
     }
-    return root;
+    return Outcome::Ok(std::move(root));
   } catch (const JsonSourceError& e) {
-    if (error) *error = e;
+    failure = e;
   } catch (const ReadFailure& f) {
-    if (error) *error = ErrorAt(current, Locate(current.text, f.path), f.message);
+    failure = ErrorAt(current, Locate(current.text, f.path), f.message);
   }
-  return nullptr;
+  if (where) *where = failure;
+  return Outcome::Fail(failure.ToString());
 }
 
 }  // namespace Data

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "leveldata/ContextStore.h"
+#include "leveldata/IJsonFileSystem.h"
 #include "leveldata/LevelTree.h"
+#include "runtime/data/Result.h"
 
 namespace Data {
 
@@ -28,12 +29,14 @@ class LevelJson {
   // name cannot be formed or a file cannot be written.
   static bool Write(Root& root, const std::string& fileName, IJsonFileSystem& fs, std::string& mainText,
                     std::string* error = nullptr);
-  // Reads a tree from its main text, following the file links through fs.Read. None on the first error.
-  // Members the tree does not know are skipped; when `unknown` is given each one is listed there (a typo in a
-  // source would otherwise pass unnoticed).
-  static std::unique_ptr<Root> Read(const std::string& mainText, const std::string& fileName, IJsonFileSystem& fs,
-                                    JsonSourceError* error = nullptr,
-                                    std::vector<JsonSourceError>* unknown = nullptr);
+  // Reads a tree from its main text, following the file links through fs.Read; each text is refused when
+  // larger or deeper than a source may be (kSourceLimits). Fails on the first error, whose text is the
+  // located error's ToString(); `where` (when given) receives it with its file, line and column. Members the
+  // tree does not know are skipped; when `unknown` is given each one is listed there (a typo in a source
+  // would otherwise pass unnoticed).
+  static rt::data::Result<std::unique_ptr<Root>> Read(const std::string& mainText, const std::string& fileName,
+                                                      IJsonFileSystem& fs, JsonSourceError* where = nullptr,
+                                                      std::vector<JsonSourceError>* unknown = nullptr);
 
   // Link name of a theme: the pattern with $field$ replaced; empty (with error) when the field is unknown or
   // the name would leave the text folder.
@@ -41,6 +44,14 @@ class LevelJson {
 
   // Gives every record holder its path in the tree as key, as Write does.
   static void AssignKeys(Root& root);
+  // The record keys: a holder's path in the tree.
+  static constexpr const char* kGameDataKey = "gameData";
+  static std::string ThemeKey(size_t theme);  // "themes.<t>"
+  static std::string LevelKey(size_t theme, size_t level);  // "themes.<t>.levels.<l>"
+  static std::string EpisodeKey(size_t theme, size_t episode);  // "themes.<t>.episodes.<e>"
+
+  // A name that stays inside its folder when it becomes part of a path: not empty, no path separator, no "..".
+  static bool IsPlainFileName(const std::string& name);
 
   // Line and column (1-based) of a byte offset.
   static void LineColumn(const std::string& text, size_t offset, int& line, int& column);

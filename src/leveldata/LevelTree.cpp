@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
+#include "framework/store/Wallet.h"
 #include "leveldata/Kinds.h"
 
 namespace Data {
@@ -12,20 +14,28 @@ int CountCode(const std::vector<int>& cells, int code) {
   return static_cast<int>(std::count(cells.begin(), cells.end(), code));
 }
 
-// An episode count that is not a decimal number counts as no levels instead of throwing.
-int ParseCount(const std::string& text, const std::string& key) {
-  int value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < 0) {
-    rt::Log::Error("Data.Theme.Initialize : episode " + key + " has an invalid count \"" + text + "\"");
-    return 0;
-  }
-  return value;
+// Sums over stored records saturate: a damaged record cannot wrap a total into a negative number.
+int AddSaturated(int total, int value) {
+  long long sum = static_cast<long long>(total) + value;
+  return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-int ItemCount(const std::string& id) { return ThemeDataExt::itemCount ? ThemeDataExt::itemCount(id) : 0; }
+// What the player's wallet holds of an item; an infinite count is the most there can be.
+int HeldCount(const std::string& id) {
+  const Pallomir::InventoryItem* item = Pallomir::Wallet::Get(id);
+  if (!item) return 0;
+  return item->IsInfinite() ? std::numeric_limits<int>::max() : item->count;
+}
 
 }  // namespace
+
+rt::data::Result<int> EpisodeLevelCount(const std::string& text) {
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < 0)
+    return rt::data::Result<int>::Fail("has an invalid count \"" + text + "\"");
+  return rt::data::Result<int>::Ok(value);
+}
 
 // ---- Level ----
 
@@ -56,7 +66,7 @@ void Level::StraightFailCount(int value) {
 }
 
 bool Level::SameDefinition(const Level& o) const {
-#define NIB_LEVEL_FIELD(kind, name, wire, number) \
+#define NIB_LEVEL_FIELD(kind, name, wire, stem, number) \
   if (!(name == o.name)) return false;
 #include "leveldata/LevelFields.inc"
 #undef NIB_LEVEL_FIELD
@@ -65,7 +75,7 @@ bool Level::SameDefinition(const Level& o) const {
 
 std::unique_ptr<Level> Level::CloneDefinition() const {
   auto copy = std::make_unique<Level>();
-#define NIB_LEVEL_FIELD(kind, name, wire, number) copy->name = name;
+#define NIB_LEVEL_FIELD(kind, name, wire, stem, number) copy->name = name;
 #include "leveldata/LevelFields.inc"
 #undef NIB_LEVEL_FIELD
   return copy;
@@ -87,10 +97,14 @@ void Theme::Initialize(int index, int base, Root* root) {
   }
   int next = 0;
   for (auto& episode : episodes) {
-    int n = ParseCount(episode->count, episode->key);
     episode->levels.clear();
-    // Counts that run past the theme's levels stop at its last level.
-    if (next + n > LevelCount()) {
+    // A count that is not a decimal number counts as no levels.
+    auto count = EpisodeLevelCount(episode->count);
+    if (!count) rt::Log::Error("Data.Theme.Initialize : episode " + episode->key + " " + count.error());
+    int n = count.value_or(0);
+    // Counts that run past the theme's levels stop at its last level (compared without adding, so a count
+    // near the 32-bit limit cannot wrap).
+    if (n > LevelCount() - next) {
       rt::Log::Error("Data.Theme.Initialize : episode " + episode->key + " runs past the levels of " + key);
       n = std::max(0, LevelCount() - next);
     }
@@ -130,21 +144,21 @@ int Theme::ClearedLevelCount() {
 
 int Theme::StarCount() {
   int stars = 0;
-  for (auto& level : levels) stars += level->record().Grade;
+  for (auto& level : levels) stars = AddSaturated(stars, level->record().Grade);
   return stars;
 }
 
 int Theme::TotalScore() {
   int score = 0;
-  for (auto& level : levels) score += level->record().Score;
+  for (auto& level : levels) score = AddSaturated(score, level->record().Score);
   return score;
 }
 
 bool Theme::SameDefinition(const Theme& o) const {
-  if (key != o.key || id != o.id || name != o.name || isHardcore != o.isHardcore ||
-      requireStarCount != o.requireStarCount || requireCoinCount != o.requireCoinCount || rewardCoin != o.rewardCoin ||
-      levels.size() != o.levels.size() || episodes.size() != o.episodes.size())
+#define NIB_DIFFERS(member, wire) || member != o.member
+  if (false NIB_THEME_SCALARS(NIB_DIFFERS) || levels.size() != o.levels.size() || episodes.size() != o.episodes.size())
     return false;
+#undef NIB_DIFFERS
   for (size_t i = 0; i < levels.size(); ++i)
     if (!levels[i]->SameDefinition(*o.levels[i])) return false;
   for (size_t i = 0; i < episodes.size(); ++i)
@@ -192,7 +206,7 @@ int Root::TotalLevelCount() const {
 
 int Root::TotalStarCount() const {
   int n = 0;
-  for (auto& theme : themes) n += theme->StarCount();
+  for (auto& theme : themes) n = AddSaturated(n, theme->StarCount());
   return n;
 }
 
@@ -209,7 +223,7 @@ int Root::ClearedLevelCount() const { return currentTheme ? currentTheme->Cleare
 int Root::Score() const {
   if (!currentTheme) return 0;
   int n = 0;
-  for (auto& theme : themes) n += theme->TotalScore();
+  for (auto& theme : themes) n = AddSaturated(n, theme->TotalScore());
   return n;
 }
 
@@ -241,13 +255,10 @@ bool Root::SameDefinition(const Root& o) const {
 
 // ---- Unlock rules ----
 
-std::function<int(const std::string&)> ThemeDataExt::itemCount;
-std::function<const Root*()> ThemeDataExt::liveRoot;
-
 bool ThemeDataExt::IsEnterable(const Theme& theme) {
-  if (theme.requireCoinCount > 0) return ItemCount("coin") >= theme.requireCoinCount;
+  if (theme.requireCoinCount > 0) return HeldCount("coin") >= theme.requireCoinCount;
   if (theme.requireStarCount <= 0) return true;
-  const Root* root = liveRoot ? liveRoot() : theme.GetRoot();
+  const Root* root = theme.GetRoot();
   return root && root->TotalStarCount() >= theme.requireStarCount;
 }
 
@@ -256,7 +267,7 @@ bool ThemeDataExt::IsReadyToEnter(Theme& theme) {
   return IsEnterable(theme);
 }
 
-bool ThemeDataExt::IsReadyForOpen(Theme& theme) { return IsReadyToEnter(theme) || ItemCount(theme.id) > 0; }
+bool ThemeDataExt::IsReadyForOpen(Theme& theme) { return IsReadyToEnter(theme) || HeldCount(theme.id) > 0; }
 
 Theme* RootDataExt::GetThemeThatReadyToEnter(const Root& root) {
   for (auto& theme : root.themes)

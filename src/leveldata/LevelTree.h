@@ -1,19 +1,24 @@
 #pragma once
 // The level-definition tree: Root → themes → levels and episodes, plus the player-wide record holder. The
 // definitions come from the encoded resources; themes, episodes, levels and the game data also own a
-// progress record (ContextStore.h), so definitions and progress share one object graph.
-#include <functional>
+// progress record (ContextHolder.h), so definitions and progress share one object graph.
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "leveldata/ContextStore.h"
+#include "leveldata/ContextHolder.h"
 #include "leveldata/Records.h"
+#include "runtime/data/Result.h"
 
 namespace Data {
 
 class Root;
 class Theme;
+
+// Stored members of Data::ImpressionInfo and Data::GameData: X(member, wire accessor).
+#define NIB_IMPRESSION_MEMBERS(X) \
+  X(enable, enable) X(interval, interval) X(minCount, mincount) X(maxCount, maxcount) X(spawnCount, spawncount)
+#define NIB_GAMEDATA_MEMBERS(X) X(key, key)
 
 // The spawn rule of one blocker kind (`Level::blockerInfos`, indexed by BlockerType).
 struct ImpressionInfo {
@@ -40,7 +45,7 @@ class Level : public ContextHolder<Level, LevelRecord> {
   Level() { author = "author"; }
 
   // Stored members (see LevelFields.inc for the list and field numbers).
-#define NIB_LEVEL_FIELD(kind, name, wire, number) NIB_LEVEL_TYPE_##kind name{};
+#define NIB_LEVEL_FIELD(kind, name, wire, stem, number) NIB_LEVEL_TYPE_##kind name{};
 #include "leveldata/LevelFields.inc"
 #undef NIB_LEVEL_FIELD
 
@@ -72,6 +77,14 @@ class Level : public ContextHolder<Level, LevelRecord> {
   int index_ = 0;
 };
 
+// Stored members of Data::Episode, and the stored scalars of Data::Theme (its levels and episodes are lists
+// of their own): X(member, wire accessor). One list each drives the encoder, the decoder and the JSON form.
+#define NIB_EPISODE_MEMBERS(X) \
+  X(key, key) X(Index, index) X(name, name) X(count, count) X(requireStarCount, requirestarcount) X(rewardCoin, rewardcoin)
+#define NIB_THEME_SCALARS(X)                                                                                 \
+  X(key, key) X(id, id) X(name, name) X(isHardcore, ishardcore) X(requireStarCount, requirestarcount) \
+  X(requireCoinCount, requirecoincount) X(rewardCoin, rewardcoin)
+
 class Episode : public ContextHolder<Episode, EpisodeRecord> {
  public:
   using Record = EpisodeRecord;
@@ -84,8 +97,9 @@ class Episode : public ContextHolder<Episode, EpisodeRecord> {
   std::vector<Level*> levels;  // run time: filled by Theme::Initialize
 
   bool SameDefinition(const Episode& o) const {
-    return key == o.key && Index == o.Index && name == o.name && count == o.count &&
-           requireStarCount == o.requireStarCount && rewardCoin == o.rewardCoin;
+#define NIB_SAME(member, wire) &&member == o.member
+    return true NIB_EPISODE_MEMBERS(NIB_SAME);
+#undef NIB_SAME
   }
 };
 
@@ -130,6 +144,8 @@ class Theme : public ContextHolder<Theme, ThemeRecord> {
   int index_ = 0;
 };
 
+// The tree: themes, levels and the player-wide record. Not to be confused with `::Root`
+// (DataContainer.h), the static holder that loads the tree by data set and hands it out.
 class Root {
  public:
   std::unique_ptr<GameData> gameData;
@@ -158,14 +174,15 @@ class Root {
   bool SameDefinition(const Root& o) const;
 };
 
-// Theme unlock rules. The wallet belongs to the framework; until it is wired the count source answers 0.
+// The level count of an episode (its `count` text, decimal digits): refused when it is not a number of 0 or
+// more that fits in 32 bits.
+rt::data::Result<int> EpisodeLevelCount(const std::string& text);
+
+// Theme unlock rules, read against the player's wallet (Pallomir::Wallet): a theme that costs coins is
+// enterable with that many coins held, and a held item whose id is the theme's id opens it early. The star
+// requirement counts the stars of the theme's own tree (the live tree in play).
 class ThemeDataExt {
  public:
-  // Count of a wallet item by id ("coin", or a theme's id).
-  static std::function<int(const std::string& itemId)> itemCount;
-  // The tree whose star total the star requirement is checked against (the live tree by default).
-  static std::function<const Root*()> liveRoot;
-
   static bool IsEnterable(const Theme& theme);
   static bool IsReadyToEnter(Theme& theme);
   static bool IsReadyForOpen(Theme& theme);

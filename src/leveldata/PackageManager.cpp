@@ -1,21 +1,23 @@
 #include "leveldata/PackageManager.h"
 
-#include <fstream>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
-
 #include "leveldata/DataContainer.h"
+#include "leveldata/JsonBounds.h"
+#include "leveldata/ResourceFileSystem.h"
+#include "leveldata/TextFile.h"
 
 namespace Data {
-namespace {
 
-bool PlainName(const std::string& name) {
-  return name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-         name.find("..") == std::string::npos;
+rt::data::Result<PackageManager::Episode> PackageManager::ParseEpisodeSettings(const std::string& text) {
+  auto parsed = ParseBoundedJson(text, kSourceLimits);
+  if (!parsed) return rt::data::Result<Episode>::Fail(parsed.error());
+  const nlohmann::json& j = *parsed;
+  auto names = j.is_object() ? j.find("episodeNames") : j.end();
+  if (names == j.end() || !names->is_array()) return rt::data::Result<Episode>::Fail("has no list episodeNames");
+  Episode settings;
+  for (const auto& n : *names)
+    if (n.is_string()) settings.episodeNames.push_back(n.get<std::string>());
+  return rt::data::Result<Episode>::Ok(std::move(settings));
 }
-
-}  // namespace
 
 bool PackageManager::DisplayDialog(const std::string& title, const std::string& msg, const std::string& ok,
                                    const std::string& cancel) {
@@ -23,12 +25,16 @@ bool PackageManager::DisplayDialog(const std::string& title, const std::string& 
   return false;
 }
 
+std::string PackageManager::TextFolder() const {
+  return textFolder.empty() ? ResourceFileSystem::DataPath() + "/Data/text" : textFolder;
+}
+
 std::string PackageManager::GetDataPath() const {
   if (dataSetName.empty()) {
     rt::Log::Info("postfix : " + dataSetName);
-    return textFolder + "/";
+    return TextFolder() + "/";
   }
-  return textFolder + "/" + dataSetName + "/";
+  return TextFolder() + "/" + dataSetName + "/";
 }
 
 int PackageManager::LoadMaxLevel() {
@@ -39,29 +45,23 @@ int PackageManager::LoadMaxLevel() {
 
 bool PackageManager::MakeDataRoot(int maxLevel) {
   // The set name becomes part of file paths.
-  if (!PlainName(dataSetName)) {
+  if (!dataSetName.empty() && !LevelJson::IsPlainFileName(dataSetName)) {
     rt::Log::Error("PackageManager.MakeDataRoot : \"" + dataSetName + "\" is not a data-set name");
     return false;
   }
   ::Root::SetPostfix(dataSetName);
 
-  std::ifstream in(textFolder + "/episodeSettings.txt");
-  if (!in) {
-    rt::Log::Error("PackageManager.MakeDataRoot : " + textFolder + "/episodeSettings.txt does not exist");
+  auto text = ReadTextFile(TextFolder() + "/episodeSettings.txt");
+  if (!text) {
+    rt::Log::Error("PackageManager.MakeDataRoot : " + TextFolder() + "/episodeSettings.txt does not exist");
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  Episode settings;
-  auto parsed = nlohmann::json::parse(text.str(), nullptr, false);
-  if (parsed.is_object() && parsed.contains("episodeNames") && parsed["episodeNames"].is_array()) {
-    for (const auto& n : parsed["episodeNames"])
-      if (n.is_string()) settings.episodeNames.push_back(n.get<std::string>());
-  } else {
-    rt::Log::Error("PackageManager.MakeDataRoot : episodeSettings.txt has no list episodeNames");
+  auto settings = ParseEpisodeSettings(*text);
+  if (!settings) {
+    rt::Log::Error("PackageManager.MakeDataRoot : episodeSettings.txt " + settings.error());
     return false;
   }
-  const auto& names = settings.episodeNames;
+  const auto& names = settings->episodeNames;
 
   const int rem = maxLevel % kLevelsPerEpisode;
   const int n = maxLevel / kLevelsPerEpisode + (rem != 0 ? 1 : 0);
@@ -97,7 +97,7 @@ bool PackageManager::MakeDataRoot(int maxLevel) {
     const bool lastEpisode = f == n - 1;
     if (e == 0) {
       auto theme = std::make_unique<Theme>();
-      theme->key = "themes." + std::to_string(t);
+      theme->key = LevelJson::ThemeKey(static_cast<size_t>(t));
       theme->id = theme->name = "theme_" + std::to_string(t);
       if (t < oldCount) {
         theme->levels = std::move(old[t]->levels);
@@ -117,7 +117,7 @@ bool PackageManager::MakeDataRoot(int maxLevel) {
       copyFirst20(theme.levels, kLevelsPerEpisode);
     }
     auto episode = std::make_unique<Data::Episode>();
-    episode->key = "themes." + std::to_string(t) + ".episodes." + std::to_string(e);
+    episode->key = LevelJson::EpisodeKey(static_cast<size_t>(t), static_cast<size_t>(e));
     episode->Index = e;
     episode->name = names[static_cast<size_t>(f)];
     episode->count = maxLevel / (kLevelsPerEpisode * (f + 1)) > 0 ? "20" : std::to_string(rem);

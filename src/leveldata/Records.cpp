@@ -1,84 +1,128 @@
 #include "leveldata/Records.h"
 
+#include <array>
+#include <limits>
+#include <variant>
+
 #include <nlohmann/json.hpp>
+
+#include "leveldata/JsonBounds.h"
+#include "runtime/Log.h"
 
 namespace Data {
 namespace {
 
-// A member of the wrong JSON type keeps the record's default instead of failing the whole record.
-void Take(const nlohmann::json& j, const char* name, int& out) {
-  auto it = j.find(name);
-  if (it != j.end() && it->is_number_integer()) out = it->get<int>();
-}
-void Take(const nlohmann::json& j, const char* name, bool& out) {
-  auto it = j.find(name);
-  if (it != j.end() && it->is_boolean()) out = it->get<bool>();
-}
-
-// Compact text in member order; std::to_string keeps the integers culture-free.
-class Writer {
- public:
-  Writer& Add(const char* name, int v) { return Raw(name, std::to_string(v)); }
-  Writer& Add(const char* name, bool v) { return Raw(name, v ? "true" : "false"); }
-  std::string Done() { return text_ + "}"; }
-
- private:
-  Writer& Raw(const char* name, const std::string& value) {
-    text_ += text_.size() > 1 ? ",\"" : "\"";
-    text_ += name;
-    text_ += "\":";
-    text_ += value;
-    return *this;
-  }
-  std::string text_ = "{";
+// One stored member: its name and where it lives in the record. The one list of each record drives both
+// the writer and the reader.
+template <class R>
+struct Member {
+  const char* name;
+  std::variant<int R::*, bool R::*> field;
 };
+
+template <class R>
+struct Members;
+
+template <>
+struct Members<LevelRecord> {
+  static constexpr Member<LevelRecord> list[] = {{"Grade", &LevelRecord::Grade},
+                                                 {"Score", &LevelRecord::Score},
+                                                 {"Cleared", &LevelRecord::Cleared},
+                                                 {"StraightFailCount", &LevelRecord::StraightFailCount}};
+};
+
+template <>
+struct Members<ThemeRecord> {
+  static constexpr Member<ThemeRecord> list[] = {{"IsOpened", &ThemeRecord::IsOpened}};
+};
+
+template <>
+struct Members<EpisodeRecord> {
+  static constexpr std::array<Member<EpisodeRecord>, 0> list{};
+};
+
+template <>
+struct Members<GameDataRecord> {
+  using R = GameDataRecord;
+  static constexpr Member<R> list[] = {{"Rated", &R::Rated},
+                                       {"TotalClearedLevelCount", &R::TotalClearedLevelCount},
+                                       {"StraightWinCount", &R::StraightWinCount},
+                                       {"BombUnlocked", &R::BombUnlocked},
+                                       {"MoveUnlocked", &R::MoveUnlocked},
+                                       {"ScoreUnlocked", &R::ScoreUnlocked},
+                                       {"HammerUnlocked", &R::HammerUnlocked},
+                                       {"MagicWandUnlocked", &R::MagicWandUnlocked},
+                                       {"HoneyBrushUnlocked", &R::HoneyBrushUnlocked}};
+};
+
+// Integers outside the 32-bit range, and members of another JSON type, are not taken.
+bool Take(const nlohmann::json& v, int& out) {
+  if (!v.is_number_integer()) return false;
+  if (v.is_number_unsigned()) {
+    auto u = v.get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
+    out = static_cast<int>(u);
+    return true;
+  }
+  auto s = v.get<std::int64_t>();
+  if (s < std::numeric_limits<int>::min() || s > std::numeric_limits<int>::max()) return false;
+  out = static_cast<int>(s);
+  return true;
+}
+
+bool Take(const nlohmann::json& v, bool& out) {
+  if (!v.is_boolean()) return false;
+  out = v.get<bool>();
+  return true;
+}
 
 }  // namespace
 
-std::string LevelRecord::ToJson() const {
-  return Writer()
-      .Add("Grade", Grade)
-      .Add("Score", Score)
-      .Add("Cleared", Cleared)
-      .Add("StraightFailCount", StraightFailCount)
-      .Done();
+template <class T>
+std::string RecordText(const T& record) {
+  // Compact text in member order; std::to_string keeps the integers culture-free.
+  std::string text = "{";
+  for (const auto& m : Members<T>::list) {
+    if (text.size() > 1) text += ',';
+    text += '"';
+    text += m.name;
+    text += "\":";
+    std::visit(
+        [&](auto field) {
+          const auto& value = record.*field;
+          if constexpr (std::is_same_v<std::decay_t<decltype(value)>, bool>) text += value ? "true" : "false";
+          else text += std::to_string(value);
+        },
+        m.field);
+  }
+  return text + "}";
 }
 
-void LevelRecord::FromJson(const nlohmann::json& j) {
-  Take(j, "Grade", Grade);
-  Take(j, "Score", Score);
-  Take(j, "Cleared", Cleared);
-  Take(j, "StraightFailCount", StraightFailCount);
+template <class T>
+rt::data::Result<T> ParseRecord(std::string_view text) {
+  auto parsed = ParseBoundedJson(text, kRecordLimits);
+  if (!parsed) return rt::data::Result<T>::Fail(parsed.error());
+  const nlohmann::json& j = *parsed;
+  if (!j.is_object()) return rt::data::Result<T>::Fail("the record is not a JSON object");
+  T record{};
+  for (const auto& m : Members<T>::list) {
+    auto it = j.find(m.name);
+    if (it == j.end()) continue;
+    bool taken = std::visit([&](auto field) { return Take(*it, record.*field); }, m.field);
+    if (!taken)
+      rt::Log::Warning(std::string(T::kTypeName) + " : the member " + m.name + " holds " + it->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+                       ", which it cannot take; it keeps its default");
+  }
+  return rt::data::Result<T>::Ok(record);
 }
 
-std::string ThemeRecord::ToJson() const { return Writer().Add("IsOpened", IsOpened).Done(); }
-
-void ThemeRecord::FromJson(const nlohmann::json& j) { Take(j, "IsOpened", IsOpened); }
-
-std::string GameDataRecord::ToJson() const {
-  return Writer()
-      .Add("Rated", Rated)
-      .Add("TotalClearedLevelCount", TotalClearedLevelCount)
-      .Add("StraightWinCount", StraightWinCount)
-      .Add("BombUnlocked", BombUnlocked)
-      .Add("MoveUnlocked", MoveUnlocked)
-      .Add("ScoreUnlocked", ScoreUnlocked)
-      .Add("HammerUnlocked", HammerUnlocked)
-      .Add("MagicWandUnlocked", MagicWandUnlocked)
-      .Add("HoneyBrushUnlocked", HoneyBrushUnlocked)
-      .Done();
-}
-
-void GameDataRecord::FromJson(const nlohmann::json& j) {
-  Take(j, "Rated", Rated);
-  Take(j, "TotalClearedLevelCount", TotalClearedLevelCount);
-  Take(j, "StraightWinCount", StraightWinCount);
-  Take(j, "BombUnlocked", BombUnlocked);
-  Take(j, "MoveUnlocked", MoveUnlocked);
-  Take(j, "ScoreUnlocked", ScoreUnlocked);
-  Take(j, "HammerUnlocked", HammerUnlocked);
-  Take(j, "MagicWandUnlocked", MagicWandUnlocked);
-  Take(j, "HoneyBrushUnlocked", HoneyBrushUnlocked);
-}
+#define NIB_RECORD(T)                                 \
+  template std::string RecordText<T>(const T&); \
+  template rt::data::Result<T> ParseRecord<T>(std::string_view);
+NIB_RECORD(LevelRecord)
+NIB_RECORD(ThemeRecord)
+NIB_RECORD(EpisodeRecord)
+NIB_RECORD(GameDataRecord)
+#undef NIB_RECORD
 
 }  // namespace Data

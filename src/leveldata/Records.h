@@ -3,8 +3,9 @@
 // are the record's read-write properties in declaration order; read-only properties are never written and
 // always read false or 0. Reading takes the members it knows, in any order, and ignores the rest.
 #include <string>
+#include <string_view>
 
-#include <nlohmann/json_fwd.hpp>
+#include "runtime/data/Result.h"
 
 namespace Data {
 
@@ -14,9 +15,6 @@ struct LevelRecord {
   int Score = 0;  // best score
   bool Cleared = false;  // won at least once
   int StraightFailCount = 0;  // failures in a row; drives the easy colour weights
-
-  std::string ToJson() const;
-  void FromJson(const nlohmann::json& j);
   bool operator==(const LevelRecord&) const = default;
 };
 
@@ -24,9 +22,6 @@ struct ThemeRecord {
   static constexpr const char* kTypeName = "Data.Theme+Record";
   bool IsOpened = false;
   bool GainedReward() const { return false; }  // nothing sets it
-
-  std::string ToJson() const;
-  void FromJson(const nlohmann::json& j);
   bool operator==(const ThemeRecord&) const = default;
 };
 
@@ -34,9 +29,6 @@ struct EpisodeRecord {
   static constexpr const char* kTypeName = "Data.Episode+Record";
   bool GainedReward() const { return false; }
   bool IsOpened() const { return false; }
-
-  std::string ToJson() const { return "{}"; }
-  void FromJson(const nlohmann::json&) {}
   bool operator==(const EpisodeRecord&) const = default;
 };
 
@@ -58,10 +50,16 @@ struct GameDataRecord {
   int FanLetterExposeCount() const { return 0; }
   bool SentFanLetter() const { return false; }
   bool IsFirstPlayTutorial() const { return false; }
-
-  std::string ToJson() const;
-  void FromJson(const nlohmann::json& j);
   bool operator==(const GameDataRecord&) const = default;
 };
+
+// The stored text of a record, e.g. {"Grade":2,"Score":15230,"Cleared":true,"StraightFailCount":0}.
+template <class T>
+std::string RecordText(const T& record);
+
+// A stored record text: a JSON object within the record limits. A member of the wrong type or outside the
+// 32-bit range keeps its default and is logged; members the record does not have are ignored.
+template <class T>
+rt::data::Result<T> ParseRecord(std::string_view text);
 
 }  // namespace Data

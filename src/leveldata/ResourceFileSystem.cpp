@@ -1,17 +1,29 @@
-#include <fstream>
-#include <sstream>
+#include "leveldata/ResourceFileSystem.h"
 
-#include "leveldata/ContextStore.h"
+#include "leveldata/TextFile.h"
+#include "runtime/Log.h"
 #include "runtime/Prefs.h"
+#include "runtime/Reset.h"
+#include "runtime/Resources.h"
 
 namespace Data {
+namespace {
+
+void ClearPaths() {
+  ResourceFileSystem::subPath.clear();
+  ResourceFileSystem::dataPath.clear();
+}
+const bool kReset = rt::RegisterReset(rt::Layer::LevelData, "ResourceFileSystem", &ClearPaths);
+
+}  // namespace
+
+std::string ResourceFileSystem::subPath;
+std::string ResourceFileSystem::dataPath;
+
+std::string ResourceFileSystem::DataPath() { return dataPath.empty() ? rt::Resources::Root() : dataPath; }
 
 std::optional<std::string> ResourceFileSystem::Read(const std::string& path) {
-  std::ifstream in(dataPath + "/Data/text/" + subPath + "/" + path + ".txt", std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return ReadTextFile(DataPath() + "/Data/text/" + subPath + "/" + path + ".txt");
 }
 
 bool ResourceFileSystem::Write(const std::string& path, const std::string&) {

@@ -226,7 +226,7 @@ TEST_F(PlatformTest, PauseAndResumeWithAndWithoutARecoverPoint) {
     rt::Prefs::DeleteKey("lastPlayed");
     recorder->received.clear();
     ads.clear();
-    ControlCenter::ResetForTests();
+    ASSERT_TRUE(rt::ResetOne(rt::Layer::Framework, "ControlCenter"));
     videoShown = r.videoJustShown;
     if (r.recoverPoint) Platform::SetRecoverPoint(*r.recoverPoint);
     rt::Application::Pause(true);

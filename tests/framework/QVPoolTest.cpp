@@ -54,10 +54,8 @@ class QVPoolTest : public FrameworkTest {
     std::string tmpl = (std::filesystem::temp_directory_path() / "nib_pool_XXXXXX").string();
     dir_ = mkdtemp(tmpl.data());
     rt::Resources::SetRoot(dir_);
-    QVPool::ResetForTests();
   }
   void TearDown() override {
-    QVPool::ResetForTests();
     rt::Resources::SetRoot(NIB_RESOURCE_DIR);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);

@@ -29,13 +29,8 @@ class QVSoundTest : public FrameworkTest {
     FrameworkTest::SetUp();
     UseCountry("KR");
     rt::Resources::SetRoot(NIB_RESOURCE_DIR);
-    QVSoundHelper::ResetForTests();
-    rt::Audio::ResetForTests();
   }
   void TearDown() override {
-    rt::tw::ResetForTests();
-    QVSoundHelper::ResetForTests();
-    rt::Audio::ResetForTests();
     rt::Resources::SetRoot(NIB_RESOURCE_DIR);
     FrameworkTest::TearDown();
   }

@@ -8,6 +8,7 @@
 
 #include "LevelFixtures.h"
 #include "leveldata/DataBuilder.h"
+#include "leveldata/LevelChecker.h"
 #include "leveldata/LevelJson.h"
 #include "leveldata/PackageManager.h"
 #include "runtime/Log.h"
@@ -41,7 +42,7 @@ TEST(AuthoringJson, WritingAssignsPathKeysAndLinksEachThemesLevels) {
   EXPECT_EQ(levels[1]["key"], "themes.1.levels.1");
   EXPECT_EQ(levels[1]["panels"].size(), 81u);
 
-  auto back = LevelJson::Read(text, "Data.Root", fs);
+  auto back = nibtest::Decoded(LevelJson::Read(text, "Data.Root", fs));
   ASSERT_NE(back, nullptr);
   for (auto& t : back->themes)
     for (auto& l : t->levels) Data::LevelChecker::FillAbsentCellArrays(*l);
@@ -61,7 +62,7 @@ TEST(AuthoringJson, LinkNamesMustBeFileNamesOfKnownFields) {
   }
   Data::MemoryFileSystem fs;
   Data::JsonSourceError e;
-  EXPECT_EQ(LevelJson::Read(R"({"themes":[{"levels":"../secret"}]})", "Data.Root", fs, &e), nullptr);
+  EXPECT_EQ(nibtest::Decoded(LevelJson::Read(R"({"themes":[{"levels":"../secret"}]})", "Data.Root", fs, &e)), nullptr);
   EXPECT_NE(e.message.find("not a plain file name"), std::string::npos);
 }
 
@@ -87,13 +88,15 @@ TEST(AuthoringJson, MalformedSourcesNameFileLineAndColumn) {
       {"missing link", "{\"themes\": [{\"id\": \"t\", \"levels\": \"lv_t\"}]}", "", "Data.Root", 1, 35,
        "lv_t.txt does not exist"},
       {"out of range", goodMain, "[{\"bossHealth\": 99999999999}]", "lv_theme_0", 1, 17, "out of the 32-bit range"},
+      {"nested too deep", goodMain, "[" + std::string(100000, '[') + std::string(100000, ']') + "]", "lv_theme_0", 1, 1,
+       "nested more than 64 levels deep"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Data::MemoryFileSystem fs;
     if (!c.levels.empty()) fs.files["lv_theme_0"] = c.levels;
     Data::JsonSourceError error;
-    EXPECT_EQ(LevelJson::Read(c.main, "Data.Root", fs, &error), nullptr);
+    EXPECT_EQ(nibtest::Decoded(LevelJson::Read(c.main, "Data.Root", fs, &error)), nullptr);
     EXPECT_EQ(error.file, c.file);
     EXPECT_EQ(error.line, c.line);
     EXPECT_EQ(error.column, c.column);
@@ -105,12 +108,13 @@ TEST(AuthoringJson, ReaderIgnoresUnknownMembersAndNullTexts) {
   Data::MemoryFileSystem fs;
   fs.files["lv_t"] = "[\n  {\"allowedMoves\": 9, \"designerNote\": \"hi\", \"puzzleInfos\": [\"a\", null, \"b\"]}\n]";
   std::vector<Data::JsonSourceError> unknown;
-  auto root = LevelJson::Read(R"({"themes": [{"id": "t", "levels": "lv_t", "future": 1}]})", "Data.Root", fs,
-                              nullptr, &unknown);
+  auto root = nibtest::Decoded(LevelJson::Read(R"({"themes": [{"id": "t", "levels": "lv_t", "future": 1, "episodes": [{"cont": "2"}]}]})",
+                              "Data.Root", fs, nullptr, &unknown));
   ASSERT_NE(root, nullptr);
-  ASSERT_EQ(unknown.size(), 2u);
+  ASSERT_EQ(unknown.size(), 3u);
   EXPECT_EQ(unknown[0].ToString(), "Data.Root.txt:1:53: unknown member future");
   EXPECT_EQ(unknown[1].ToString(), "lv_t.txt:2:39: unknown member designerNote");
+  EXPECT_EQ(unknown[2].ToString(), "Data.Root.txt:1:78: unknown member cont");
   auto& level = *root->themes[0]->levels[0];
   EXPECT_EQ(level.allowedMoves, 9);
   EXPECT_EQ(level.author, "author");
@@ -153,7 +157,7 @@ TEST(AuthoringContainer, SaveBinaryWritesEveryScalar) {
   Root::SetPostfix("A");
   ASSERT_TRUE(Root::SaveBinary(tree.get(), dir.Path() + "/out"));
   Root::Clear();
-  auto back = Data::DataBuilder::DeserializeRoot(nibtest::ReadFile(dir.Path() + "/out/Data.Root.A.bin"));
+  auto back = nibtest::Decoded(Data::DataBuilder::DeserializeRoot(nibtest::ReadFile(dir.Path() + "/out/Data.Root.A.bin")));
   ASSERT_NE(back, nullptr);
   EXPECT_TRUE(back->SameDefinition(*tree));
   EXPECT_EQ(back->themes[0]->levels[0]->blockerInfos[0].minCount, 0);
@@ -183,7 +187,7 @@ class Packaging : public ::testing::Test {
     dir.WriteFile("episodeSettings.txt", nlohmann::json{{"episodeNames", names}}.dump());
   }
   std::unique_ptr<Data::Root> Saved() {
-    auto root = LevelJson::Read(fs->files["Data.Root"], "Data.Root", *fs);
+    auto root = nibtest::Decoded(LevelJson::Read(fs->files["Data.Root"], "Data.Root", *fs));
     if (root) root->Initialize();
     return root;
   }
@@ -264,8 +268,8 @@ TEST(LevelCompiler, ShippedResourcesDecodeToTheirSourceTrees) {
     for (auto& t : source->themes)
       for (auto& l : t->levels) Data::LevelChecker::FillAbsentCellArrays(*l);
     LevelJson::AssignKeys(*source);
-    auto built = Data::DataBuilder::DeserializeRoot(
-        nibtest::ReadFile(std::string(NIB_RESOURCE_DIR) + "/" + Root::ResourceName(set)));
+    auto built = nibtest::Decoded(Data::DataBuilder::DeserializeRoot(
+        nibtest::ReadFile(std::string(NIB_RESOURCE_DIR) + "/" + Root::ResourceName(set))));
     ASSERT_NE(built, nullptr);
     EXPECT_TRUE(built->SameDefinition(*source));
     EXPECT_GT(built->TotalLevelCount(), 0);

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "LevelFixtures.h"
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
+
 #include "leveldata/Data.pb.h"
 #include "leveldata/DataBuilder.h"
+#include "leveldata/LevelChecker.h"
 #include "runtime/Log.h"
 
 namespace {
@@ -42,6 +46,23 @@ std::vector<int> Iota(int from, int n) {
   return v;
 }
 
+// Every field of the schema is a member of the list, under its own name (the numbers are checked at build
+// time), so a field added to Data.proto alone cannot be silently dropped.
+TEST(LevelEncoding, TheMemberListCoversTheWholeSchema) {
+  const auto* descriptor = Data::Wire::Level::descriptor();
+  std::vector<std::pair<std::string, int>> listed;
+#define NIB_LEVEL_FIELD(kind, name, wire, stem, number) listed.emplace_back(#name, number);
+#include "leveldata/LevelFields.inc"
+#undef NIB_LEVEL_FIELD
+  EXPECT_EQ(static_cast<int>(listed.size()), descriptor->field_count());
+  for (const auto& [name, number] : listed) {
+    const auto* field = descriptor->FindFieldByNumber(number);
+    ASSERT_NE(field, nullptr) << name;
+    EXPECT_EQ(field->name(), name);
+  }
+  EXPECT_EQ(descriptor->FindFieldByNumber(107), nullptr);
+}
+
 TEST(LevelEncoding, PackedBlocksAndUnpackedOccurrencesDecodeAlike) {
   auto cells = Iota(0, 81);
   Bytes packed;
@@ -55,7 +76,7 @@ TEST(LevelEncoding, PackedBlocksAndUnpackedOccurrencesDecodeAlike) {
   scattered.Field(20, 7).Packed(2, std::vector<int>(cells.begin() + 30, cells.end()));
 
   for (const auto* bytes : {&packed.s, &unpacked.s, &scattered.s}) {
-    auto level = DataBuilder::DeserializeLevel(*bytes);
+    auto level = nibtest::Decoded(DataBuilder::DeserializeLevel(*bytes));
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->panels, cells);
   }
@@ -77,7 +98,7 @@ TEST(LevelEncoding, GameWriterLeavesOutZeroScalarsAndTheyDecodeToDefaults) {
   EXPECT_TRUE(wire.has_isbonusgame());
   EXPECT_TRUE(wire.has_key());  // an empty text is still written
 
-  auto back = DataBuilder::DeserializeLevel(bytes);
+  auto back = nibtest::Decoded(DataBuilder::DeserializeLevel(bytes));
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->allowedMoves, 0);
   EXPECT_FALSE(back->isTimerGame);
@@ -100,7 +121,7 @@ TEST(LevelEncoding, NegativeIntsAreTenByteVarintsAndRepeatedScalarsAreUnpacked) 
   // Field 23 written once per element, zero included: tag 0xB8 0x01.
   const std::string zero = std::string("\xB8\x01\x00", 3), five = std::string("\xB8\x01\x05", 3);
   EXPECT_NE(bytes.find(zero + five), std::string::npos);
-  EXPECT_EQ(DataBuilder::DeserializeLevel(bytes)->allowedMoves, -1);
+  EXPECT_EQ(nibtest::Decoded(DataBuilder::DeserializeLevel(bytes))->allowedMoves, -1);
 }
 
 TEST(LevelEncoding, UnknownFieldsAreSkippedByWireType) {
@@ -116,8 +137,8 @@ TEST(LevelEncoding, UnknownFieldsAreSkippedByWireType) {
   extra.Tag(302, 1);
   extra.s += std::string(8, '\x7F');
   extra.Text(1, "themes.0.levels.0");
-  auto a = DataBuilder::DeserializeLevel(plain.s);
-  auto b = DataBuilder::DeserializeLevel(extra.s);
+  auto a = nibtest::Decoded(DataBuilder::DeserializeLevel(plain.s));
+  auto b = nibtest::Decoded(DataBuilder::DeserializeLevel(extra.s));
   ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
   EXPECT_TRUE(a->SameDefinition(*b));
@@ -128,13 +149,14 @@ TEST(LevelEncoding, ImpressionInfoCountsOfZeroSurviveOnlyTheAuthoringSave) {
   Data::ImpressionInfo info;
   info.minCount = 0;
   info.maxCount = 0;
-  Data::ImpressionInfo lean, kept;
-  ASSERT_TRUE(DataBuilder::DeserializeImpressionInfo(DataBuilder::Serialize(info), lean));
-  ASSERT_TRUE(DataBuilder::DeserializeImpressionInfo(DataBuilder::Serialize(info, DataBuilder::Zeros::Keep), kept));
-  EXPECT_EQ(lean.minCount, 1);
-  EXPECT_EQ(lean.maxCount, 1);
-  EXPECT_EQ(kept.minCount, 0);
-  EXPECT_EQ(kept.maxCount, 0);
+  auto lean = DataBuilder::DeserializeImpressionInfo(DataBuilder::Serialize(info));
+  auto kept = DataBuilder::DeserializeImpressionInfo(DataBuilder::Serialize(info, DataBuilder::Zeros::Keep));
+  ASSERT_TRUE(lean);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(lean->minCount, 1);
+  EXPECT_EQ(lean->maxCount, 1);
+  EXPECT_EQ(kept->minCount, 0);
+  EXPECT_EQ(kept->maxCount, 0);
 }
 
 TEST(LevelEncoding, RepeatedGameDataMergesAndTheLaterKeyWins) {
@@ -143,7 +165,7 @@ TEST(LevelEncoding, RepeatedGameDataMergesAndTheLaterKeyWins) {
   second.Text(1, "second");
   Bytes root;
   root.Text(1, first.s).Field(2, 40).Text(1, second.s);
-  auto tree = DataBuilder::DeserializeRoot(root.s);
+  auto tree = nibtest::Decoded(DataBuilder::DeserializeRoot(root.s));
   ASSERT_NE(tree, nullptr);
   ASSERT_NE(tree->gameData, nullptr);
   EXPECT_EQ(tree->gameData->key, "second");
@@ -164,7 +186,7 @@ TEST(LevelEncoding, WholeTreeRoundTripsInBothWriters) {
   episode->name = "First";
   tree->themes[0]->episodes.push_back(std::move(episode));
   for (auto zeros : {DataBuilder::Zeros::Omit, DataBuilder::Zeros::Keep}) {
-    auto back = DataBuilder::DeserializeRoot(DataBuilder::Serialize(*tree, zeros));
+    auto back = nibtest::Decoded(DataBuilder::DeserializeRoot(DataBuilder::Serialize(*tree, zeros)));
     ASSERT_NE(back, nullptr);
     EXPECT_TRUE(back->SameDefinition(*tree));
   }
@@ -172,15 +194,118 @@ TEST(LevelEncoding, WholeTreeRoundTripsInBothWriters) {
 
 TEST(LevelEncoding, MalformedBytesFailWithAReason) {
   std::string good = DataBuilder::Serialize(*nibtest::MakeTree({2}));
-  std::string error;
-  EXPECT_EQ(DataBuilder::DeserializeRoot(good.substr(0, good.size() / 2), &error), nullptr);
-  EXPECT_FALSE(error.empty());
-  Bytes beyond;
-  beyond.Tag(3, 2).Varint(1000);  // a length past the end
-  EXPECT_EQ(DataBuilder::DeserializeRoot(beyond.s), nullptr);
-  Bytes badWire;
-  badWire.Tag(2, 7);  // wire type 7 does not exist
-  EXPECT_EQ(DataBuilder::DeserializeRoot(badWire.s), nullptr);
+  auto nested = [](int field, const Bytes& inner) {
+    Bytes b;
+    b.Text(field, inner.s);
+    return b;
+  };
+  Bytes level, theme;
+  level.Field(9, 2);  // isTimerGame holding 2
+  Bytes packedBools;
+  packedBools.Packed(8, {1, 0, 7});  // startPieces as a packed block with a 7 in it
+  Bytes manyThemes;
+  for (int i = 0; i < 1001; ++i) manyThemes.Text(3, "");
+  Bytes longText;
+  longText.Text(1, std::string(70000, 'k'));
+  Bytes manyCells;
+  for (int i = 0; i < 5000; ++i) manyCells.Field(2, 0);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* fragment;  // in the error
+  };
+  const Case cases[] = {
+      {"cut in half", good.substr(0, good.size() / 2), ""},
+      {"a length past the end", Bytes().Tag(3, 2).Varint(1000).s, "not a valid"},
+      {"wire type 7", Bytes().Tag(2, 7).s, "malformed"},
+      {"a bool of 2 in a level", nested(3, nested(8, level)).s, "Level.isTimerGame holds 2"},
+      {"a packed bool of 7", nested(3, nested(8, packedBools)).s, "Level.startPieces holds 7"},
+      {"a bool of 2 in a theme", nested(3, Bytes().Field(4, 2)).s, "Theme.isHardcore holds 2"},
+      {"1001 themes", manyThemes.s, "more than 1000 themes"},
+      {"a 70000-byte key", nested(3, longText).s, "Theme.key holds a text of 70000 bytes"},
+      {"5000 cells", nested(3, nested(8, manyCells)).s, "Level.panels holds more than 4096 entries"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto decoded = DataBuilder::DeserializeRoot(c.bytes);
+    ASSERT_FALSE(decoded);
+    EXPECT_NE(decoded.error().find(c.fragment), std::string::npos) << decoded.error();
+  }
+  // 0 and 1 are the bools there are.
+  Bytes fine;
+  fine.Field(9, 1).Field(10, 0);
+  auto ok = DataBuilder::DeserializeLevel(fine.s);
+  ASSERT_TRUE(ok);
+  EXPECT_TRUE((*ok)->isTimerGame);
+}
+
+// The type-keyed model: keys by type, exact types only, merging reads, none for keys it does not know.
+struct SubLevel : Data::Level {};
+
+TEST(LevelEncoding, TypeKeyedModelKnowsItsSixTypesExactly) {
+  EXPECT_EQ(DataBuilder::GetKey<Data::Episode>(), 0);
+  EXPECT_EQ(DataBuilder::GetKey<Data::GameData>(), 1);
+  EXPECT_EQ(DataBuilder::GetKey<Data::ImpressionInfo>(), 2);
+  EXPECT_EQ(DataBuilder::GetKey<Data::Level>(), 3);
+  EXPECT_EQ(DataBuilder::GetKey<Data::Root>(), 4);
+  EXPECT_EQ(DataBuilder::GetKey<Data::Theme>(), 5);
+  EXPECT_EQ(DataBuilder::GetKey<SubLevel>(), -1);
+  EXPECT_EQ(DataBuilder::GetKey<int>(), -1);
+
+  auto write = [](int key, const DataBuilder::Object& value, bool& written) {
+    std::string out;
+    {
+      google::protobuf::io::StringOutputStream stream(&out);
+      google::protobuf::io::CodedOutputStream writer(&stream);
+      written = DataBuilder::Serialize(key, value, writer);
+    }
+    return out;
+  };
+  auto level = nibtest::MakeLevel("themes.0.levels.0");
+  bool written = false;
+  std::string bytes = write(DataBuilder::kLevel, DataBuilder::Object::Of(*level), written);
+  EXPECT_TRUE(written);
+  EXPECT_EQ(bytes, DataBuilder::Serialize(*level));
+
+  SubLevel sub;
+  Data::Level& asLevel = sub;
+  rt::LogCapture log;
+  EXPECT_TRUE(write(DataBuilder::kLevel, DataBuilder::Object::Of(asLevel), written).empty());
+  EXPECT_FALSE(written);
+  EXPECT_TRUE(log.Contains("Unexpected sub-type"));
+  EXPECT_TRUE(write(DataBuilder::kTheme, DataBuilder::Object::Of(*level), written).empty());
+  EXPECT_FALSE(written);
+  EXPECT_TRUE(write(6, DataBuilder::Object::Of(*level), written).empty());
+  EXPECT_FALSE(written);
+
+  auto read = [](int key, DataBuilder::Object into, const std::string& stream) {
+    google::protobuf::io::CodedInputStream reader(reinterpret_cast<const uint8_t*>(stream.data()),
+                                                  static_cast<int>(stream.size()));
+    return DataBuilder::Deserialize(key, std::move(into), reader);
+  };
+  // A new object when none is given.
+  auto fresh = read(DataBuilder::kLevel, {}, bytes);
+  ASSERT_TRUE(fresh);
+  auto made = std::move(fresh).value().Release<Data::Level>();
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->SameDefinition(*level));
+  // Merging: present scalars replace, lists append, absent fields stay.
+  Bytes more;
+  more.Field(20, 7).Field(30, 5);
+  auto merged = read(DataBuilder::kLevel, DataBuilder::Object::Of(*made), more.s);
+  ASSERT_TRUE(merged);
+  EXPECT_EQ(merged->As<Data::Level>(), made.get());
+  EXPECT_EQ(made->allowedMoves, 7);
+  EXPECT_EQ(made->numToGet, (std::vector<int>{10, 10, 0, 0, 0, 0, 5}));
+  EXPECT_EQ(made->panels, level->panels);
+  // Refused input leaves the object as it was.
+  EXPECT_FALSE(read(DataBuilder::kLevel, DataBuilder::Object::Of(*made), Bytes().Field(9, 3).s));
+  EXPECT_FALSE(made->isTimerGame);
+  // Keys outside the model answer none; a subtype is refused.
+  auto none = read(9, {}, bytes);
+  ASSERT_TRUE(none);
+  EXPECT_FALSE(*none);
+  EXPECT_FALSE(read(DataBuilder::kLevel, DataBuilder::Object::Of(asLevel), bytes));
 }
 
 // ---- the checks on decoded levels ----
@@ -235,6 +360,15 @@ TEST(LevelChecks, MalformedLevelsAreRepairedWithALoggedError) {
                           "nonsense"};
        },
        [](const Data::Level& l) { return l.puzzleInfos.size() == 1; }, "puzzleInfos"},
+      {"conveyor text nested 50000 deep", [](Data::Level& l) {
+         l.panels[2] = 10;
+         l.panelInfos[2] = R"({"Type":)" + std::string(50000, '[') + std::string(50000, ']') + "}";
+       },
+       [](const Data::Level& l) { return l.panels[2] == 0 && l.panelInfos[2].empty(); }, "panelInfos"},
+      {"picture text nested 50000 deep", [](Data::Level& l) {
+         l.puzzleInfos = {R"({"ImageType":"PUZZLE1x1","CellIndex":3,"x":)" + std::string(50000, '{') + "}"};
+       },
+       [](const Data::Level& l) { return l.puzzleInfos.empty(); }, "puzzleInfos"},
       {"short colour goal", [](Data::Level& l) { l.numToGet = {5}; },
        [](const Data::Level& l) { return l.numToGet.size() == 6; }, "numToGet"},
   };

@@ -7,7 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "leveldata/ContextStore.h"
+#include "leveldata/JsonFileSystem.h"
+#include "leveldata/MemoryFileSystem.h"
+#include "leveldata/ContextPool.h"
+#include "leveldata/FolderFileSystem.h"
+#include "leveldata/ResourceFileSystem.h"
 #include "leveldata/DataContainer.h"
 #include "leveldata/Kinds.h"
 #include "leveldata/LevelTree.h"
@@ -52,6 +56,12 @@ inline std::unique_ptr<Data::Root> MakeTree(std::initializer_list<int> levelCoun
     ++t;
   }
   return root;
+}
+
+// The decoded object, or none when the input was refused.
+template <class T>
+std::unique_ptr<T> Decoded(rt::data::Result<std::unique_ptr<T>> result) {
+  return result ? std::move(result).value() : nullptr;
 }
 
 // A fresh in-memory JSON file system installed for the test.

@@ -1,16 +1,41 @@
 // Numbering, the open-level rule, derived counts and the theme unlock rules of the level tree.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "LevelFixtures.h"
+#include "framework/store/TollvaneContext.h"
+#include "framework/store/Wallet.h"
+#include "runtime/GameObject.h"
+#include "runtime/Prefab.h"
+#include "runtime/RuntimeFixture.h"
+#include "leveldata/LevelChecker.h"
 #include "runtime/Log.h"
 
 namespace {
 
-class LevelTree : public ::testing::Test {
+class LevelTree : public RuntimeTest {
  protected:
-  void SetUp() override { fs = nibtest::UseMemoryFs(); }
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    fs = nibtest::UseMemoryFs();
+  }
   void TearDown() override {
-    Data::ThemeDataExt::itemCount = nullptr;
+    Pallomir::Wallet::Reset();
+    RuntimeTest::TearDown();
+  }
+  // The catalogue on its module object, which builds and loads the player's wallet when it wakes.
+  static void MakeWallet(std::vector<std::pair<std::string, int>> items) {
+    rt::BuildThenWake([&] {
+      auto* ctx = rt::GameObject::Create("__PallomirPlatform__")->AddComponent<TollvaneContext>();
+      for (auto& [id, count] : items) {
+        Pallomir::InventoryItem entry;
+        entry.id = id;
+        entry.count = count;
+        entry.consumable = id == "coin";
+        ctx->inventoryItems.push_back(entry);
+      }
+    });
   }
   void Clear(Data::Theme& t, std::initializer_list<int> levels) {
     for (int i : levels) t.levels[static_cast<size_t>(i)]->record().Cleared = true;
@@ -128,6 +153,37 @@ TEST_F(LevelTree, EpisodesTakeConsecutiveRuns) {
   t.episodes[2]->count = "30";  // more than are left: stops at the last level
   root->Initialize();
   EXPECT_EQ(t.episodes[2]->levels.size(), 5u);
+
+  // Counts near the 32-bit limit, or past it, cannot wrap the running total into a negative index.
+  for (const char* counts : {"1 2147483647 5", "2147483647 2147483647 1", "4294967297 1 1", "-1 3 3"}) {
+    SCOPED_TRACE(counts);
+    std::istringstream in(counts);
+    for (auto& e : t.episodes) in >> e->count;
+    rt::LogCapture errors;
+    root->Initialize();
+    size_t taken = 0;
+    for (auto& e : t.episodes) {
+      for (auto* level : e->levels) EXPECT_EQ(level, t.levels[taken++].get());
+    }
+    EXPECT_LE(taken, t.levels.size());
+    EXPECT_GE(errors.Count(rt::LogType::Error), 1);
+    EXPECT_FALSE(Data::LevelChecker::CheckAndRepair(*root).empty());
+  }
+}
+
+// Stored records are outside data: their sums saturate instead of wrapping.
+TEST_F(LevelTree, SumsOfStoredRecordsSaturate) {
+  auto root = nibtest::MakeTree({2, 1});
+  root->Initialize();
+  root->currentTheme = root->themes[0].get();
+  fs->records["themes.0.levels.0"] = R"({"Grade":2147483647,"Score":2147483647,"Cleared":true})";
+  fs->records["themes.0.levels.1"] = R"({"Grade":3,"Score":5,"Cleared":true})";
+  fs->records["themes.1.levels.0"] = R"({"Grade":-2147483648,"Score":1})";
+  EXPECT_EQ(root->themes[0]->StarCount(), 2147483647);
+  EXPECT_EQ(root->themes[0]->TotalScore(), 2147483647);
+  EXPECT_EQ(root->Score(), 2147483647);
+  EXPECT_EQ(root->TotalStarCount(), 2147483647 + -2147483648);  // the first theme saturated, then the second added
+  EXPECT_EQ(root->themes[1]->StarCount(), -2147483648);
 }
 
 TEST_F(LevelTree, MissionCountsUseTheFixedCodes) {
@@ -163,22 +219,25 @@ TEST_F(LevelTree, StraightCountsSaveAtOnce) {
   EXPECT_EQ(log.Count(rt::LogType::Warning), 2);
 }
 
-TEST_F(LevelTree, UnlockRules) {
+TEST_F(LevelTree, UnlockRulesReadThePlayersWallet) {
   auto root = nibtest::MakeTree({30, 10});
   root->Initialize();
   auto& second = *root->themes[1];
   second.requireCoinCount = 500;
   second.requireStarCount = 30;
-  int coins = 0;
-  int themeItems = 0;
-  Data::ThemeDataExt::itemCount = [&](const std::string& id) { return id == "coin" ? coins : id == "theme_1" ? themeItems : 0; };
+  MakeWallet({{"coin", 499}, {"theme_1", 0}});
 
   for (auto& level : root->themes[0]->levels) level->record().Grade = 3;  // 90 stars
-  coins = 499;
   EXPECT_FALSE(Data::ThemeDataExt::IsEnterable(second)) << "coins decide; stars are ignored";
-  coins = 500;
+  Pallomir::Wallet::Gain("coin", 1, "clear", 0);
   for (auto& level : root->themes[0]->levels) level->record().Grade = 0;
   EXPECT_TRUE(Data::ThemeDataExt::IsEnterable(second));
+  Pallomir::Wallet::Use("coin", 500, "", 0);
+  EXPECT_FALSE(Data::ThemeDataExt::IsEnterable(second));
+  Pallomir::ShopItem endless;
+  endless.rewards = {{"coin", -1}};
+  Pallomir::Wallet::Gain(endless, "buy", 0);
+  EXPECT_TRUE(Data::ThemeDataExt::IsEnterable(second)) << "infinite coins are enough";
 
   second.requireCoinCount = 0;
   EXPECT_FALSE(Data::ThemeDataExt::IsEnterable(second));
@@ -189,7 +248,7 @@ TEST_F(LevelTree, UnlockRules) {
 
   second.requireStarCount = 31;
   EXPECT_FALSE(Data::ThemeDataExt::IsReadyForOpen(second));
-  themeItems = 1;
+  Pallomir::Wallet::Gain("theme_1", 1, "buy", 0);
   EXPECT_TRUE(Data::ThemeDataExt::IsReadyForOpen(second)) << "a wallet item with the theme's id";
   second.record().IsOpened = true;
   second.requireStarCount = 0;

@@ -4,6 +4,9 @@
 #include "LevelFixtures.h"
 #include "runtime/Log.h"
 #include "runtime/Prefs.h"
+#include "runtime/Reset.h"
+#include "runtime/Resources.h"
+#include "runtime/RuntimeFixture.h"
 
 namespace {
 
@@ -109,6 +112,34 @@ TEST(RecordStore, UnreadableTextIsEmptyWithAWarningAndKeptUntilNewProgress) {
   }
 }
 
+// Stored texts are outside data: too deep, too long or out of range is refused with a warning, never a crash.
+TEST(RecordStore, DeepLongOrOutOfRangeTextsAreRefusedWithAWarning) {
+  struct Case {
+    const char* name;
+    std::string stored;
+    bool loads;  // the text is taken, with the bad member at its default
+  };
+  const Case cases[] = {
+      {"nested 100000 deep", std::string(100000, '[') + std::string(100000, ']'), false},
+      {"a deep unknown member", R"({"Grade":1,"x":)" + std::string(40, '[') + std::string(40, ']') + "}", false},
+      {"a megabyte long", R"({"Grade":1,"x":")" + std::string(1 << 20, 'a') + "\"}", false},
+      {"beyond 32 bits", R"({"Grade":2147483648,"Score":-2147483649,"Cleared":true})", true},
+      {"far beyond 64 bits", R"({"Grade":1e400,"Score":123456789012345678901234567890})", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto fs = UseMemoryFs();
+    fs->records["themes.0.levels.2"] = c.stored;
+    auto level = nibtest::MakeLevel("themes.0.levels.2");
+    rt::LogCapture log;
+    EXPECT_EQ(level->LoadContext(), c.loads);
+    EXPECT_EQ(level->record().Grade, 0);
+    EXPECT_EQ(level->record().Score, 0);
+    EXPECT_EQ(level->record().Cleared, c.loads);
+    EXPECT_GE(log.Count(rt::LogType::Warning), 1);
+  }
+}
+
 TEST(RecordStore, EmptyKeyWarnsAndNeverWrites) {
   auto fs = UseMemoryFs();
   Data::Level level;
@@ -164,14 +195,54 @@ TEST(RecordStore, GameFileSystemKeepsRecordsInPreferencesAndRefusesFiles) {
   EXPECT_FALSE(Data::JsonFileSystem::Write("Data.Root", "{}"));
   EXPECT_TRUE(log.Contains("ResourceFileSystem.Write is not implemented while writing Data.Root"));
 
-  Data::ResourceFileSystem::dataPath = dir.Path();
+  // The text tree lies in the resource folder unless a data path is set.
+  nibtest::TempDir resources;
+  const std::string resourceRoot = rt::Resources::Root();
+  rt::Resources::SetRoot(resources.Path());
   Root::SetPostfix("A");  // names the text folder
-  dir.WriteFile("Data/text/A/lv_theme_0.txt", "[]");
+  resources.WriteFile("Data/text/A/lv_theme_0.txt", "[]");
   EXPECT_EQ(Data::JsonFileSystem::Read("lv_theme_0"), "[]");
   EXPECT_EQ(Data::JsonFileSystem::Read("missing"), std::nullopt);
+  Data::ResourceFileSystem::dataPath = dir.Path();
+  dir.WriteFile("Data/text/A/lv_theme_0.txt", "[1]");
+  EXPECT_EQ(Data::JsonFileSystem::Read("lv_theme_0"), "[1]");
   Data::ResourceFileSystem::dataPath.clear();
+  rt::Resources::SetRoot(resourceRoot);
   Root::Clear();
   rt::Prefs::Close();
+}
+
+class LevelDataReset : public RuntimeTest {};
+
+TEST_F(LevelDataReset, OneResetPutsEveryLevelDataStaticBack) {
+  Data::JsonFileSystem::SetFileSystem(std::make_shared<Data::MemoryFileSystem>());
+  Data::ResourceFileSystem::dataPath = "/somewhere";
+  Root::SetPostfix("B");
+  Root::SetData(nibtest::MakeTree({2}));
+  Root::onPrefixChanged = [](const std::string&) {};
+  Root::defaultFileSystem = [] { return std::make_shared<Data::MemoryFileSystem>(); };
+  DataSetLoader::dataSetNames = {"A", "B"};
+  DataSetLoader::dataSetRatios = {3, 10};
+  DataSetLoader::OnMergeLevels = DataSetLoader::MergeLevels;
+  DataSetLoader::uniqueIndex = [](int) { return 1; };
+  auto loose = nibtest::MakeLevel("loose");
+  ASSERT_FALSE(Data::ContextPool::list().empty());
+
+  rt::ResetAll();
+  EXPECT_FALSE(Data::JsonFileSystem::HasVaileFileSystem());
+  EXPECT_TRUE(Data::ResourceFileSystem::dataPath.empty());
+  EXPECT_TRUE(Data::ResourceFileSystem::subPath.empty());
+  EXPECT_TRUE(Root::GetPostfix().empty());
+  EXPECT_FALSE(Root::onPrefixChanged);
+  EXPECT_FALSE(Root::defaultFileSystem);
+  EXPECT_EQ(DataSetLoader::dataSetNames, std::vector<std::string>{"A"});
+  EXPECT_EQ(DataSetLoader::dataSetRatios, std::vector<int>{10});
+  EXPECT_FALSE(DataSetLoader::OnMergeLevels);
+  EXPECT_FALSE(DataSetLoader::uniqueIndex);
+  EXPECT_TRUE(Data::ContextPool::list().empty());
+  for (const char* name : {"LevelData/ContextPool", "LevelData/DataContainer", "LevelData/DataSetLoader",
+                           "LevelData/JsonFileSystem", "LevelData/ResourceFileSystem"})
+    EXPECT_NE(rt::ResetOrderForTests().find(name), std::string::npos) << name;
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <numeric>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "LevelFixtures.h"
 #include "leveldata/DataBuilder.h"
+#include "leveldata/PackageManager.h"
+#include "leveldata/LevelChecker.h"
 #include "runtime/Log.h"
 #include "runtime/Prefs.h"
 #include "runtime/Resources.h"
@@ -20,8 +23,8 @@ using Data::PanelCode;
 using Data::PieceCode;
 
 std::unique_ptr<Data::Root> Shipped(const std::string& set) {
-  auto root = Data::DataBuilder::DeserializeRoot(
-      nibtest::ReadFile(std::string(NIB_RESOURCE_DIR) + "/" + Root::ResourceName(set)));
+  auto root = nibtest::Decoded(Data::DataBuilder::DeserializeRoot(
+      nibtest::ReadFile(std::string(NIB_RESOURCE_DIR) + "/" + Root::ResourceName(set))));
   if (root) root->Initialize();
   return root;
 }
@@ -66,42 +69,65 @@ TEST_F(FirstTheme, TwoEpisodesOfTwentyLevels) {
   EXPECT_EQ(L(40).key, "themes.0.levels.39");
 }
 
-TEST_F(FirstTheme, EveryLevelIsSoundAndHasAGoalThatEndsIt) {
-  for (const auto& level : master->themes[0]->levels) {
-    SCOPED_TRACE(level->key);
-    auto clone = level->CloneDefinition();
-    rt::LogCapture log;
-    EXPECT_TRUE(Data::LevelChecker::CheckAndRepair(*clone).empty());
-    EXPECT_TRUE(level->isMaxMovesGame);
-    EXPECT_GT(level->allowedMoves, 0);
-    ASSERT_EQ(level->scoreToReach.size(), 3u);
-    EXPECT_LT(level->scoreToReach[0], level->scoreToReach[1]);
-    EXPECT_LT(level->scoreToReach[1], level->scoreToReach[2]);
-    // A level without any of these goals would count as cleared at its first turn.
-    bool goal = !level->puzzleInfos.empty() || level->isClearChocolateGame || level->isGetTypesGame ||
-                level->isGetTimeBombGame || level->isPackageGame || level->isTreasureGame || level->isSnowGame ||
-                level->isDoughnutGame || level->isCageGame || level->isClearBlockerGame || level->isPenguinGame ||
-                level->isCupcakeGame;
-    EXPECT_TRUE(goal);
-    if (level->isGetTypesGame) {
-      for (size_t c = 0; c < level->numToGet.size() && c < 6; ++c) {
-        if (level->numToGet[c] > 0) {
-          EXPECT_GT(level->normalProbability[c], 0) << "a goal colour that never drops";
+// Fixed normal pieces of a colour index on the board at the start.
+int FixedPieces(const Data::Level& level, int colour) {
+  int n = 0;
+  for (size_t i = 0; i < level.colors.size() && i < level.pieces.size(); ++i)
+    if (level.colors[i] == colour + 1 && level.pieces[i] == static_cast<int>(PieceCode::NormalPiece)) ++n;
+  return n;
+}
+
+// Every level of every shipped set: the master and each listed data set.
+TEST_F(FirstTheme, EveryShippedLevelIsSoundAndHasAGoalThatEndsIt) {
+  std::vector<std::string> sets = DataSetLoader::dataSetNames;
+  sets.push_back(DataSetLoader::MASTER_NAME);
+  for (const auto& set : sets) {
+    auto root = Shipped(set);
+    ASSERT_NE(root, nullptr) << set;
+    for (const auto& theme : root->themes) {
+      for (const auto& level : theme->levels) {
+        SCOPED_TRACE(set + " " + level->key);
+        auto clone = level->CloneDefinition();
+        rt::LogCapture log;
+        EXPECT_TRUE(Data::LevelChecker::CheckAndRepair(*clone).empty());
+        EXPECT_TRUE(level->isMaxMovesGame);
+        EXPECT_GT(level->allowedMoves, 0);
+        ASSERT_EQ(level->scoreToReach.size(), 3u);
+        EXPECT_LT(level->scoreToReach[0], level->scoreToReach[1]);
+        EXPECT_LT(level->scoreToReach[1], level->scoreToReach[2]);
+        // A level without any of these goals would count as cleared at its first turn.
+        bool goal = !level->puzzleInfos.empty() || level->isClearChocolateGame || level->isGetTypesGame ||
+                    level->isGetTimeBombGame || level->isPackageGame || level->isTreasureGame || level->isSnowGame ||
+                    level->isDoughnutGame || level->isCageGame || level->isClearBlockerGame || level->isPenguinGame ||
+                    level->isCupcakeGame;
+        EXPECT_TRUE(goal);
+        // A colour the collect goal needs must keep dropping, in the normal weights and, after the failures
+        // that switch them on, in the easy weights; otherwise the fixed pieces alone must cover the goal.
+        for (size_t c = 0; c < level->numToGet.size() && c < 6; ++c) {
+          const int need = level->numToGet[c];
+          if (need <= 0 || FixedPieces(*level, static_cast<int>(c)) >= need) continue;
+          ASSERT_GT(level->normalProbability.size(), c);
+          EXPECT_GT(level->normalProbability[c], 0) << "goal colour " << c << " never drops";
+          if (level->enableEasy) {
+            ASSERT_GT(level->easyProbability.size(), c);
+            EXPECT_GT(level->easyProbability[c], 0)
+                << "goal colour " << c << " stops dropping after " << level->activateEasy << " failures";
+          }
+        }
+        if (level->isPackageGame) {
+          EXPECT_GT(level->PackageCount(), 0);
+        }
+        if (level->isSnowGame) {
+          EXPECT_GT(level->SnowCount(), 0);
+        }
+        if (level->isClearChocolateGame) {
+          EXPECT_GT(level->SnowmanCount(), 0);
+        }
+        if (level->isTreasureGame) {
+          EXPECT_GT(level->icePop, 0);
+          EXPECT_FALSE(level->treasureGoal.empty());
         }
       }
-    }
-    if (level->isPackageGame) {
-      EXPECT_GT(level->PackageCount(), 0);
-    }
-    if (level->isSnowGame) {
-      EXPECT_GT(level->SnowCount(), 0);
-    }
-    if (level->isClearChocolateGame) {
-      EXPECT_GT(level->SnowmanCount(), 0);
-    }
-    if (level->isTreasureGame) {
-      EXPECT_GT(level->icePop, 0);
-      EXPECT_FALSE(level->treasureGoal.empty());
     }
   }
 }
@@ -204,6 +230,52 @@ TEST_F(FirstTheme, DataSetAReplacesTheFirstLevelsInPlace) {
   }
   EXPECT_GE(changed, 3);
   EXPECT_LT(changed, static_cast<int>(levels.size()));
+}
+
+// A held item whose id is a theme's id opens that theme early, so the catalogue lists every shipped theme,
+// and every catalogue item that is not one of the game's own is a shipped theme.
+TEST(ShippedCatalogue, ThemeItemsAreTheShippedThemes) {
+  auto catalogue = nlohmann::json::parse(nibtest::ReadFile(std::string(NIB_RESOURCE_DIR) + "/TollvaneCatalog.json"));
+  std::set<std::string> items;
+  for (const auto& item : catalogue["inventoryItems"]) items.insert(item["id"].get<std::string>());
+  std::set<std::string> themes;
+  std::vector<std::string> sets = DataSetLoader::dataSetNames;
+  sets.push_back(DataSetLoader::MASTER_NAME);
+  for (const auto& set : sets) {
+    auto root = Shipped(set);
+    ASSERT_NE(root, nullptr) << set;
+    for (const auto& theme : root->themes) themes.insert(theme->id);
+  }
+  for (const auto& id : themes) EXPECT_TRUE(items.count(id)) << "the catalogue does not list the theme " << id;
+  const std::set<std::string> own = {"coin", "score", "bomb", "move", "hammer", "magicwand", "honeybrush", "adfree"};
+  for (const auto& id : own) EXPECT_TRUE(items.count(id)) << id;
+  for (const auto& id : items)
+    EXPECT_TRUE(own.count(id) || themes.count(id)) << id << " is neither an item of the game nor a shipped theme";
+}
+
+// The authoring load of the game reads the text tree from the resource folder: it is the tree the resource
+// was compiled from.
+TEST(ShippedStart, AuthoringLoadReadsTheTextTreeBesideTheResources) {
+  rt::Resources::SetRoot(NIB_RESOURCE_DIR);
+  Data::JsonFileSystem::SetFileSystem(std::make_shared<Data::ResourceFileSystem>());
+  for (const std::string set : {"MASTER", "A"}) {
+    SCOPED_TRACE(set);
+    Root::SetPostfix(set);
+    rt::LogCapture log;
+    auto text = Root::Load();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(log.Count(rt::LogType::Warning) + log.Count(rt::LogType::Error), 0);
+    Data::LevelJson::AssignKeys(*text);
+    for (auto& theme : text->themes)
+      for (auto& level : theme->levels) Data::LevelChecker::FillAbsentCellArrays(*level);
+    auto binary = Shipped(set);
+    ASSERT_NE(binary, nullptr);
+    EXPECT_TRUE(text->SameDefinition(*binary));
+  }
+  Data::PackageManager designer;
+  designer.dataSetName = "A";
+  EXPECT_EQ(designer.GetDataPath(), std::string(NIB_RESOURCE_DIR) + "/Data/text/A/");
+  Root::Clear();
 }
 
 TEST(ShippedStart, FreshInstallPlaysSetAOverTheMaster) {

@@ -76,7 +76,6 @@ class UiScrollTest : public RuntimeTest {
  protected:
   void SetUp() override {
     RuntimeTest::SetUp();
-    Input::ResetForTests();
     Screen::SetSize(800, 600);
     canvasObject_ = GameObject::Create("Canvas");
     canvas_ = canvasObject_->AddComponent<Canvas>();

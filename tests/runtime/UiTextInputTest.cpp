@@ -24,7 +24,6 @@ class UiTextInputTest : public RuntimeTest {
  protected:
   void SetUp() override {
     RuntimeTest::SetUp();
-    Input::ResetForTests();
     Screen::SetSize(800, 600);
     canvas_ = GameObject::Create("Canvas");
     canvas_->AddComponent<Canvas>();

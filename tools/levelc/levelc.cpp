@@ -14,7 +14,10 @@
 #include <map>
 
 #include "leveldata/DataBuilder.h"
+#include "leveldata/LevelChecker.h"
 #include "leveldata/DataContainer.h"
+#include "leveldata/FolderFileSystem.h"
+#include "leveldata/JsonFileSystem.h"
 #include "leveldata/LevelJson.h"
 #include "leveldata/PackageManager.h"
 
@@ -113,7 +116,7 @@ int Compile(const std::string& sources, const std::string& out, const std::vecto
       std::fclose(f);
     }
     auto back = Data::DataBuilder::DeserializeRoot(bytes);
-    if (!back || !back->SameDefinition(*root)) {
+    if (!back || !(*back)->SameDefinition(*root)) {
       std::cerr << "levelc: " << Root::ResourceName(set) << " does not read back as its source tree\n";
       return 1;
     }

@@ -8,6 +8,7 @@
 #include "runtime/Prefs.h"
 #include "runtime/android/Java.h"
 #include "runtime/data/Json.h"
+#include "runtime/Reset.h"
 
 namespace Pallomir {
 
@@ -167,7 +168,9 @@ void Alarm::AllUnregister() {
 
 const std::vector<Alarm::Entry>& Alarm::entrys() { return List(); }
 
-void Alarm::ResetForTests() { List().clear(); }
+const bool Alarm::kReset = rt::RegisterReset(rt::Layer::Framework, "Alarm", [] {
+  List().clear();
+});
 
 void AlarmAndroid::Register(int index, const std::string& title, const std::string& message, DateTime date,
                             bool isSoundEnabled) {

@@ -40,7 +40,7 @@ class Alarm {
   // The list as stored under "Alarm", and back; none when the text does not parse.
   static std::string ToJson(const std::vector<Entry>& entries);
   static std::optional<std::vector<Entry>> FromJson(const std::string& text, std::string* error = nullptr);
-  static void ResetForTests();
+  static const bool kReset;
 };
 
 // The maker's notification plugin ("com.pallomir.LocalNotification").

@@ -22,6 +22,7 @@
 #include "runtime/data/Json.h"
 #include "runtime/net/Reachability.h"
 #include "runtime/vendor/Services.h"
+#include "runtime/Reset.h"
 
 namespace Pallomir {
 
@@ -444,12 +445,12 @@ void ControlCenter::OnFIRMessageReceived(const rt::vendor::PushMessage& message)
   InvokeMessageCallback(&msg);
 }
 
-void ControlCenter::ResetForTests() {
+const bool ControlCenter::kReset = rt::RegisterReset(rt::Layer::Framework, "ControlCenter", [] {
   State& s = S();
   if (s.messageSubscription) rt::vendor::Services::messaging()->MessageReceived.Remove(s.messageSubscription);
   s = State{};
   OnMessageArrived = nullptr;
   Wallet = GiftWallet{};
-}
+});
 
 }  // namespace Pallomir

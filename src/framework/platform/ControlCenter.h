@@ -79,8 +79,8 @@ class ControlCenter {
   // The plain parameter pairs, in their order.
   static std::vector<std::pair<std::string, std::string>> RequestParameters();
 
-  // Back to the state before first use (tests).
-  static void ResetForTests();
+  // rt::ResetAll: Back to the state before first use (tests).
+  static const bool kReset;
 };
 
 }  // namespace Pallomir

@@ -5,6 +5,7 @@
 #include "runtime/Application.h"
 #include "runtime/Log.h"
 #include "runtime/Resources.h"
+#include "runtime/Reset.h"
 
 namespace {
 struct State {
@@ -21,7 +22,8 @@ State& L() {
   if (!s.initialized) {
     s.initialized = true;
     s.current = LocaleType::MAX_LOCALE;
-    s.stringTable = std::make_unique<std::map<std::string, std::string>>();
+    // A table loaded before the first lookup is kept; the two defaults load over it.
+    if (!s.stringTable) s.stringTable = std::make_unique<std::map<std::string, std::string>>();
     Locale::LoadStringTable("platformCommonText");
     Locale::LoadStringTable("StringTable");
   }
@@ -121,7 +123,9 @@ bool Locale::LoadStringTable(const std::string& resName) {
     row = SplitCsvLine(lines[r]);
     if (!row.empty() && row[0] == wanted) break;
   }
-  auto& table = *S().stringTable;
+  auto& slot = S().stringTable;
+  if (!slot) slot = std::make_unique<std::map<std::string, std::string>>();
+  auto& table = *slot;
   for (size_t c = 1; c < row.size() && c < keys.size(); ++c) table[keys[c]] = row[c];
   if (keys.size() != row.size()) {
     std::string missing = row.size() < keys.size() ? keys[row.size()] : std::string();
@@ -130,10 +134,12 @@ bool Locale::LoadStringTable(const std::string& resName) {
   return true;
 }
 
-void Locale::ResetForTests(bool withTable) {
+const bool Locale::kReset = rt::RegisterReset(rt::Layer::Framework, "Locale", [] { S() = State{}; });
+
+void Locale::ForgetTableForTests() {
   State& s = S();
   s = State{};
-  if (!withTable) s.initialized = true;
+  s.initialized = true;
 }
 
 std::optional<std::string> LocaleString::ToString() const {

@@ -19,8 +19,10 @@ class Locale {
   static bool LoadStringTable(const std::string& resName);
   // One table line split into cells (after "\n" escapes become line breaks).
   static std::vector<std::string> SplitCsvLine(std::string_view line);
-  // Back to the state before first use; without a table, lookups report the missing table (tests).
-  static void ResetForTests(bool withTable = true);
+  // rt::ResetAll: back to the state before first use.
+  static const bool kReset;
+  // Drops the table as if it had never been made: lookups report the missing table (tests).
+  static void ForgetTableForTests();
 };
 
 struct LocaleString {

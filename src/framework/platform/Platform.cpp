@@ -20,6 +20,7 @@
 #include "runtime/detail/World.h"
 #include "runtime/android/Java.h"
 #include "runtime/vendor/Services.h"
+#include "runtime/Reset.h"
 
 namespace Pallomir {
 
@@ -166,13 +167,13 @@ std::string Platform::Masked(std::string_view secret) {
   return out;
 }
 
-void Platform::ResetForTests() {
+const bool Platform::kReset = rt::RegisterReset(rt::Layer::Framework, "Platform", [] {
   SetCheckAndFixedFirebase(false);
   SetFinishedCheckFirebase(false);
   std::lock_guard lock(Token().mutex);
   Token().token.clear();
   if (Token().subscription) rt::vendor::Services::messaging()->TokenReceived.Remove(Token().subscription);
   Token().subscription = 0;
-}
+});
 
 }  // namespace Pallomir

@@ -76,8 +76,8 @@ class Platform {
   // A secret or personal text as logs may show it: its first characters and its length.
   static std::string Masked(std::string_view secret);
 
-  // Readiness, token and the subscriptions back to their start (tests).
-  static void ResetForTests();
+  // rt::ResetAll: Readiness, token and the subscriptions back to their start (tests).
+  static const bool kReset;
 
  private:
   inline static std::atomic<bool> checkAndFixedFirebase_{false};

@@ -4,6 +4,7 @@
 
 #include "framework/tasks/TimerManager.h"
 #include "runtime/Prefs.h"
+#include "runtime/Reset.h"
 
 namespace ModuleStack {
 
@@ -12,6 +13,7 @@ std::map<std::string, std::shared_ptr<Stopwatch>>& cachedStopwatchs() {
   static std::map<std::string, std::shared_ptr<Stopwatch>> stopwatches;
   return stopwatches;
 }
+const bool kReset = rt::RegisterReset(rt::Layer::Framework, "StopwatchManager", [] { cachedStopwatchs().clear(); });
 }  // namespace
 
 void StopwatchManager::SetStopwatch(const std::string& key) { SetStopwatch(key, rt::data::DateTime::Now()); }

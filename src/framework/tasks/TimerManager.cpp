@@ -2,6 +2,7 @@
 
 #include "framework/diagnostics/Debugger.h"
 #include "runtime/Prefs.h"
+#include "runtime/Reset.h"
 
 namespace Pallomir {
 
@@ -10,6 +11,7 @@ std::map<std::string, std::shared_ptr<Timer>>& cachedTimers() {
   static std::map<std::string, std::shared_ptr<Timer>> timers;
   return timers;
 }
+const bool kReset = rt::RegisterReset(rt::Layer::Framework, "TimerManager", [] { cachedTimers().clear(); });
 }  // namespace
 
 std::optional<rt::data::DateTime> LoadStoredTime(const std::string& key, const char* operation) {

@@ -1,4 +1,5 @@
 #include "framework/util/PreferenceSerializer.h"
+#include "runtime/Reset.h"
 
 #include <cstring>
 
@@ -153,6 +154,9 @@ std::shared_ptr<PreferenceSerializer::Selector>& PreferenceSerializer::selector(
   static std::shared_ptr<Selector> chain;
   return chain;
 }
+
+const bool PreferenceSerializer::kReset =
+    rt::RegisterReset(rt::Layer::Framework, "PreferenceSerializer", [] { selector().reset(); });
 
 void PreferenceSerializer::SetHandleNonSerializable(bool value) {
   if (!value) {

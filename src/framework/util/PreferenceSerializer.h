@@ -116,6 +116,7 @@ class PreferenceSerializer {
  private:
   using Selector = CloningExtension::NonSerialiazableTypeSurrogateSelector;
   static std::shared_ptr<Selector>& selector();
+  static const bool kReset;
 
   template <class T>
   static bool MemberWise() {

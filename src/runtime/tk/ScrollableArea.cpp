@@ -7,8 +7,14 @@
 #include "runtime/draw/Camera.h"
 #include "runtime/input/Input.h"
 #include "runtime/tk/UIManager.h"
+#include "runtime/Reset.h"
 
 namespace rt::tk {
+
+std::function<Scrollbar*(ScrollableArea&)> ScrollableArea::autoScrollbarFactory;
+namespace {
+const bool kReset = RegisterReset(Layer::Runtime, "ScrollableArea", [] { ScrollableArea::autoScrollbarFactory = nullptr; });
+}  // namespace
 
 // ---- Scrollbar ------------------------------------------------------------------------------------
 

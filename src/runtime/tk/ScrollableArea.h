@@ -88,7 +88,7 @@ class ScrollableArea : public Behaviour {
   std::string SendMessageOnScrollMethodName;
 
   // Creates the scrollbar when the area starts without one (set by the layer that owns the bar kind).
-  static inline std::function<Scrollbar*(ScrollableArea&)> autoScrollbarFactory;
+  static std::function<Scrollbar*(ScrollableArea&)> autoScrollbarFactory;
   bool createAutoScrollbar = false;
 
   // The per-frame swipe step (called by the UI manager's input update); public for tests.

@@ -1,0 +1,148 @@
+#include "leveldata/WireCheck.h"
+
+#include <map>
+
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/wire_format_lite.h>
+
+namespace Data {
+namespace {
+
+using google::protobuf::Descriptor;
+using google::protobuf::FieldDescriptor;
+using google::protobuf::internal::WireFormatLite;
+using Input = google::protobuf::io::CodedInputStream;
+
+class Walk {
+ public:
+  explicit Walk(const WireLimits& limits) : limits_(limits) {}
+
+  // Empty while the message is acceptable; the first problem otherwise.
+  std::string problem;
+
+  void Message(Input& in, const Descriptor* type, int depth) {
+    if (depth > limits_.maxDepth) return Fail("messages are nested more than " + std::to_string(limits_.maxDepth) + " deep");
+    std::map<int, int> entries;  // per field number, occurrences and packed elements
+    while (problem.empty()) {
+      const std::uint32_t tag = in.ReadTag();
+      if (tag == 0) return;  // the end; a malformed tag is the generated reader's to refuse
+      const int number = WireFormatLite::GetTagFieldNumber(tag);
+      const auto wire = WireFormatLite::GetTagWireType(tag);
+      const FieldDescriptor* field = type->FindFieldByNumber(number);
+      if (!field || !Expected(field, wire)) {
+        // Unknown fields are skipped, as the reader skips them.
+        if (!WireFormatLite::SkipField(&in, tag)) return Fail("field " + std::to_string(number) + " is malformed");
+        continue;
+      }
+      if (field->is_repeated() && !Entry(entries[number], type, field)) return;
+      if (wire == WireFormatLite::WIRETYPE_LENGTH_DELIMITED) {
+        std::uint32_t length = 0;
+        if (!in.ReadVarint32(&length)) return Fail(Name(type, field) + " has no length");
+        if (length > limits_.maxBytes) return Fail(Name(type, field) + " claims " + std::to_string(length) + " bytes");
+        if (field->type() == FieldDescriptor::TYPE_MESSAGE) {
+          if (!Count(field->message_type())) return;
+          auto limit = in.PushLimit(static_cast<int>(length));
+          Message(in, field->message_type(), depth + 1);
+          if (problem.empty() && in.BytesUntilLimit() != 0) return Fail(Name(type, field) + " is malformed");
+          in.PopLimit(limit);
+        } else if (field->cpp_type() == FieldDescriptor::CPPTYPE_STRING) {
+          if (length > limits_.maxText)
+            return Fail(Name(type, field) + " holds a text of " + std::to_string(length) + " bytes");
+          if (!in.Skip(static_cast<int>(length))) return Fail(Name(type, field) + " runs past the end");
+        } else {
+          // A packed block of scalars.
+          auto limit = in.PushLimit(static_cast<int>(length));
+          while (problem.empty() && in.BytesUntilLimit() > 0) {
+            if (!Entry(entries[number], type, field)) return;
+            Scalar(in, type, field);
+          }
+          in.PopLimit(limit);
+        }
+      } else {
+        Scalar(in, type, field);
+      }
+    }
+  }
+
+ private:
+  void Fail(std::string why) {
+    if (problem.empty()) problem = std::move(why);
+  }
+  static std::string Name(const Descriptor* type, const FieldDescriptor* field) {
+    return type->name() + "." + field->name();
+  }
+  // The wire type the field is read with; others are skipped as unknown.
+  static bool Expected(const FieldDescriptor* field, WireFormatLite::WireType wire) {
+    auto declared = WireFormatLite::WireTypeForFieldType(static_cast<WireFormatLite::FieldType>(field->type()));
+    if (wire == declared) return true;
+    return field->is_repeated() && field->is_packable() && wire == WireFormatLite::WIRETYPE_LENGTH_DELIMITED;
+  }
+  // One more element of a repeated field; false once a limit is passed.
+  bool Entry(int& ofField, const Descriptor* type, const FieldDescriptor* field) {
+    if (++ofField > limits_.maxListEntries) {
+      Fail(Name(type, field) + " holds more than " + std::to_string(limits_.maxListEntries) + " entries");
+      return false;
+    }
+    if (++entries_ > limits_.maxTotalEntries) {
+      Fail("the lists hold more than " + std::to_string(limits_.maxTotalEntries) + " entries");
+      return false;
+    }
+    return true;
+  }
+  // Counts the messages, and those that cost the most by kind; false once a limit is passed.
+  bool Count(const Descriptor* type) {
+    const std::string& name = type->name();
+    auto over = [&](int& n, int max, const char* what) {
+      if (++n <= max) return false;
+      Fail("more than " + std::to_string(max) + " " + what);
+      return true;
+    };
+    if (over(messages_, limits_.maxMessages, "messages")) return false;
+    if (name == "Theme") return !over(themes_, limits_.maxThemes, "themes");
+    if (name == "Level") return !over(levels_, limits_.maxLevels, "levels");
+    if (name == "Episode") return !over(episodes_, limits_.maxEpisodes, "episodes");
+    return true;
+  }
+  void Scalar(Input& in, const Descriptor* type, const FieldDescriptor* field) {
+    switch (WireFormatLite::WireTypeForFieldType(static_cast<WireFormatLite::FieldType>(field->type()))) {
+      case WireFormatLite::WIRETYPE_VARINT: {
+        std::uint64_t v = 0;
+        if (!in.ReadVarint64(&v)) return Fail(Name(type, field) + " is cut off");
+        if (field->type() == FieldDescriptor::TYPE_BOOL && v > 1)
+          return Fail(Name(type, field) + " holds " + std::to_string(v) + ", which is neither false nor true");
+        return;
+      }
+      case WireFormatLite::WIRETYPE_FIXED32: {
+        std::uint32_t v = 0;
+        if (!in.ReadLittleEndian32(&v)) Fail(Name(type, field) + " is cut off");
+        return;
+      }
+      case WireFormatLite::WIRETYPE_FIXED64: {
+        std::uint64_t v = 0;
+        if (!in.ReadLittleEndian64(&v)) Fail(Name(type, field) + " is cut off");
+        return;
+      }
+      default:
+        Fail(Name(type, field) + " has a wire type the format does not use");
+    }
+  }
+
+  const WireLimits& limits_;
+  int messages_ = 0, themes_ = 0, levels_ = 0, episodes_ = 0, entries_ = 0;
+};
+
+}  // namespace
+
+rt::data::Result<bool> CheckWire(std::string_view bytes, const Descriptor* type, const WireLimits& limits) {
+  if (bytes.size() > limits.maxBytes)
+    return rt::data::Result<bool>::Fail("the input holds " + std::to_string(bytes.size()) + " bytes, more than " +
+                                        std::to_string(limits.maxBytes));
+  Input in(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+  Walk walk(limits);
+  walk.Message(in, type, 1);
+  if (!walk.problem.empty()) return rt::data::Result<bool>::Fail(walk.problem);
+  return rt::data::Result<bool>::Ok(true);
+}
+
+}  // namespace Data
