@@ -25,7 +25,8 @@ namespace {
 void Hook(Pool& r) {
   if (r.hooked) return;
   r.hooked = true;
-  rt::FrameHooks::Add(rt::FramePhase::Tweens, [] { Update(rt::Time::deltaTime(), rt::Time::unscaledDeltaTime()); });
+  auto update = [] { Update(rt::Time::deltaTime(), rt::Time::unscaledDeltaTime()); };
+  rt::FrameHooks::Add(rt::FramePhase::Tweens, update, rt::FrameOrder::Tweens);
 }
 }  // namespace
 
