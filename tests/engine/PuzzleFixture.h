@@ -14,6 +14,8 @@
 #include "engine/PuzzlePrefabs.h"
 #include "engine/QKVRelay.h"
 #include "engine/QKVUtils.h"
+#include "engine/Trackers.h"
+#include "framework/util/QVTool.h"
 #include "framework/FrameworkFixture.h"
 #include "framework/pool/QVPool.h"
 #include "leveldata/LevelFixtures.h"
