@@ -21,14 +21,14 @@ void BlockCrash::Play(const rt::Vector3& position, int colorIndex) {
   if (spark) {
     const bool known = colorIndex >= 0 && colorIndex < static_cast<int>(colors.size());
     spark->startColor = known ? colors[static_cast<size_t>(colorIndex)] : rt::Color::white();
-    spark->Play();
+    spark->Play(false);  // a burst of its own: no child systems to look for
   }
   RecycleAfter(kBurstSeconds);
 }
 
 void BlockCrash::ShowEffectChangeColor(const rt::Vector3& position) {
   PlaceAt(position);
-  if (changeColor) changeColor->Play();
+  if (changeColor) changeColor->Play(false);
   RecycleAfter(kChangeColorSeconds);
 }
 

@@ -30,8 +30,8 @@ void BlockPoint::ShowPoint(int colorIndex, int point) {
   text->SetColorValue(color);
   char digits[16];
   const int n = std::snprintf(digits, sizeof digits, "%d", point);
+  // The mesh is laid out in the frame's late update, off the hit path.
   text->SetText(std::string_view(digits, n > 0 ? static_cast<size_t>(n) : 0));
-  text->Commit();
   rt::Transform* t = text->transform();
   rt::Color faded = color;
   faded.a = 0.f;
