@@ -20,7 +20,11 @@
 #include "pieces/Portal.h"
 #include "runtime/GameObject.h"
 #include "runtime/Prefab.h"
+#include "runtime/Resources.h"
+#include "runtime/draw/Material.h"
 #include "runtime/draw/ParticleSystem.h"
+#include "runtime/draw/SpriteAtlas.h"
+#include "runtime/draw/Texture.h"
 #include "runtime/draw/SpriteRenderer.h"
 #include "runtime/physics/Collider.h"
 #include "runtime/tk/TextMesh.h"
@@ -54,6 +58,12 @@ void SpriteView(std::string_view name, std::string_view atlas, std::string sprit
 
 GameObject& Child(GameObject& parent, std::string name) { return *GameObject::Create(std::move(name), parent.transform()); }
 
+// The burst's particle: the one sprite of its atlas, so the whole texture is the particle.
+std::shared_ptr<rt::Texture> BurstTexture() {
+  auto atlas = rt::Resources::Load<rt::SpriteAtlas>(kBurstAtlas);
+  return atlas ? atlas->texture() : nullptr;
+}
+
 // A one-shot burst on its own child object.
 rt::ParticleSystem* AddBurst(GameObject& parent, std::string name, int count, float lifetime, float speed, float size,
                              const rt::Color& color) {
@@ -71,6 +81,7 @@ rt::ParticleSystem* AddBurst(GameObject& parent, std::string name, int count, fl
   ps->shapeRadius = 0.2f;
   ps->gravityModifier = 0.5f;
   ps->endColor = rt::Color{1, 1, 1, 0};
+  if (auto texture = BurstTexture()) ps->material()->mainTexture = std::move(texture);
   return ps;
 }
 

@@ -14,6 +14,8 @@ namespace PuzzlePrefabs {
 // The atlas of the board's own sprites (assets/art/board.json); the piece faces come from "common".
 inline constexpr std::string_view kBoardAtlas = "board";
 inline constexpr std::string_view kPieceAtlas = "common";
+// The burst's particle (assets/art/burst.json), a one-sprite atlas used whole as a particle texture.
+inline constexpr std::string_view kBurstAtlas = "burst";
 // Shaded floors and sticks come in these many strengths ("Shaded1".., "Blocker1"..).
 inline constexpr int kShadedLayers = 3;
 inline constexpr int kStickLayers = 4;

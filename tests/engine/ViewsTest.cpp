@@ -9,6 +9,7 @@
 #include "engine/BlockPoint.h"
 #include "engine/StateInfo.h"
 #include "runtime/draw/Camera.h"
+#include "runtime/draw/Material.h"
 #include "runtime/draw/ParticleSystem.h"
 #include "runtime/draw/Screen.h"
 #include "runtime/draw/SpriteRenderer.h"
@@ -178,6 +179,8 @@ TEST_F(ViewsTest, APooledPieceViewTakesTouchesOnlyWhileHandedOut) {
 TEST_F(ViewsTest, BurstAndScoreColoursFollowTheColourIndexWithWhiteBeyond) {
   auto* crash = QVPool::GetItem<BlockCrash>("BlockCrash");
   ASSERT_NE(crash, nullptr);
+  ASSERT_NE(crash->spark->sharedMaterial(), nullptr);
+  EXPECT_NE(crash->spark->sharedMaterial()->mainTexture, nullptr);  // the burst atlas's spark
   crash->Play({1, 2, 3}, 6);
   EXPECT_EQ(crash->spark->startColor.color(), rt::Color::white());
   EXPECT_FLOAT_EQ(crash->transform()->position().z, -50.f);
