@@ -1,6 +1,5 @@
 #include "engine/InfoText.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -8,40 +7,12 @@
 
 namespace PuzzleInfoText {
 
-namespace {
-
-// Deepest nesting of brackets outside strings; stops counting past the limit.
-int Depth(std::string_view text) {
-  int depth = 0, deepest = 0;
-  bool inString = false, escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
-      continue;
-    }
-    if (c == '"') inString = true;
-    else if (c == '{' || c == '[') deepest = std::max(deepest, ++depth);
-    else if (c == '}' || c == ']') --depth;
-    if (deepest > kMaxDepth) break;
-  }
-  return deepest;
-}
-
-}  // namespace
 
 rt::data::Result<nlohmann::json> ReadObject(std::string_view text) {
   using R = rt::data::Result<nlohmann::json>;
   if (text.empty()) return R::Fail("empty text");
-  if (text.size() > kMaxLength) return R::Fail("longer than " + std::to_string(kMaxLength) + " bytes");
-  if (Depth(text) > kMaxDepth) return R::Fail("nested deeper than " + std::to_string(kMaxDepth));
-  rt::data::JsonError error;
-  auto parsed = rt::data::ParseJson(text, &error);
-  if (!parsed) {
-    return R::Fail("not JSON: " + error.message + " on Line:" + std::to_string(error.line) +
-                   "  Col:" + std::to_string(error.column));
-  }
+  auto parsed = rt::data::ParseJson(text, rt::data::JsonLimits{kMaxLength, kMaxDepth});
+  if (!parsed) return R::Fail("not JSON: " + parsed.error().Text());
   if (!parsed->is_object()) return R::Fail("not a JSON object");
   return R::Ok(std::move(*parsed));
 }

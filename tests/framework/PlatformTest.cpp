@@ -9,7 +9,7 @@
 #include "runtime/Resources.h"
 #include "runtime/testing/RecordingJavaHost.h"
 #include "runtime/input/Input.h"
-#include "runtime/vendor/Fakes.h"
+#include "runtime/testing/Fakes.h"
 #include "runtime/vendor/ServiceThread.h"
 
 using namespace Pallomir;
