@@ -469,7 +469,8 @@ class GameManager : public rt::Behaviour {
  private:
   void RegisterKinds();
   void BuildCells();
-  // The level's colour weights, checked: six entries summing above 0, or the defaults (logged).
+  // The level's colour weights, checked: six non-negative entries giving some colour a weight, or none
+  // (logged).
   std::vector<int> CheckedWeights(const std::vector<int>& weights, const char* member) const;
   // The star thresholds, penguin spawn cells and treasure exits of the level, checked.
   void CheckLevelValues(const Data::Level& level);

@@ -27,6 +27,11 @@ using Pallomir::Diagnostics::Debugger;
 namespace {
 
 constexpr int kCoinColor = 5;
+// Weights are meant to be 0 to 100. Anything above this is read as this: the seeded generator draws
+// 15 bits, so a larger sum would leave the colours past the first never drawn (and its sum could
+// overflow).
+constexpr int kMaxWeight = 1000;
+int UsableWeight(int w) { return std::clamp(w, 0, kMaxWeight); }
 const std::vector<int> kDefaultWeights = {100, 100, 100, 100, 100, 0};
 
 std::string LevelName(const Data::Level& level) { return "level " + (level.key.empty() ? std::string("(no key)") : level.key); }
@@ -87,30 +92,32 @@ void GameManager::CheckLevelValues(const Data::Level& level) {
 std::vector<int> GameManager::CheckedWeights(const std::vector<int>& weights, const char* member) const {
   const std::string name = currentLevel_ ? LevelName(*currentLevel_) : std::string("level");
   if (weights.size() < kDefaultWeights.size()) {
-    PuzzleLog::ErrorOnce(name + ": " + member + " needs six colour weights; the default weights apply.");
-    return kDefaultWeights;
+    PuzzleLog::ErrorOnce(name + ": " + member + " needs six colour weights; they are not used.");
+    return {};
   }
   std::vector<int> out(weights.begin(), weights.begin() + static_cast<long>(kDefaultWeights.size()));
-  bool negative = false;
+  bool outside = false;
   for (int& w : out)
-    if (w < 0) {
-      w = 0;
-      negative = true;
+    if (w != UsableWeight(w)) {
+      w = UsableWeight(w);
+      outside = true;
     }
-  if (negative) PuzzleLog::ErrorOnce(name + ": " + member + " holds a negative weight; it counts as 0.");
+  if (outside) PuzzleLog::ErrorOnce(name + ": " + member + " holds a weight below 0 or far above 100; it is read as the nearest usable one.");
   if (std::accumulate(out.begin(), out.begin() + kCoinColor, 0) <= 0) {
-    PuzzleLog::ErrorOnce(name + ": " + member + " gives no colour a weight; the default weights apply.");
-    return kDefaultWeights;
+    PuzzleLog::ErrorOnce(name + ": " + member + " gives no colour a weight; they are not used.");
+    return {};
   }
   return out;
 }
 
 std::vector<int> GameManager::GetColorIndices() {
   const Data::Level* level = currentLevel_;
-  probability = level && !level->normalProbability.empty() ? CheckedWeights(level->normalProbability, "normalProbability")
-                                                            : kDefaultWeights;
+  probability = kDefaultWeights;
+  if (level && !level->normalProbability.empty())
+    if (auto normal = CheckedWeights(level->normalProbability, "normalProbability"); !normal.empty())
+      probability = std::move(normal);
   if (level && level->enableEasy && level->record().StraightFailCount >= level->activateEasy)
-    probability = CheckedWeights(level->easyProbability, "easyProbability");
+    if (auto easy = CheckedWeights(level->easyProbability, "easyProbability"); !easy.empty()) probability = std::move(easy);
   // The coin colour only drops on a bonus level not cleared yet.
   if (!level || !level->isBonusGame || level->record().Cleared) probability[kCoinColor] = 0;
   std::vector<int> indices;
@@ -121,28 +128,31 @@ std::vector<int> GameManager::GetColorIndices() {
 
 int GameManager::GetRandomColorByProbability() {
   int sum = 0;
-  for (int w : probability) sum += std::max(0, w);
+  for (size_t i = 0; i < probability.size() && i < kDefaultWeights.size(); ++i) sum += UsableWeight(probability[i]);
   if (sum <= 0) return 0;
   // A value in 1..sum, so a colour of weight 0 is never the one whose running sum reaches it.
   const int v = QVCommon::QVTool::Rand(0, sum) + 1;
   int running = 0;
-  for (int i = 0; i < static_cast<int>(probability.size()); ++i) {
-    const int w = std::max(0, probability[static_cast<size_t>(i)]);
+  for (size_t i = 0; i < probability.size() && i < kDefaultWeights.size(); ++i) {
+    const int w = UsableWeight(probability[i]);
     running += w;
-    if (w > 0 && running >= v) return i;
+    if (w > 0 && running >= v) return static_cast<int>(i);
   }
   return 0;
 }
 
 int GameManager::GetRandomColorIndex(int except) {
   int color = GetRandomColorByProbability();
-  if (except < 0) return color;
-  // With a single colour in play there is nothing else to draw; redrawing would never end.
-  bool another = false;
-  for (int i = 0; i < static_cast<int>(probability.size()); ++i)
-    if (i != except && probability[static_cast<size_t>(i)] > 0) another = true;
-  while (another && color == except) color = GetRandomColorByProbability();
-  return color;
+  if (except < 0 || color != except) return color;
+  // With a single colour in play there is nothing else to draw: redrawing would never end. The draws
+  // are also bounded, so even an unlucky stream of numbers ends on another colour.
+  int other = -1;
+  for (size_t i = 0; i < probability.size() && i < kDefaultWeights.size(); ++i)
+    if (static_cast<int>(i) != except && UsableWeight(probability[i]) > 0 && other < 0) other = static_cast<int>(i);
+  if (other < 0) return color;
+  for (int attempt = 0; attempt < 64; ++attempt)
+    if ((color = GetRandomColorByProbability()) != except) return color;
+  return other;
 }
 
 int GameManager::GetExistColorIndex() {
