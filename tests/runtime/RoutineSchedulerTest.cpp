@@ -1,6 +1,7 @@
 // The routine scheduler keeps one list per thing a routine waits for; these tests hold it to the
 // single start order of a frame, to waiting on a started routine's handle, and to routines that end
 // while an entry of theirs is still waiting somewhere.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,46 @@ class Scheduled : public rt::Behaviour {
   }
 };
 
+// Starts routines from its Update and FixedUpdate in one chosen frame: waits made there, before
+// the frame's routine phase (or the step's), are never over in that frame (or step).
+class Starter : public Scheduled {
+  RT_COMPONENT(Starter, Scheduled, "Tests.Starter")
+ public:
+  int startIn = -1;
+  bool fixedStarted = false;
+  rt::Coroutine ended;
+  static int Step() { return static_cast<int>(std::lround(rt::Time::fixedTime() / rt::Time::fixedDeltaTime())); }
+  rt::Routine ZeroSeconds() {
+    co_yield rt::WaitForSeconds{0.f};
+    log.push_back(At("zero seconds"));
+  }
+  rt::Routine UntilTrue() {
+    co_yield rt::WaitUntil{[] { return true; }};
+    log.push_back(At("until true"));
+  }
+  rt::Routine NestedQuick() {
+    co_yield Frames("nested", 0);
+    log.push_back(At("after nested"));
+  }
+  rt::Routine FixedOnce(int startedIn) {
+    co_yield rt::WaitForFixedUpdate{};
+    log.push_back("fixed +" + std::to_string(Step() - startedIn));
+  }
+  void Update() override {
+    if (rt::Time::frameCount() != startIn) return;
+    StartCoroutine(Frames("next frame", 1));
+    StartCoroutine(ZeroSeconds());
+    StartCoroutine(UntilTrue());
+    StartCoroutine(NestedQuick());
+    StartCoroutine(WaitOnHandle(ended, "ended handle"));
+  }
+  void FixedUpdate() override {
+    if (rt::Time::frameCount() != startIn || fixedStarted) return;
+    fixedStarted = true;
+    StartCoroutine(FixedOnce(Step()));
+  }
+};
+
 class RoutineSchedulerTest : public RuntimeTest {
  protected:
   Scheduled* Make(const char* name = "s") { return rt::GameObject::Create(name)->AddComponent<Scheduled>(); }
@@ -106,6 +147,20 @@ TEST_F(RoutineSchedulerTest, OneFrameResumesEveryKindOfWaitInStartOrder) {
   s->StartCoroutine(s->Frames("frame", 1));
   Frame(0.5);
   EXPECT_EQ(s->log, (std::vector<std::string>{"raiser", "0.4s", "0.3s real", "until", "0.1s", "frame:2"}));
+}
+
+TEST_F(RoutineSchedulerTest, AWaitMadeInUpdateIsNeverOverInThatFrame) {
+  auto* s = rt::GameObject::Create("starter")->AddComponent<Starter>();
+  s->ended = s->StartCoroutine(s->Frames("before", 0));
+  s->log.clear();
+  s->startIn = 2;
+  Frame(0.05);
+  Frame(0.05);  // frame 2: two or three fixed steps; the routines start in Update and FixedUpdate
+  EXPECT_EQ(s->log, (std::vector<std::string>{"fixed +1", "nested:2", "ended handle-waits:2"}));
+  Frame(0.05);
+  EXPECT_EQ(s->log, (std::vector<std::string>{"fixed +1", "nested:2", "ended handle-waits:2", "next frame:3",
+                                              "zero seconds:3", "until true:3", "after nested:3",
+                                              "ended handle-resumed:3"}));
 }
 
 // Yielding the handle that StartCoroutine returned waits for that routine, like yielding it nested:
