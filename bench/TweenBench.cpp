@@ -19,9 +19,8 @@
 #include "runtime/Transform.h"
 #include "runtime/tween/Tweens.h"
 
-namespace {
+// Shared with the other benchmark files of the program, which count their own allocations with it.
 std::atomic<long long> g_allocations{0};
-}  // namespace
 
 void* operator new(std::size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);

@@ -5,7 +5,9 @@
 #include "runtime/Log.h"
 #include "runtime/Prefab.h"
 #include "runtime/Reset.h"
+#include "runtime/Resources.h"
 #include "runtime/draw/Camera.h"
+#include "runtime/draw/SpriteAtlas.h"
 #include "runtime/physics/Collider.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/Image.h"
@@ -38,15 +40,19 @@ void BuildIndicator(rt::GameObject& root) {
   rt::GameObject* canvasObject = rt::GameObject::Create("canvas", root.transform());
   canvasObject->AddComponent<rt::ui::Canvas>()->sortingOrder = 32000;
   Stretched("dim", canvasObject->transform())->AddComponent<rt::ui::Image>()->SetColor({0.f, 0.f, 0.f, 0.5f});
+  rt::GameObject* box = rt::ui::CreateUIObject("box", canvasObject->transform());
+  box->GetComponent<rt::ui::RectTransform>()->SetSizeDelta({420.f, 140.f});
+  auto* panel = box->AddComponent<rt::ui::Image>();
+  if (auto atlas = rt::Resources::Load<rt::SpriteAtlas>("screens")) panel->SetSprite(atlas->GetSprite("indicator_panel"));
   auto* text = Stretched("message", canvasObject->transform())->AddComponent<rt::ui::Text>();
   text->SetFontSize(32);
   text->SetAlignment(rt::TextAnchor::MiddleCenter);
   text->SetColor(rt::Color::white());
   indicator->message = text;
   rt::GameObject* blocker = rt::GameObject::Create("boxCollider", root.transform());
-  auto* box = blocker->AddComponent<rt::BoxCollider>();
-  box->size = {10000.f, 10000.f, 0.1f};
-  box->center = {0.f, 0.f, 1.f};  // in front of the camera it is moved onto, not around it
+  auto* collider = blocker->AddComponent<rt::BoxCollider>();
+  collider->size = {10000.f, 10000.f, 0.1f};
+  collider->center = {0.f, 0.f, 1.f};  // in front of the camera it is moved onto, not around it
   indicator->boxCollider = blocker->transform();
 }
 

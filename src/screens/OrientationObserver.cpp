@@ -2,12 +2,12 @@
 
 #include "framework/diagnostics/Debugger.h"
 #include "framework/platform/AndroidExt.h"
-#include "runtime/GameObject.h"
 #include "runtime/Log.h"
 #include "runtime/Reset.h"
 #include "runtime/android/Java.h"
 #include "runtime/draw/Camera.h"
 #include "runtime/tk/Camera.h"
+#include "screens/Scene.h"
 
 using rt::Screen;
 using rt::ScreenOrientation;
@@ -84,11 +84,7 @@ rt::Routine OrientationObserver::checkOrientationComplete(ScreenOrientation ori,
 }
 
 void OrientationObserver::NotifyHandlers(ScreenOrientation ori) {
-  // The active screens, overlays and popups live under these three roots; only active objects hear
-  // a broadcast, so inactive screens stay quiet, and no receiver is required.
-  for (const char* root : {"GameScene", "UIOverlay", "PopupWnd"})
-    if (rt::GameObject* go = rt::GameObject::Find(root))
-      go->BroadcastMessage(kMessage, ori, rt::SendMessageOptions::DontRequireReceiver);
+  Scene::SendMessage<IHandlerBase>(kMessage, ori, rt::SendMessageOptions::DontRequireReceiver);
 }
 
 void OrientationObserver::UpdateAndroidScreenLock() {

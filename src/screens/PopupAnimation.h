@@ -6,14 +6,12 @@
 #include <memory>
 
 #include "runtime/Behaviour.h"
+#include "runtime/GameObject.h"
 #include "runtime/Math.h"
+#include "runtime/Transform.h"
+#include "runtime/draw/Camera.h"
 #include "runtime/tween/Ease.h"
 #include "screens/IAnimationHandler.h"
-
-namespace rt {
-class Camera;
-class Transform;
-}  // namespace rt
 
 class PopupAnimation : public rt::Behaviour, public IAnimationHandler {
   RT_COMPONENT(PopupAnimation, rt::Behaviour, "PopupAnimation")

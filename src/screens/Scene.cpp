@@ -147,6 +147,17 @@ rt::GameObject* Scene::GetCurtain(rt::GameObject* sceneMember) {
 
 IHandlerBase* Scene::GetHandler(rt::GameObject* obj) { return obj ? obj->GetComponent<IHandlerBase>() : nullptr; }
 
+IHandlerBase* Scene::GetHandler(std::string_view memberName) {
+  rt::GameObject* member = FindRegisteredScene(memberName);
+  if (!member) member = FindRegisteredPopup(memberName);
+  if (!member) member = FindRegisteredOverlay(memberName);
+  if (!member) return nullptr;
+  std::string named = std::string(memberName).append("Handler");
+  for (IHandlerBase* handler : member->GetComponents<IHandlerBase>())
+    if (handler->GetTypeInfo().shortName == named) return handler;
+  return GetHandler(member);
+}
+
 rt::GameObject* Scene::FindInChildren(rt::GameObject* obj, std::string_view name) {
   return obj ? obj->FindInChildren(name) : nullptr;
 }

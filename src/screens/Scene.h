@@ -107,6 +107,9 @@ class Scene {
   static rt::Camera* GetCamera(rt::GameObject* sceneMember);
   static rt::GameObject* GetCurtain(rt::GameObject* sceneMember);
   static IHandlerBase* GetHandler(rt::GameObject* obj);
+  // The handler of the registered screen, popup or overlay of that name: the component whose type is
+  // named after it with "Handler" appended, else its first handler; null for an unknown name.
+  static IHandlerBase* GetHandler(std::string_view memberName);
   template <class T>
   static T* GetHandlerTyped(rt::GameObject* obj) {
     return obj ? obj->GetComponent<T>() : nullptr;
@@ -256,6 +259,8 @@ class Scene {
   // The current screen (active or not), then the active popups from the top down and the active
   // overlays in registration order.
   static void CollectOnScreen(std::vector<rt::GameObject*>& out);
+  // The registered popup of that name when it is not on the stack yet; null (and an assertion) else.
+  static rt::GameObject* OpenablePopup(std::string_view popupName);
   static void ShowPopupInternal(PopupItem& item, Member prevPopup);
   static void ClosePopupInternal(Member popup, Callback callback);
   static void ShowInterstitialWithSceneLock(Member popup, bool isIn, std::function<void(bool)> callback);

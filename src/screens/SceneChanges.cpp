@@ -26,18 +26,14 @@ namespace {
 // does not leave every later change waiting.
 class ChangeGuard {
  public:
-  ChangeGuard() : generation_(++Generation()) { S().changing = true; }
+  ChangeGuard() : generation_(++S().changeGeneration) { S().changing = true; }
   ~ChangeGuard() { Finish(); }
   ChangeGuard(const ChangeGuard&) = delete;
   ChangeGuard& operator=(const ChangeGuard&) = delete;
   void Finish() {
     if (done_) return;
     done_ = true;
-    if (Generation() == generation_) S().changing = false;
-  }
-  static int& Generation() {
-    static int generation = 0;
-    return generation;
+    if (S().changeGeneration == generation_) S().changing = false;
   }
 
  private:
@@ -221,10 +217,11 @@ rt::Routine Scene::ChangeEngineSceneRoutine(std::string uSceneName, std::string 
   struct EngineChangeFlag {
     ~EngineChangeFlag() { S().engineChanging = false; }
   } flag;
-  auto& s = S();
   // A screen change that is still running ends first; changes asked for meanwhile wait.
-  if (s.changing) co_yield rt::WaitWhile{[] { return S().changing; }};
-  if (CurrentScene()) co_yield CreateTransition("", false)->CoTransitionOut(0.f);
+  while (S().changing) co_yield nullptr;
+  // Temporaries are kept out of suspending expressions: each transition is held by a local.
+  std::shared_ptr<Transition> leaving = CurrentScene() ? CreateTransition("", false) : nullptr;
+  if (leaving) co_yield leaving->CoTransitionOut(0.f);
   S().loadingProgress = 0.f;
   if (loadingScene != "PASS") co_yield LoadAdditiveScene(loadingScene, 0.f);
   co_yield LoadAdditiveScene(uSceneName, 2.f * SceneChangeTime());
@@ -233,7 +230,8 @@ rt::Routine Scene::ChangeEngineSceneRoutine(std::string uSceneName, std::string 
   StartChange(sceneName, std::move(param), false);
   // With the fade this is invisible (the screen is still dark and fading in); an interstitial due on
   // entering the new screen shows here.
-  if (CurrentScene()) co_yield CreateTransition(sceneName, true)->CoTransitionOut(0.f);
+  std::shared_ptr<Transition> entering = CurrentScene() ? CreateTransition(sceneName, true) : nullptr;
+  if (entering) co_yield entering->CoTransitionOut(0.f);
   S().engineChanging = false;
   RunNextChange();
 }
@@ -258,22 +256,25 @@ rt::Routine Scene::LoadAdditiveScene(std::string sname, float minTranstionSec) {
     op->allowSceneActivation = true;
     S().loadingProgress = 1.f;
   }
-  co_yield rt::WaitUntil{[op] { return op->isDone(); }};
+  // Waits on the operations themselves: a wait built around a capturing lambda inside a suspending
+  // expression is destroyed twice by this compiler.
+  co_yield *op;
   rt::Scene loaded = rt::SceneManager::GetSceneByName(sname);
   if (!loaded.IsValid()) {
     rt::Log::Error("nextScene IsValid false");
     co_return;
   }
   if (CurrentScene()) {
-    co_yield S().transition->TranslateOut(SceneChangeTime() * 0.5f, nullptr);
+    std::shared_ptr<Transition> transition = S().transition;
+    co_yield transition->TranslateOut(SceneChangeTime() * 0.5f, nullptr);
     S().currentScene = nullptr;
   }
   rt::SceneManager::SetActiveScene(loaded);
   QVPool::Clear();
   rt::tw::CompleteAll(false);
   // Waited for, so that the old scene's roots are gone before the new ones are registered.
-  if (std::shared_ptr<rt::AsyncOperation> unload = rt::SceneManager::UnloadSceneAsync(oldScene))
-    co_yield rt::WaitUntil{[unload] { return unload->isDone(); }};
+  std::shared_ptr<rt::AsyncOperation> unload = rt::SceneManager::UnloadSceneAsync(oldScene);
+  if (unload) co_yield *unload;
   rt::Resources::UnloadUnused();
 }
 

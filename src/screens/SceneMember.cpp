@@ -41,12 +41,21 @@ rt::GameObject* SceneMember::Build(rt::Transform* root, std::string name, const 
   }
   camObject->AddComponent<rt::tk::UICamera>();
 
-  // The curtain sits just in front of the camera's near plane, so every touch through this camera
-  // meets it first; the screen manager sizes its collider to the camera's view.
+  // The curtain sits half-way between the camera and the content, so every touch through this camera
+  // meets it first (and its box never holds the camera, whose rays would then start inside it). It
+  // starts on: a member takes no touches until the screen manager has shown it.
   rt::GameObject* curtain = rt::GameObject::Create("curtain", member->transform());
-  curtain->transform()->SetLocalPosition({0.f, 0.f, -layout.cameraDistance + cam->nearClipPlane + 0.1f});
-  curtain->AddComponent<rt::BoxCollider>();
-  curtain->SetActive(false);
+  curtain->transform()->SetLocalPosition({0.f, 0.f, -layout.cameraDistance / 2.f});
+  auto* box = curtain->AddComponent<rt::BoxCollider>();
+  float h = 2.f * layout.orthographicSize;
+  box->size = rt::Vector3(h * cam->aspect(), h, 1.f) * 1.2f;
+  return member;
+}
+
+rt::GameObject* SceneMember::BuildWithNamedHandler(rt::Transform* root, std::string name, const Layout& layout) {
+  std::string handler = std::string(name).append("Handler");
+  rt::GameObject* member = Build(root, std::move(name), layout);
+  member->AddComponent(handler);
   return member;
 }
 

@@ -2,7 +2,7 @@
 // Builds the layout the screen manager expects of every screen member, for prefab and scene builders:
 // the member object under its root, a direct child "cam" with an orthographic camera (which the UI
 // manager casts touches through) and a direct child "curtain" with a box collider in front of the
-// content, inactive. Put the member's content under the member and its handler on it.
+// content, on until the member is shown. Put the member's content under the member and its handler on it.
 #include <string>
 
 #include "runtime/GameObject.h"
@@ -37,5 +37,9 @@ class SceneMember {
   static Handler* Build(rt::Transform* root, std::string name, const Layout& layout) {
     return Build(root, std::move(name), layout)->AddComponent<Handler>();
   }
+  // With the handler registered under the member's name followed by "Handler" ("PlayScene" gets the
+  // component registered as "PlaySceneHandler"); the member without a handler, and an error, when no
+  // such component type is registered.
+  static rt::GameObject* BuildWithNamedHandler(rt::Transform* root, std::string name, const Layout& layout);
   static rt::Camera* CameraOf(rt::GameObject* member);
 };

@@ -5,6 +5,7 @@
 #include "runtime/draw/Camera.h"
 #include "screens/IAnimationHandler.h"
 #include "screens/Scene.h"
+#include "screens/SceneMember.h"
 #include "screens/SceneState.h"
 #include "screens/ScreenServices.h"
 
@@ -65,18 +66,23 @@ void Scene::PopupItem::Next() {
 
 // ---- Opening -------------------------------------------------------------------------------------
 
-bool Scene::ShowPopup(std::string_view popupName, const rt::Any& param, ResultCallback onClose) {
-  auto& s = S();
+rt::GameObject* Scene::OpenablePopup(std::string_view popupName) {
   rt::GameObject* popup = FindRegisteredPopup(popupName);
   Debugger::Assert(popup != nullptr, screens_detail::Quoted(popupName, " popup not found."));
-  if (!popup) return false;
+  if (!popup) return nullptr;
   bool shown = false;
-  for (const PopupItem& entry : s.popupStack) {
+  for (const PopupItem& entry : S().popupStack) {
     bool same = entry.popup.get() == popup;
     Debugger::Assert(!same, screens_detail::Quoted(popupName, " popup aleady shown."));
     shown = shown || same;
   }
-  if (shown) return false;
+  return shown ? nullptr : popup;
+}
+
+bool Scene::ShowPopup(std::string_view popupName, const rt::Any& param, ResultCallback onClose) {
+  auto& s = S();
+  rt::GameObject* popup = OpenablePopup(popupName);
+  if (!popup) return false;
   Member prevPopup = s.popupStack.empty() ? Member() : s.popupStack.back().popup;
   s.currentPopup = popup;
   s.popupStack.emplace_back(popup, param, std::move(onClose));
@@ -87,16 +93,8 @@ bool Scene::ShowPopup(std::string_view popupName, const rt::Any& param, ResultCa
 
 bool Scene::QueuePopup(std::string_view popupName, const rt::Any& param, ResultCallback onClose) {
   auto& s = S();
-  rt::GameObject* popup = FindRegisteredPopup(popupName);
-  Debugger::Assert(popup != nullptr, screens_detail::Quoted(popupName, " popup not found."));
+  rt::GameObject* popup = OpenablePopup(popupName);
   if (!popup) return false;
-  bool shown = false;
-  for (const PopupItem& entry : s.popupStack) {
-    bool same = entry.popup.get() == popup;
-    Debugger::Assert(!same, screens_detail::Quoted(popupName, " popup aleady shown."));
-    shown = shown || same;
-  }
-  if (shown) return false;
   if (s.popupStack.empty()) return ShowPopup(popupName, param, std::move(onClose));
   // The follow-up belongs to the entry on top now: it shows when that popup has closed.
   s.popupStack.back().Append(PopupItem(popup, param, std::move(onClose)));
@@ -140,7 +138,9 @@ rt::Routine Scene::CoShowPopupInternal(Member popup, rt::Any param, Member prevP
   Debugger::AssertInspector(GetHandler(p));
   SendTo(p, "DoDataExchange", {}, rt::SendMessageOptions::RequireReceiver);
   SendTo(p, "OnEnterPopup", param.has_value() ? param : rt::Any(p), rt::SendMessageOptions::RequireReceiver);
-  if (IAnimationHandler* anim = AnimationOf(popup.get()); anim && !skipAnim) co_yield anim->CoShowAnimation();
+  // No declarations in conditions around a suspension: the compiler keeps them off the routine's frame.
+  IAnimationHandler* showAnim = skipAnim ? nullptr : AnimationOf(popup.get());
+  if (showAnim) co_yield showAnim->CoShowAnimation();
   // A popup opened over this one meanwhile keeps this one's curtain on.
   if (popup && S().currentPopup == popup) SetCurtain(popup.get(), false);
   count.Now();
@@ -176,8 +176,12 @@ bool Scene::ClosePopup(std::string_view popupName, const rt::Any& param) {
   Member prevPopup = s.popupStack.empty() ? Member() : s.popupStack.back().popup;
   PopupItem prevItem(closing);
   if (closing.HasNext()) {
-    // The first follow-up takes the closed popup's slot (and so its camera depth).
+    // The first follow-up takes the closed popup's slot, and its camera the slot's depth at once: a
+    // popup opened from the close callback goes over it before it shows, and must land above it.
     closing.Next();
+    rt::Camera* slotCam = prevItem.popup ? SceneMember::CameraOf(prevItem.popup.get()) : nullptr;
+    rt::Camera* nextCam = closing.popup ? SceneMember::CameraOf(closing.popup.get()) : nullptr;
+    if (slotCam && nextCam) nextCam->depth = slotCam->depth;
     s.popupStack.push_back(std::move(closing));
   }
   s.currentPopup = s.popupStack.empty() ? Member() : s.popupStack.back().popup;
@@ -211,7 +215,8 @@ rt::Routine Scene::CoClosePopupInternal(Member popup, bool skipAnim, Callback ca
     SetCurtain(p, true);
     SendTo(p, "OnWillLeavePopup", {}, rt::SendMessageOptions::DontRequireReceiver);
   }
-  if (IAnimationHandler* anim = AnimationOf(popup.get()); anim && !skipAnim) co_yield anim->CoHideAnimation();
+  IAnimationHandler* hideAnim = skipAnim ? nullptr : AnimationOf(popup.get());
+  if (hideAnim) co_yield hideAnim->CoHideAnimation();
   if (rt::GameObject* p = popup.get()) {
     SendTo(p, "OnLeavePopup", {}, rt::SendMessageOptions::DontRequireReceiver);
     p->SetActive(false);

@@ -46,6 +46,7 @@ struct SceneState {
   int popupShowAnimationCount = 0;
   // A change runs from ChangeTo (or Back) to the end of its in-half; later ones wait their turn.
   bool changing = false;
+  int changeGeneration = 0;  // counts changes, so a stale routine's end cannot clear a newer one's flag
   bool engineChanging = false;
   std::deque<PendingChange> pendingChanges;
 };

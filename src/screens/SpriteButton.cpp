@@ -192,50 +192,49 @@ rt::Routine SpriteButton::LocalWaitForSeconds(float seconds) {
   while (rt::Time::realtimeSinceStartup() - t0 < seconds) co_yield nullptr;
 }
 
+rt::Routine SpriteButton::ScaleStep(rt::Vector3 defaultScale, float startScale, float endScale) {
+  if (targetScale == 1.f) return {};
+  // A nested routine that does not wait would still cost the caller a frame: scale at once then.
+  if (scaleTime > 0.f) return coScale(defaultScale, startScale, endScale);
+  transform()->SetLocalScale(defaultScale * endScale);
+  return {};
+}
+
+void SpriteButton::Enter() {
+  PlaySound(buttonDownSound);
+  ShowSprite(buttonDownSpriteId);
+  ButtonDownEvent.Invoke(this);
+}
+
+void SpriteButton::Leave() {
+  PlaySound(buttonUpSound);
+  ShowSprite(buttonUpSpriteId);
+  ButtonUpEvent.Invoke(this);
+}
+
 rt::Routine SpriteButton::coHandleButtonPress(int fingerId) {
   rt::Ref<SpriteButton> self(this);
   buttonDown = true;
   bool pressed = true;
   const rt::Vector3 defaultScale = transform()->localScale();
-  const bool scales = targetScale != 1.f;
   pressScale_ = defaultScale;
-  scaled_ = scales;
-  // A nested routine that does not wait would still cost the caller a frame: skip it then.
-  auto scale = [&](float from, float to) { return scaleTime > 0.f ? coScale(defaultScale, from, to) : rt::Routine(); };
+  scaled_ = targetScale != 1.f;
 
-  if (scales) {
-    if (rt::Routine r = scale(1.f, targetScale); r.valid()) co_yield std::move(r);
-    else transform()->SetLocalScale(defaultScale * targetScale);
-  }
-  PlaySound(buttonDownSound);
-  ShowSprite(buttonDownSpriteId);
-  ButtonDownEvent.Invoke(this);
+  if (rt::Routine r = ScaleStep(defaultScale, 1.f, targetScale); r.valid()) co_yield std::move(r);
+  Enter();
   if (!self) co_return;
 
   for (;;) {
     rt::Vector2 at;
     if (!FindPointer(fingerId, at)) break;
     bool over = HitsSelf(at);
-    if (pressed && !over) {
-      if (scales) {
-        if (rt::Routine r = scale(targetScale, 1.f); r.valid()) co_yield std::move(r);
-        else transform()->SetLocalScale(defaultScale);
-      }
-      PlaySound(buttonUpSound);
-      ShowSprite(buttonUpSpriteId);
-      ButtonUpEvent.Invoke(this);
+    if (pressed != over) {
+      if (rt::Routine r = pressed ? ScaleStep(defaultScale, targetScale, 1.f) : ScaleStep(defaultScale, 1.f, targetScale);
+          r.valid())
+        co_yield std::move(r);
+      pressed ? Leave() : Enter();
       if (!self) co_return;
-      pressed = false;
-    } else if (!pressed && over) {
-      if (scales) {
-        if (rt::Routine r = scale(1.f, targetScale); r.valid()) co_yield std::move(r);
-        else transform()->SetLocalScale(defaultScale * targetScale);
-      }
-      PlaySound(buttonDownSound);
-      ShowSprite(buttonDownSpriteId);
-      ButtonDownEvent.Invoke(this);
-      if (!self) co_return;
-      pressed = true;
+      pressed = over;
     }
     if (pressed) {
       ButtonAutoFireEvent.Invoke(this);
@@ -245,10 +244,7 @@ rt::Routine SpriteButton::coHandleButtonPress(int fingerId) {
   }
 
   if (pressed) {
-    if (scales) {
-      if (rt::Routine r = scale(targetScale, 1.f); r.valid()) co_yield std::move(r);
-      else transform()->SetLocalScale(defaultScale);
-    }
+    if (rt::Routine r = ScaleStep(defaultScale, targetScale, 1.f); r.valid()) co_yield std::move(r);
     scaled_ = false;
     PlaySound(buttonPressedSound);
     ShowSprite(buttonPressedSpriteId);

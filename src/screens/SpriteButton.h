@@ -85,6 +85,11 @@ class SpriteButton : public rt::Behaviour {
   rt::Routine coHandleButtonPress(int fingerId);
   rt::Routine coScale(rt::Vector3 defaultScale, float startScale, float endScale);
   rt::Routine LocalWaitForSeconds(float seconds);
+  // coScale when there is a scale to animate; none (after setting the end scale) otherwise.
+  rt::Routine ScaleStep(rt::Vector3 defaultScale, float startScale, float endScale);
+  // The pointer comes onto or goes off the button: sound, sprite and event.
+  void Enter();
+  void Leave();
   int SpriteIdOf(const std::string& name, bool warn) const;
   // Whether a press starting at the screen point reaches the button (its collider hit, nothing in front).
   bool Pressable(rt::Vector2 screen) const;

@@ -10,11 +10,12 @@
 #include "runtime/draw/Mesh.h"
 #include "runtime/draw/MeshRenderer.h"
 #include "runtime/tween/Tweens.h"
+#include "screens/Scene.h"
 
 namespace {
 
 // The camera of the screen an object belongs to, or null.
-rt::Camera* ScreenCameraOf(const rt::GameObject*) { return nullptr; }
+rt::Camera* ScreenCameraOf(const rt::GameObject* go) { return Scene::FindCameraForObject(const_cast<rt::GameObject*>(go)); }
 
 rt::GameObject* Quad(const char* name, rt::Transform* parent, const std::shared_ptr<rt::Material>& mat) {
   auto* go = rt::GameObject::Create(name, parent);
@@ -36,12 +37,11 @@ const bool kInstalled = SpriteScrollbarExt::Install();
 }  // namespace
 
 bool SpriteScrollbarExt::Install() {
-  rt::tk::ScrollableArea::autoScrollbarFactory = &CreateAutoScrollbar;
+  rt::tk::ScrollableArea::InstallAutoScrollbarFactory(&CreateAutoScrollbar);
   return true;
 }
 
 void SpriteScrollbarExt::Awake() {
-  (void)kInstalled;
   mat = rt::Material::Load("autoScrollMat");
   matColor = {0, 0, 0, 0};
   mat->SetColorValue(matColor);

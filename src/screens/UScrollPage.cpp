@@ -193,12 +193,25 @@ void UScrollPage::FastSwipe(float movementSec) {
   else MoveTo(std::max(0, current - 1));
 }
 
+rt::Rect UScrollPage::PageWorldRect(RectTransform& page) {
+  // Pages are anchored at one point, so their size is their size delta: no walk up the parents'
+  // rectangles, which a drag would otherwise pay for every page in every frame.
+  const Vector2 size = page.sizeDelta(), pivot = page.pivot();
+  const float x0 = -pivot.x * size.x, y0 = -pivot.y * size.y;
+  rt::Transform* t = page.transform();
+  const Vector3 bl = t->TransformPoint({x0, y0, 0});
+  const Vector3 tl = t->TransformPoint({x0, y0 + size.y, 0});
+  const Vector3 br = t->TransformPoint({x0 + size.x, y0, 0});
+  return {bl.x, bl.y, Vector3::Distance(bl, br), Vector3::Distance(bl, tl)};
+}
+
 std::vector<int> UScrollPage::GetVisiblePageIndices() const {
   std::vector<int> out;
-  if (!scrollRectTF_) return out;
+  if (!scrollRectTF_ || !content_) return out;
   rt::Rect view = scrollRectTF_->GetWorldRect();
+  content_->EnsurePlaced();
   for (int i = 0; i < PageCount(); ++i)
-    if (RectTransform* page = Page(i); page && page->GetWorldRect().Overlaps(view)) out.push_back(i);
+    if (RectTransform* page = Page(i); page && PageWorldRect(*page).Overlaps(view)) out.push_back(i);
   return out;
 }
 

@@ -93,6 +93,7 @@ class UScrollPage : public rt::Behaviour,
 
  private:
   void Initialize();
+  static rt::Rect PageWorldRect(rt::ui::RectTransform& page);
   float Gap() const;
   rt::ui::ToggleGroup* CreateIndicatorToggleGroup();
   rt::ui::Toggle* CreateIndicatorToggle(rt::ui::ToggleGroup* group);

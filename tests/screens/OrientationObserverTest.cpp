@@ -5,38 +5,29 @@
 #include "framework/platform/AndroidExt.h"
 #include "runtime/Log.h"
 #include "runtime/Prefab.h"
-#include "runtime/android/RecordingJavaHost.h"
+#include "runtime/testing/RecordingJavaHost.h"
 #include "screens/OrientationObserver.h"
 #include "screens/SafeAreaController.h"
+
+RT_MESSAGES(WidgetTestScreenHandler, {"OnOrientationChanged", &WidgetTestScreenHandler::OnOrientationChanged});
 
 namespace {
 
 using rt::ScreenOrientation;
-
-// A screen handler that hears the orientation message.
-class OrientationListener : public rt::Behaviour {
-  RT_COMPONENT(OrientationListener, rt::Behaviour, "Tests.OrientationListener")
-
- public:
-  std::vector<ScreenOrientation> heard;
-  void OnOrientationChanged(ScreenOrientation o) { heard.push_back(o); }
-};
-RT_MESSAGES(OrientationListener, {"OnOrientationChanged", &OrientationListener::OnOrientationChanged});
 
 class OrientationObserverTest : public WidgetTest {
  protected:
   void SetUp() override {
     WidgetTest::SetUp();
     cam = ToolkitCamera(320, 480);
-    auto* root = rt::GameObject::Create("GameScene");
-    handler = rt::GameObject::CreateWith<OrientationListener>("PlayScene", root->transform())->GetComponent<OrientationListener>();
+    handler = EnterScreen();
     OrientationObserver::onChange.AddListener([this](ScreenOrientation o) { events.push_back(o); });
   }
   OrientationObserver* Observe() { return rt::GameObject::CreateWith<OrientationObserver>("Observer")->GetComponent<OrientationObserver>(); }
   rt::Vector2 Native() const { return cam->NativeResolution(); }
 
   rt::tk::Camera* cam = nullptr;
-  OrientationListener* handler = nullptr;
+  WidgetTestScreenHandler* handler = nullptr;
   std::vector<ScreenOrientation> events;
 };
 
@@ -47,7 +38,7 @@ TEST_F(OrientationObserverTest, PortraitStartSetsTheDesignResolutionAndSendsNoth
   Frames(5);
   EXPECT_EQ(OrientationObserver::Orientation(), ScreenOrientation::Portrait);
   EXPECT_TRUE(events.empty());
-  EXPECT_TRUE(handler->heard.empty());
+  EXPECT_TRUE(handler->orientations.empty());
 }
 
 TEST_F(OrientationObserverTest, LandscapeStartReportsOneFrameAfterTheScreenIsWiderThanHigh) {
@@ -66,7 +57,7 @@ TEST_F(OrientationObserverTest, LandscapeStartReportsOneFrameAfterTheScreenIsWid
   EXPECT_TRUE(events.empty()) << "the frame that first sees the new shape";
   Frame();
   EXPECT_EQ(events, std::vector<ScreenOrientation>{ScreenOrientation::LandscapeLeft});
-  EXPECT_EQ(handler->heard, std::vector<ScreenOrientation>{ScreenOrientation::LandscapeLeft});
+  EXPECT_EQ(handler->orientations, std::vector<ScreenOrientation>{ScreenOrientation::LandscapeLeft});
   Frames(3);
   EXPECT_EQ(events.size(), 1u);
 }
@@ -86,7 +77,7 @@ TEST_F(OrientationObserverTest, AChangeOvertakenBeforeTheScreenTurnedNeverReport
   Frames(2);
   EXPECT_EQ(OrientationObserver::Orientation(), ScreenOrientation::Portrait);
   EXPECT_EQ(events, std::vector<ScreenOrientation>{ScreenOrientation::Portrait}) << "the landscape check was superseded";
-  EXPECT_EQ(handler->heard, events);
+  EXPECT_EQ(handler->orientations, events);
 }
 
 TEST_F(OrientationObserverTest, InheritedToolkitCameraTakesTheResolution) {

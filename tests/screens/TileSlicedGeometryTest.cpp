@@ -121,6 +121,11 @@ TEST(TileSlicedGeometryTest, NarrowOrAllBorderOrHugeRectanglesStayInTheirCounts)
     EXPECT_TRUE(AllWritten(b)) << c.dims.x;
     EXPECT_TRUE(std::isfinite(b.extents.x)) << c.dims.x;
   }
+  // A sprite of no size: nothing to divide by, drawn as stretched regions of no texture.
+  SpriteDefinition empty = rt::tk::SpriteCollection::MakeDefinition("empty", 0, 0, 0, 0, 512, 512);
+  Built none = Build(empty, {100, 100});
+  EXPECT_EQ(none.quads(), 9);
+  EXPECT_TRUE(AllWritten(none));
   Built allBorder = Build(Def(), {300, 300}, false, Anchor::LowerLeft, {0.5f, 0.5f});
   EXPECT_NEAR(allBorder.pos[4 * 4 + 1].x - allBorder.pos[4 * 4].x, 2.f, 1e-5f) << "the edge spans the gap";
   EXPECT_EQ(log.Count(rt::LogType::Error, "needs more than"), 1);

@@ -1,7 +1,8 @@
 #pragma once
-// A clean world per widget test: the screen's size, orientation, rotations and safe area are put
-// back afterwards (the screen is process-wide), and a few small builders for cameras and sprites.
+// A clean world per widget test (the one reset also puts the screen back), and a few small builders
+// for cameras, sprites and a screen of the screen manager.
 #include <memory>
+#include <vector>
 
 #include "runtime/RuntimeFixture.h"
 #include "runtime/GameObject.h"
@@ -9,18 +10,25 @@
 #include "runtime/draw/Screen.h"
 #include "runtime/tk/Camera.h"
 #include "runtime/tk/SpriteCollection.h"
+#include "screens/IGameScene.h"
+#include "screens/Scene.h"
+#include "screens/SceneMember.h"
+
+// A screen that records what the screen manager tells it.
+class WidgetTestScreenHandler : public IGameScene {
+  RT_COMPONENT(WidgetTestScreenHandler, IGameScene, "Tests.WidgetTestScreenHandler")
+
+ public:
+  bool entered = false;
+  std::vector<rt::ScreenOrientation> orientations;
+  void DoDataExchange() override {}
+  void OnEnterScene(const rt::Any&) override { entered = true; }
+  void OnLeaveScene() override {}
+  void OnOrientationChanged(rt::ScreenOrientation o) { orientations.push_back(o); }
+};
 
 class WidgetTest : public RuntimeTest {
  protected:
-  void SetUp() override {
-    saved_ = Saved::Take();
-    RuntimeTest::SetUp();
-  }
-  void TearDown() override {
-    RuntimeTest::TearDown();
-    saved_.Restore();
-  }
-
   static void SetScreen(int width, int height, rt::ScreenOrientation o = rt::ScreenOrientation::Portrait) {
     rt::Screen::SetSize(width, height);
     rt::Screen::SetOrientation(o);
@@ -45,6 +53,16 @@ class WidgetTest : public RuntimeTest {
     return tk;
   }
 
+  // Builds the screen manager's roots with one screen "WidgetScreen" and enters it.
+  static WidgetTestScreenHandler* EnterScreen(const SceneMember::Layout& layout = {}) {
+    SceneMember::Roots roots = SceneMember::BuildRoots();
+    auto* handler = SceneMember::Build<WidgetTestScreenHandler>(roots.gameScene->transform(), "WidgetScreen", layout);
+    Scene::ChangeTo("WidgetScreen");
+    for (int i = 0; i < 240 && !(handler->entered && !Scene::IsChangingScene()); ++i) Frame();
+    EXPECT_TRUE(handler->entered) << "the screen was not entered";
+    return handler;
+  }
+
   // "box": a 100 x 100 pixel square at 100 pixels per unit (one unit wide), centred.
   static std::shared_ptr<rt::tk::SpriteCollection> Boxes() {
     auto c = std::make_shared<rt::tk::SpriteCollection>();
@@ -52,30 +70,4 @@ class WidgetTest : public RuntimeTest {
     c->sprites.push_back(rt::tk::SpriteCollection::MakeDefinition("box", 0, 0, 100, 100, 256, 256, 100.f, {0.5f, 0.5f}));
     return c;
   }
-
- private:
-  struct Saved {
-    int w = 640, h = 960;
-    float dpi = 160.f;
-    rt::ScreenOrientation orientation = rt::ScreenOrientation::Portrait, device = rt::ScreenOrientation::Portrait;
-    bool p = true, pud = true, ll = true, lr = true;
-    static Saved Take() {
-      using rt::Screen;
-      return {Screen::width(), Screen::height(), Screen::dpi(), Screen::orientation(), Screen::deviceOrientation(),
-              Screen::autorotateToPortrait, Screen::autorotateToPortraitUpsideDown, Screen::autorotateToLandscapeLeft,
-              Screen::autorotateToLandscapeRight};
-    }
-    void Restore() const {
-      using rt::Screen;
-      Screen::SetSize(w, h);
-      Screen::SetDpi(dpi);
-      Screen::SetOrientation(orientation);
-      Screen::SetDeviceOrientation(device);
-      Screen::autorotateToPortrait = p;
-      Screen::autorotateToPortraitUpsideDown = pud;
-      Screen::autorotateToLandscapeLeft = ll;
-      Screen::autorotateToLandscapeRight = lr;
-      Screen::ResetSafeArea();
-    }
-  } saved_;
 };

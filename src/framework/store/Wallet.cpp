@@ -11,6 +11,7 @@
 #include "framework/store/TollvaneContext.h"
 #include "runtime/Log.h"
 #include "runtime/Prefs.h"
+#include "runtime/data/Encoding.h"
 #include "runtime/data/NumberFormat.h"
 #include "runtime/Reset.h"
 
@@ -18,17 +19,25 @@ namespace Pallomir {
 namespace {
 
 constexpr const char* kRecordKey = "wallet_inventory";
-// Where a record that could not be taken whole is kept (a JSON array of texts, oldest first) before the
-// first save replaces it, so nothing the player held is lost.
+// Where a record that could not be taken whole is kept (a JSON array, oldest first) before the first save
+// replaces it, so nothing the player held is lost. A record that is valid UTF-8 is kept as its text; any
+// other is kept byte for byte as {"base64": "..."}, since a JSON text cannot hold it.
 constexpr const char* kUnreadRecordKey = "wallet_inventory.unread";
+
+nlohmann::json KeptForm(const std::string& record) {
+  if (rt::data::IsValidUtf8(record)) return record;
+  return nlohmann::json{{"base64", rt::data::Base64Encode(record)}};
+}
 
 void KeepAside(const std::string& text) {
   nlohmann::json kept = nlohmann::json::parse(rt::Prefs::GetString(kUnreadRecordKey), nullptr, false);
   if (!kept.is_array()) kept = nlohmann::json::array();
+  nlohmann::json entry = KeptForm(text);
   for (const auto& k : kept)
-    if (k.is_string() && k.get<std::string>() == text) return;
-  kept.push_back(text);
-  rt::Prefs::SetString(kUnreadRecordKey, kept.dump());
+    if (k == entry) return;
+  kept.push_back(std::move(entry));
+  // Every text in it is valid UTF-8 now; the replacing handler only keeps the writer from ever throwing.
+  rt::Prefs::SetString(kUnreadRecordKey, kept.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   rt::Log::Warning("Wallet.Save : a record that could not be read whole was kept under wallet_inventory.unread");
 }
 
