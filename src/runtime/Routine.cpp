@@ -83,6 +83,7 @@ struct Task {
 using State = Task::State;
 
 constexpr std::uint32_t kNoSlot = ~0u;
+constexpr std::uint32_t kStopped = ~0u - 1;
 
 // The waits of one kind: those due at its next phase, and those made in the current frame (or
 // fixed step) before its phase, due at the one after. Each knows whether it is in start order, as
@@ -122,10 +123,9 @@ struct Scheduler {
   bool inPhase = false;
   std::int64_t framePhase = -1;  // the frame whose routine phase ran last
   std::int64_t fixedPhase = -1;  // the fixed step whose routine phase ran last
-  // The slot the frame resumes straight from its wait (its task still reads Waiting), and whether it
-  // was stopped during that step.
+  // The slot the frame resumes straight from its wait (its task still reads Waiting); kStopped once
+  // that routine was stopped during its step.
   std::uint32_t quickSlot = kNoSlot;
-  bool quickStopped = false;
 
   WaitList nextFrame, polled, fixedStep, endOfFrame;
   std::vector<Timed> scaledTimes, realTimes;  // min-heaps by wake time, then start order
@@ -296,11 +296,11 @@ void RoutineScheduler::Resume(Task* task) {
 // wait for another frame. Never nested: phases do not run inside one another.
 void RoutineScheduler::ResumeWaiting(Scheduler& s, const Wait& wait) {
   s.quickSlot = wait.slot;
-  s.quickStopped = false;
   wait.handle.resume();
+  const bool stopped = s.quickSlot == kStopped;
   s.quickSlot = kNoSlot;
   auto& promise = wait.handle.promise();
-  if (!s.quickStopped && !promise.exception && promise.current.kind == Kind::NextFrame && !wait.handle.done()) {
+  if (promise.current.kind == Kind::NextFrame && !stopped && !promise.exception && !wait.handle.done()) {
     s.nextFrame.Push(wait, false);
     return;
   }
@@ -409,7 +409,7 @@ void RoutineScheduler::Stop(Task* task) {
   auto& s = S();
   if (task->state == State::Running || task->slot == s.quickSlot) {
     task->stopRequested = true;  // ends when its step returns
-    if (task->slot == s.quickSlot) s.quickStopped = true;
+    if (task->slot == s.quickSlot) s.quickSlot = kStopped;
     if (Task* child = std::exchange(task->child, nullptr)) Stop(child);
     return;
   }
@@ -420,13 +420,14 @@ void RoutineScheduler::RunBatch() {
   auto& s = S();
   // By reference: nothing adds to the batch while it runs (a phase does not run inside another).
   for (const Wait& wait : s.batch) {
-    if (!Live(s, wait.slot, wait.generation)) continue;  // ended since it began to wait
+    // Slots are never given back, so a wait's slot is always in range.
+    if (s.generations[wait.slot] != wait.generation) continue;  // ended since it began to wait
     if (!wait.owner || !wait.owner->object) {
       Finish(s.tasks[wait.slot].get());  // owner gone: end quietly
       continue;
     }
     const YieldInstruction& cur = wait.handle.promise().current;
-    if (cur.kind == Kind::Until || cur.kind == Kind::While || cur.kind == Kind::Async) {
+    if (cur.kind != Kind::NextFrame && (cur.kind == Kind::Until || cur.kind == Kind::While || cur.kind == Kind::Async)) {
       bool ready = false;
       try {
         if (cur.kind == Kind::Async) ready = !cur.async || cur.async->isDone();
