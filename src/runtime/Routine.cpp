@@ -83,7 +83,6 @@ struct Task {
 using State = Task::State;
 
 constexpr std::uint32_t kNoSlot = ~0u;
-constexpr std::uint32_t kStopped = ~0u - 1;
 
 // The waits of one kind: those due at its next phase, and those made in the current frame (or
 // fixed step) before its phase, due at the one after. Each knows whether it is in start order, as
@@ -123,9 +122,16 @@ struct Scheduler {
   bool inPhase = false;
   std::int64_t framePhase = -1;  // the frame whose routine phase ran last
   std::int64_t fixedPhase = -1;  // the fixed step whose routine phase ran last
-  // The slot the frame resumes straight from its wait (its task still reads Waiting); kStopped once
-  // that routine was stopped during its step.
+  // The slot the frame resumes straight from its wait (its task still reads Waiting), and whether that
+  // routine was stopped during its step (perhaps more than once).
   std::uint32_t quickSlot = kNoSlot;
+  bool quickStopped = false;
+  // What the running phase gives a routine that waits again from its quick path: whether a wait for
+  // the next frame made now comes before this frame's routine phase (it does in a fixed step), and
+  // the frame's clocks.
+  bool phaseBeforeFramePhase = false;
+  std::int64_t phaseFrame = 0;
+  double phaseTime = 0, phaseRealtime = 0;
 
   WaitList nextFrame, polled, fixedStep, endOfFrame;
   std::vector<Timed> scaledTimes, realTimes;  // min-heaps by wake time, then start order
@@ -296,13 +302,24 @@ void RoutineScheduler::Resume(Task* task) {
 // wait for another frame. Never nested: phases do not run inside one another.
 void RoutineScheduler::ResumeWaiting(Scheduler& s, const Wait& wait) {
   s.quickSlot = wait.slot;
+  s.quickStopped = false;
   wait.handle.resume();
-  const bool stopped = s.quickSlot == kStopped;
+  const bool stopped = s.quickStopped;
   s.quickSlot = kNoSlot;
   auto& promise = wait.handle.promise();
-  if (promise.current.kind == Kind::NextFrame && !stopped && !promise.exception && !wait.handle.done()) {
-    s.nextFrame.Push(wait, false);
-    return;
+  const YieldInstruction& cur = promise.current;
+  if (!stopped && !promise.exception && !wait.handle.done()) {
+    if (cur.kind == Kind::NextFrame) {
+      s.nextFrame.Push(wait, s.phaseBeforeFramePhase);
+      return;
+    }
+    if (cur.kind == Kind::Seconds || cur.kind == Kind::Realtime) {
+      auto& heap = cur.kind == Kind::Seconds ? s.scaledTimes : s.realTimes;
+      const double now = cur.kind == Kind::Seconds ? s.phaseTime : s.phaseRealtime;
+      heap.push_back({now + std::max(0.f, cur.seconds), s.phaseFrame, wait});
+      std::push_heap(heap.begin(), heap.end(), LaterWake);
+      return;
+    }
   }
   Task* task = s.tasks[wait.slot].get();
   task->state = State::Running;
@@ -409,7 +426,7 @@ void RoutineScheduler::Stop(Task* task) {
   auto& s = S();
   if (task->state == State::Running || task->slot == s.quickSlot) {
     task->stopRequested = true;  // ends when its step returns
-    if (task->slot == s.quickSlot) s.quickSlot = kStopped;
+    if (task->slot == s.quickSlot) s.quickStopped = true;
     if (Task* child = std::exchange(task->child, nullptr)) Stop(child);
     return;
   }
@@ -523,7 +540,17 @@ inline void MergeExtra(bool batchSorted) {
 struct Phase {
   bool entered;
   Phase() : entered(!S().inPhase) {
-    if (entered) S().inPhase = true;
+    if (!entered) return;
+    S().inPhase = true;
+  }
+  // After the phase has marked itself run (the frame's or the fixed step's).
+  static void Begin() {
+    auto& s = S();
+    const auto& w = W();
+    s.phaseBeforeFramePhase = BeforeFramePhase(s, w.frameCount);
+    s.phaseFrame = w.frameCount;
+    s.phaseTime = w.time;
+    s.phaseRealtime = w.realtime;
   }
   ~Phase() {
     if (!entered) return;
@@ -541,6 +568,7 @@ void RunFixedStepRoutines() {
   if (!phase.entered) return;
   auto& s = S();
   s.fixedPhase = W().fixedStepCount;
+  Phase::Begin();
   MergeExtra(s.fixedStep.Take(s.batch));
   RoutineScheduler::RunBatch();
 }
@@ -551,6 +579,7 @@ void RunFrameRoutines() {
   auto& s = S();
   auto& w = W();
   s.framePhase = w.frameCount;
+  Phase::Begin();
   const bool sorted = s.nextFrame.Take(s.batch);
   DropStaleTimes();
   PopDue(s.scaledTimes, w.time, w.frameCount);
@@ -566,6 +595,7 @@ void RunEndOfFrameRoutines() {
   Phase phase;
   if (!phase.entered) return;
   auto& s = S();
+  Phase::Begin();
   // Every routine waiting for the end of the frame, whenever it yielded; those that yield it again
   // now wait for the next frame's end.
   MergeExtra(s.endOfFrame.Take(s.batch));

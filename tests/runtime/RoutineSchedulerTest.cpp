@@ -108,6 +108,16 @@ class Starter : public Scheduled {
     co_yield Frames("nested", 0);
     log.push_back(At("after nested"));
   }
+  rt::Routine FixedThenFrames() {
+    co_yield rt::WaitForFixedUpdate{};
+    log.push_back(At("fixed step"));
+    co_yield nullptr;
+    log.push_back(At("next frame after the fixed step"));
+    co_yield rt::WaitForEndOfFrame{};
+    log.push_back(At("end of frame"));
+    co_yield nullptr;
+    log.push_back(At("next frame after the end"));
+  }
   rt::Routine FixedOnce(int startedIn) {
     co_yield rt::WaitForFixedUpdate{};
     log.push_back("fixed +" + std::to_string(Step() - startedIn));
@@ -161,6 +171,17 @@ TEST_F(RoutineSchedulerTest, AWaitMadeInUpdateIsNeverOverInThatFrame) {
   EXPECT_EQ(s->log, (std::vector<std::string>{"fixed +1", "nested:2", "ended handle-waits:2", "next frame:3",
                                               "zero seconds:3", "until true:3", "after nested:3",
                                               "ended handle-resumed:3"}));
+}
+
+// A frame's phases come in order: a routine resumed in a fixed step that waits for the next frame
+// goes on in the next frame, not in this frame's later phase; one resumed at the end of a frame goes
+// on in the next.
+TEST_F(RoutineSchedulerTest, TheNextFrameAfterAFixedStepOrTheEndOfAFrame) {
+  auto* s = rt::GameObject::Create("s")->AddComponent<Starter>();
+  s->StartCoroutine(s->FixedThenFrames());
+  Frames(3, 0.05);
+  EXPECT_EQ(s->log, (std::vector<std::string>{"fixed step:1", "next frame after the fixed step:2", "end of frame:2",
+                                              "next frame after the end:3"}));
 }
 
 // Yielding the handle that StartCoroutine returned waits for that routine, like yielding it nested:
@@ -231,6 +252,15 @@ TEST_F(RoutineSchedulerTest, ARoutineThatStopsItselfEndsAfterItsStep) {
   EXPECT_EQ(s->log, std::vector<std::string>{"stopping:1"});
   EXPECT_EQ(d->log, std::vector<std::string>{"deactivating:1"});
   EXPECT_FALSE(s->child.IsRunning());
+  // The places those routines had serve new ones, one routine each.
+  s->log.clear();
+  auto a = s->StartCoroutine(s->Forever("a"));
+  auto b = s->StartCoroutine(s->Forever("b"));
+  Frames(2);
+  s->StopCoroutine(a);
+  Frame();
+  EXPECT_EQ(s->log, (std::vector<std::string>{"a", "b", "a", "b", "b"}));
+  EXPECT_TRUE(b.IsRunning());
 }
 
 }  // namespace
