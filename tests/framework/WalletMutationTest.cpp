@@ -10,9 +10,8 @@
 #include "framework/store/TollvaneContext.h"
 #include "framework/store/Wallet.h"
 #include "runtime/Application.h"
-#include "runtime/GameObject.h"
-#include "runtime/Prefab.h"
 #include "runtime/data/Encoding.h"
+#include "support/Catalogue.h"
 #include "support/Mutations.h"
 
 namespace {
@@ -26,16 +25,7 @@ class WalletMutationTest : public FrameworkTest {
     FrameworkTest::TearDown();
   }
   static void MakeCatalogue() {
-    rt::BuildThenWake([] {
-      auto* ctx = rt::GameObject::Create("__PallomirPlatform__")->AddComponent<TollvaneContext>();
-      for (const char* id : {"coin", "bomb", "move", "adfree", "theme_0"}) {
-        Pallomir::InventoryItem entry;
-        entry.id = id;
-        entry.count = 1;
-        entry.consumable = std::string(id) != "adfree" && std::string(id) != "theme_0";
-        ctx->inventoryItems.push_back(entry);
-      }
-    });
+    nibtest::MakeCatalogue({{"coin", 1}, {"bomb", 1}, {"move", 1}, {"adfree", 1, false}, {"theme_0", 1, false}});
   }
 };
 

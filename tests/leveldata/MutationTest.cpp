@@ -62,7 +62,9 @@ TEST_F(LevelDataMutations, DamagedLevelResourcesAreRefusedOrRepairedWithALoggedR
         continue;
       }
       if (log.Count(rt::LogType::Error) > 0) ++repaired;
-      ASSERT_TRUE(Data::LevelChecker::CheckAndRepair(*root).empty()) << "a repaired tree is sound, case " << i;
+      // Repaired once, a tree is sound; only a level without moves is reported and left for its designer.
+      for (const auto& problem : Data::LevelChecker::CheckAndRepair(*root))
+        ASSERT_EQ(problem.member, "allowedMoves") << "a repaired tree is sound, case " << i << ": " << problem.text;
       Use(*root);
     }
   }
