@@ -3,6 +3,7 @@
 #include "runtime/Application.h"
 #include "runtime/Behaviour.h"
 #include "runtime/GameObject.h"
+#include "runtime/Reset.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class Plain : public rt::Behaviour {
 
 // One frame with 2,000 behaviours that update and 1,000 routines waiting on the next frame.
 void BM_FrameWith2000UpdatesAnd1000Routines(benchmark::State& state) {
-  rt::Application::ResetForTests();
+  rt::ResetAll();
   for (int i = 0; i < 2000; ++i) rt::GameObject::Create("u")->AddComponent<Counter>();
   for (int i = 0; i < 1000; ++i) {
     auto* w = rt::GameObject::Create("w")->AddComponent<Waiter>();
@@ -39,13 +40,13 @@ void BM_FrameWith2000UpdatesAnd1000Routines(benchmark::State& state) {
   }
   rt::Application::Step(1.0 / 60.0);
   for (auto _ : state) rt::Application::Step(1.0 / 60.0);
-  rt::Application::ResetForTests();
+  rt::ResetAll();
 }
 BENCHMARK(BM_FrameWith2000UpdatesAnd1000Routines)->Unit(benchmark::kMicrosecond);
 
 // Creating 10,000 objects with two components each, then destroying them at the end of a frame.
 void BM_CreateAndDestroy10000Objects(benchmark::State& state) {
-  rt::Application::ResetForTests();
+  rt::ResetAll();
   std::vector<rt::GameObject*> objects;
   objects.reserve(10000);
   for (auto _ : state) {
@@ -59,7 +60,7 @@ void BM_CreateAndDestroy10000Objects(benchmark::State& state) {
     for (auto* go : objects) rt::Destroy(go);
     rt::Application::Step(1.0 / 60.0);
   }
-  rt::Application::ResetForTests();
+  rt::ResetAll();
 }
 BENCHMARK(BM_CreateAndDestroy10000Objects)->Unit(benchmark::kMillisecond);
 

@@ -18,6 +18,7 @@
 #include "runtime/draw/SpriteAtlas.h"
 #include "runtime/draw/SpriteRenderer.h"
 #include "runtime/draw/Texture.h"
+#include "runtime/Reset.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ struct Scene {
 Scene& World() {
   static Scene s = [] {
     Scene w;
-    rt::Application::ResetForTests();
+    rt::ResetAll();
     rt::Resources::SetRoot(NIB_RESOURCE_DIR);
     rt::Graphics::Init(rt::GraphicsBackend::Software);
     rt::Screen::SetSize(kW, kH);

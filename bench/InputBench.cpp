@@ -10,6 +10,7 @@
 #include "runtime/physics/Physics.h"
 #include "runtime/physics/PointerEvents.h"
 #include "runtime/tk/UIManager.h"
+#include "runtime/Reset.h"
 
 namespace {
 
@@ -23,8 +24,7 @@ class CellTracker : public rt::Behaviour, public rt::IPointerHandler {
 // A play screen's touch targets: 81 piece views with sphere colliders and trackers, 81 panel views
 // with box colliders behind them, and 40 buttons with box colliders around the board.
 rt::Camera* BuildBoard() {
-  rt::Application::ResetForTests();
-  rt::Input::ResetForTests();
+  rt::ResetAll();
   rt::Screen::SetSize(1080, 1920);
   auto* camGo = rt::GameObject::Create("cam");
   camGo->SetTag("MainCamera");
@@ -60,7 +60,7 @@ void BM_PointerHitTestOnBoardAndButtons(benchmark::State& state) {
     benchmark::DoNotOptimize(found);
     benchmark::DoNotOptimize(hit);
   }
-  rt::Application::ResetForTests();
+  rt::ResetAll();
 }
 BENCHMARK(BM_PointerHitTestOnBoardAndButtons)->Unit(benchmark::kMicrosecond);
 
@@ -70,6 +70,7 @@ void BM_DragAcrossBoardFrame(benchmark::State& state) {
   rt::Camera* cam = BuildBoard();
   rt::Input::InjectTouch(0, rt::TouchPhase::Began, cam->WorldToScreenPoint({-4, 0, 0}));
   rt::Application::Step(1.0 / 60.0);
+  CellTracker::entered = 0;  // counted for this run only (the counter outlives each run)
   int x = 0;
   for (auto _ : state) {
     x = (x + 1) % 9;
@@ -77,8 +78,10 @@ void BM_DragAcrossBoardFrame(benchmark::State& state) {
     rt::FrameHooks::Run(rt::FramePhase::Input);
     rt::PointerEvents::Process();
   }
-  state.counters["enters"] = CellTracker::entered;
-  rt::Application::ResetForTests();
+  // One enter per step: a drag frame that delivered none would be a cheaper, wrong measurement.
+  state.counters["entersPerStep"] = static_cast<double>(CellTracker::entered) / static_cast<double>(state.iterations());
+  if (CellTracker::entered != static_cast<int>(state.iterations())) state.SkipWithError("a step delivered no enter");
+  rt::ResetAll();
 }
 BENCHMARK(BM_DragAcrossBoardFrame)->Unit(benchmark::kMicrosecond);
 
@@ -98,7 +101,7 @@ void BM_DragFrameWithUIManager(benchmark::State& state) {
     ui->Process();
     benchmark::DoNotOptimize(ui->RaycastForUIItem(rt::Input::mousePosition()));
   }
-  rt::Application::ResetForTests();
+  rt::ResetAll();
 }
 BENCHMARK(BM_DragFrameWithUIManager)->Unit(benchmark::kMicrosecond);
 

@@ -36,10 +36,9 @@ std::filesystem::path ProgramFolder(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string error;
-  auto parsed = rt::CommandLine::Parse(argc, argv, error);
+  auto parsed = rt::CommandLine::Parse(argc, argv);
   if (!parsed) {
-    std::fprintf(stderr, "nibbleton: %s\n%s", error.c_str(), rt::CommandLine::Usage().c_str());
+    std::fprintf(stderr, "nibbleton: %s\n%s", parsed.error().c_str(), rt::CommandLine::Usage().c_str());
     return 2;
   }
   if (parsed->help) {
@@ -62,6 +61,7 @@ int main(int argc, char** argv) {
   if (!options.headless) {
     int w = options.screenWidth > 0 ? options.screenWidth : 540;
     int h = options.screenHeight > 0 ? options.screenHeight : 960;
+    std::string error;
     windowed = rt::Window::Open("Nibbleton", w, h, error);
     if (!windowed) {
       rt::Log::Warning("No window (" + error + "); running headless.");

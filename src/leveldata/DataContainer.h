@@ -10,7 +10,8 @@
 #include "leveldata/LevelJson.h"
 #include "leveldata/LevelTree.h"
 
-// The holder of the live tree (`Root::Data()` is the tree everywhere in the game).
+// The holder of the live tree (`Root::Data()` is the tree everywhere in the game). Not to be confused
+// with `Data::Root` (LevelTree.h), the tree itself, which this class loads and hands out.
 class Root {
  public:
   static constexpr const char* kTypeName = "Data.Root";

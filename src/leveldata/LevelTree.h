@@ -144,6 +144,8 @@ class Theme : public ContextHolder<Theme, ThemeRecord> {
   int index_ = 0;
 };
 
+// The tree: themes, levels and the player-wide record. Not to be confused with `::Root`
+// (DataContainer.h), the static holder that loads the tree by data set and hands it out.
 class Root {
  public:
   std::unique_ptr<GameData> gameData;

@@ -51,49 +51,6 @@ double SteadyClock::Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// ---- Frame hooks ---------------------------------------------------------------------------------
-
-namespace {
-struct Hook {
-  int id;
-  FramePhase phase;
-  int order;
-  std::function<void()> fn;
-};
-std::vector<std::shared_ptr<Hook>>& Hooks() {
-  static std::vector<std::shared_ptr<Hook>> hooks;
-  return hooks;
-}
-int g_nextHookId = 1;
-int g_runDepth = 0;
-}  // namespace
-
-int FrameHooks::Add(FramePhase phase, std::function<void()> hook, int order) {
-  auto& hooks = Hooks();
-  int id = g_nextHookId++;
-  auto h = std::make_shared<Hook>(Hook{id, phase, order, std::move(hook)});
-  auto it = std::upper_bound(hooks.begin(), hooks.end(), h, [](const auto& a, const auto& b) {
-    return a->phase != b->phase ? a->phase < b->phase : a->order < b->order;
-  });
-  hooks.insert(it, std::move(h));
-  return id;
-}
-
-void FrameHooks::Remove(int id) { std::erase_if(Hooks(), [id](const auto& h) { return h->id == id; }); }
-
-void FrameHooks::Run(FramePhase phase) {
-  // A snapshot, since a hook may add or remove hooks; the buffers are kept so a frame allocates nothing.
-  static std::vector<std::shared_ptr<Hook>> buffers[4];
-  if (g_runDepth >= 4) return;
-  auto& run = buffers[g_runDepth++];
-  run.clear();
-  for (auto& h : Hooks())
-    if (h->phase == phase) run.push_back(h);
-  for (auto& h : run) h->fn();
-  run.clear();
-  --g_runDepth;
-}
-
 // ---- The frame ---------------------------------------------------------------------------------
 
 namespace {
@@ -267,32 +224,14 @@ void Application::Shutdown() {
 }
 
 void Application::ResetForTests() {
-  auto& w = W();
   DestroyEverything();
   detail::ResetScenes();
-  w.updaters.clear();
-  w.pendingStart.clear();
-  w.updatersHaveHoles = false;
-  w.suspendDepth = 0;
-  w.builtWhileSuspended.clear();
-  w.clock = std::make_unique<ManualClock>();
-  w.lastClock = 0;
-  w.time = w.unscaledTime = w.fixedTime = w.fixedAccumulator = w.realtime = 0;
-  w.deltaTime = w.unscaledDeltaTime = 0;
-  w.timeScale = 1;
-  w.fixedDeltaTime = 0.02f;
-  w.maximumDeltaTime = 1.f / 3.f;
-  w.frameCount = 0;
-  w.fixedStepCount = 0;
-  w.inFixedStep = false;
-  w.inFrame = false;
-  auto& app = App();
-  app.quitRequested = false;
-  app.paused = false;
-  app.focused = true;
-  app.shutDown = false;
-  app.targetFrameRate = -1;
-  app.platform = RuntimePlatform::Desktop;
+  // Fresh defaults whole, so a field added later cannot be missed here.
+  detail::W() = detail::WorldState{};
+  W().clock = std::make_unique<ManualClock>();
+  std::thread::id mainThread = App().mainThread;  // the process's, not the run's
+  App() = AppState{};
+  App().mainThread = mainThread;
 }
 
 void Application::Pause(bool paused) {

@@ -35,7 +35,8 @@ class Application {
   static bool quitRequested();
   // Sends OnApplicationQuit, saves the preference store, destroys every object; the frame loop is over.
   static void Shutdown();
-  // Tests: destroys every scene, object, routine and pending call, and resets time and the clock.
+  // The runtime's own part of rt::ResetAll (tests call that): destroys every scene, object, routine and
+  // pending call; the world, time, clock and application state start afresh.
   static void ResetForTests();
 
   static void Pause(bool paused);   // OnApplicationPause(paused) to every behaviour

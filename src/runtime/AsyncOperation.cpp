@@ -2,12 +2,15 @@
 
 #include <utility>
 
+#include "runtime/Reset.h"
+
 namespace rt {
 namespace {
 std::vector<std::shared_ptr<AsyncOperation>>& Watched() {
   static std::vector<std::shared_ptr<AsyncOperation>> watched;
   return watched;
 }
+const bool kReset = RegisterReset(Layer::Runtime, "AsyncOperation", [] { Watched().clear(); });
 }  // namespace
 
 void AsyncOperation::OnCompleted(std::function<void(AsyncOperation&)> callback) {

@@ -156,7 +156,7 @@ std::vector<T*> FindObjectsOfType();
 
 }  // namespace rt
 
-#include "runtime/World.h"
+#include "runtime/detail/World.h"
 
 namespace rt {
 template <class T>

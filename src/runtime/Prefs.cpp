@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "runtime/Log.h"
+#include "runtime/Reset.h"
 
 namespace rt {
 namespace {
@@ -278,6 +279,16 @@ PrefsState& State() {
   static PrefsState state;
   return state;
 }
+
+// An empty store in memory: an open file is let go unsaved, as a killed program would leave it.
+const bool kReset = RegisterReset(Layer::Runtime, "Prefs", [] {
+  PrefsState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (s.db) sqlite3_close_v2(s.db);
+  s.db = nullptr;
+  s.path.clear();
+  s.ResetMemory();
+});
 
 int BindValue(sqlite3_stmt* s, const Value& v) {
   if (auto* i = std::get_if<int>(&v)) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/Application.h"
+#include "runtime/Log.h"
 
 namespace rt {
 namespace {
@@ -59,6 +60,17 @@ void ResetAll() {
   }
   // A reset above may have made objects (a fresh singleton, say); the runtime ends clean regardless.
   Application::ResetForTests();
+}
+
+bool ResetOne(Layer layer, std::string_view name) {
+  for (const Entry& e : Entries()) {
+    if (e.layer == layer && e.name == name) {
+      if (e.fn) e.fn();
+      return true;
+    }
+  }
+  Log::Error(std::string("No reset registered as ") + LayerName(layer) + "/" + std::string(name));
+  return false;
 }
 
 std::string ResetOrderForTests() {

@@ -25,6 +25,10 @@ bool RegisterReset(Layer layer, std::string_view name, ResetFn fn);
 // reset may still rely on the layers below it. Ends with the runtime's own world, time and clock.
 void ResetAll();
 
+// Runs one registered reset alone: a test that restarts one subsystem mid-way (reading its stored
+// record back, say) without touching the rest. False, with an error logged, when none is registered.
+bool ResetOne(Layer layer, std::string_view name);
+
 // The registered names, "Layer/Name", in the order ResetAll runs them (for tests and diagnostics).
 std::string ResetOrderForTests();
 

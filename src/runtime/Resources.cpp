@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "runtime/Log.h"
+#include "runtime/Reset.h"
 
 namespace fs = std::filesystem;
 
@@ -21,6 +22,9 @@ std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>>& Cache(
   static std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
   return cache;
 }
+
+// The default folder and nothing loaded; the loaders stay (types register them once).
+const bool kReset = RegisterReset(Layer::Runtime, "Resources", [] { Resources::SetRoot("resources"); });
 
 bool IsInside(const fs::path& root, const fs::path& p) {
   auto r = fs::weakly_canonical(root);
@@ -77,15 +81,6 @@ std::shared_ptr<TextAsset> Resources::LoadTextAsset(std::string_view name) {
   asset->name = std::string(name);
   asset->text = std::move(*text);
   return asset;
-}
-
-std::optional<nlohmann::json> Resources::ParseJsonAsset(std::string_view name, const std::string& text) {
-  try {
-    return nlohmann::json::parse(text);
-  } catch (const std::exception& e) {
-    ReportBadAsset(name, e.what());
-    return std::nullopt;
-  }
 }
 
 void Resources::ReportBadAsset(std::string_view name, std::string_view why) {

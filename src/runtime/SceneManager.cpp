@@ -241,6 +241,12 @@ void Prefabs::Register(std::string name, Builder builder) { Registry().prefabs[s
 
 bool Prefabs::Exists(std::string_view name) { return Registry().prefabs.count(name) > 0; }
 
+Prefabs::Builder Prefabs::Find(std::string_view name) {
+  auto& prefabs = Registry().prefabs;
+  auto it = prefabs.find(name);
+  return it == prefabs.end() ? Builder() : it->second;
+}
+
 void Prefabs::Unregister(std::string_view name) {
   auto& prefabs = Registry().prefabs;
   if (auto it = prefabs.find(name); it != prefabs.end()) prefabs.erase(it);
@@ -258,6 +264,20 @@ void BuildThenWake(const std::function<void()>& build) {
 }
 
 namespace {
+GameObject* BuildPlaced(const Prefabs::Builder& builder, std::string_view name, const Vector3* position,
+                        const Quaternion* rotation, Transform* parent) {
+  GameObject* root = nullptr;
+  BuildThenWake([&] {
+    root = GameObject::Create(std::string(name) + "(Clone)", parent);
+    builder(*root);
+    if (!root->IsDestroyed() && position) {
+      root->transform()->SetPosition(*position);
+      root->transform()->SetRotation(*rotation);
+    }
+  });
+  return root && !root->IsDestroyed() ? root : nullptr;
+}
+
 GameObject* InstantiatePlaced(std::string_view prefabName, const Vector3* position, const Quaternion* rotation,
                               Transform* parent) {
   auto& reg = Registry();
@@ -267,16 +287,7 @@ GameObject* InstantiatePlaced(std::string_view prefabName, const Vector3* positi
     return nullptr;
   }
   auto builder = it->second;
-  GameObject* root = nullptr;
-  BuildThenWake([&] {
-    root = GameObject::Create(std::string(prefabName) + "(Clone)", parent);
-    builder(*root);
-    if (!root->IsDestroyed() && position) {
-      root->transform()->SetPosition(*position);
-      root->transform()->SetRotation(*rotation);
-    }
-  });
-  return root && !root->IsDestroyed() ? root : nullptr;
+  return BuildPlaced(builder, prefabName, position, rotation, parent);
 }
 }  // namespace
 
@@ -287,6 +298,12 @@ GameObject* Instantiate(std::string_view prefabName, Transform* parent) {
 GameObject* Instantiate(std::string_view prefabName, const Vector3& position, const Quaternion& rotation,
                         Transform* parent) {
   return InstantiatePlaced(prefabName, &position, &rotation, parent);
+}
+
+GameObject* Instantiate(const Prefabs::Builder& builder, std::string_view name, const Vector3& position,
+                        const Quaternion& rotation, Transform* parent) {
+  if (!builder) return nullptr;
+  return BuildPlaced(builder, name, &position, &rotation, parent);
 }
 
 }  // namespace rt

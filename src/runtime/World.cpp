@@ -1,4 +1,4 @@
-#include "runtime/World.h"
+#include "runtime/detail/World.h"
 
 #include <algorithm>
 

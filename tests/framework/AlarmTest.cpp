@@ -3,7 +3,7 @@
 #include "PlatformFixture.h"
 #include "framework/platform/Alarm.h"
 #include "framework/platform/TaffolinAlarm.h"
-#include "runtime/android/RecordingJavaHost.h"
+#include "runtime/testing/RecordingJavaHost.h"
 
 using namespace Pallomir;
 using rt::android::JavaValue;
@@ -13,12 +13,7 @@ class AlarmTest : public PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
-    Alarm::ResetForTests();
     TaffolinAlarm::SeedRandom(7);
-  }
-  void TearDown() override {
-    Alarm::ResetForTests();
-    PlatformTest::TearDown();
   }
   static void PinLocal(int y, int mo, int d, int h, int mi) {
     DateTime::SetUtcNowOverride(DateTime::FromParts(y, mo, d, h, mi)->ToUniversalTime());
@@ -100,7 +95,7 @@ TEST_F(AlarmTest, RestartRestoresTheListAndABadRecordIsKept) {
   PinLocal(2026, 3, 1, 21, 0);
   TaffolinAlarm::RegisterComebackAlarm();
   std::string stored = rt::Prefs::GetString("Alarm");
-  Alarm::ResetForTests();
+  ASSERT_TRUE(rt::ResetOne(rt::Layer::Framework, "Alarm"));  // a restart
   Alarm::Init();
   ASSERT_EQ(Alarm::AlarmCount(), 6);
   EXPECT_EQ(Alarm::entrys()[5].date.ToString(), "2026-03-29 20:00:00");
@@ -108,7 +103,7 @@ TEST_F(AlarmTest, RestartRestoresTheListAndABadRecordIsKept) {
 
   for (std::string bad : {"[{\"index\":0,", "{\"index\":0}", "[{\"index\":\"x\",\"date\":\"2026-03-02T20:00:00\"}]",
                           "[{\"index\":0,\"date\":\"soon\"}]"}) {
-    Alarm::ResetForTests();
+    ASSERT_TRUE(rt::ResetOne(rt::Layer::Framework, "Alarm"));  // a restart
     rt::Prefs::SetString("Alarm", bad);
     rt::LogCapture log;
     Alarm::Init();

@@ -4,7 +4,7 @@
 
 #include "PlatformFixture.h"
 #include "framework/platform/AndroidExt.h"
-#include "runtime/android/RecordingJavaHost.h"
+#include "runtime/testing/RecordingJavaHost.h"
 
 using namespace Pallomir;
 using Native::AndroidExt;

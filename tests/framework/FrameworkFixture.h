@@ -53,16 +53,9 @@ struct RecordingCrashReporter : Pallomir::Diagnostics::ICrashReporter {
   }
 };
 
+// The runtime's and the framework's state start clean through rt::ResetAll (the RuntimeTest fixture).
 class FrameworkTest : public RuntimeTest {
  protected:
-  void SetUp() override {
-    Clean();
-    RuntimeTest::SetUp();
-  }
-  void TearDown() override {
-    Clean();
-    RuntimeTest::TearDown();
-  }
   void UseCountry(std::string country) {
     auto e = std::make_shared<FakeExt>();
     e->country = std::move(country);
@@ -71,15 +64,4 @@ class FrameworkTest : public RuntimeTest {
   }
 
   std::shared_ptr<FakeExt> ext;
-
- private:
-  static void Clean() {
-    Pallomir::TaskRunner::Instance()->Destroy();
-    Pallomir::Diagnostics::TraceListener::ResetForTests();
-    Pallomir::Diagnostics::CrashReporter::Set(nullptr);
-    Pallomir::NativeInterface::SetExt(nullptr);
-    Pallomir::Platform::SetCheckAndFixedFirebase(false);
-    Pallomir::Platform::SetFinishedCheckFirebase(false);
-    rt::Prefs::DeleteAll();
-  }
 };

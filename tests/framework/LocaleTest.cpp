@@ -11,7 +11,6 @@ class LocaleTest : public PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
-    Locale::ResetForTests();
     previousRoot = rt::Resources::Root();
     dir = fs::temp_directory_path() /
           ("locale-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -21,7 +20,6 @@ class LocaleTest : public PlatformTest {
   void TearDown() override {
     rt::Resources::SetRoot(previousRoot);
     fs::remove_all(dir);
-    Locale::ResetForTests();
     rt::Application::SetSystemLanguage(rt::SystemLanguage::English);
     PlatformTest::TearDown();
   }
@@ -38,7 +36,7 @@ TEST_F(LocaleTest, LanguageFollowsTheSystemLanguage) {
               {rt::SystemLanguage::Swedish, "SE"}, {rt::SystemLanguage::English, "EN"}, {rt::SystemLanguage::Other, "EN"},
               {rt::SystemLanguage::Korean, "EN"}};
   for (const auto& r : rows) {
-    Locale::ResetForTests();
+    ASSERT_TRUE(rt::ResetOne(rt::Layer::Framework, "Locale"));
     rt::Application::SetSystemLanguage(r.language);
     EXPECT_EQ(Locale::name(), r.name);
   }
@@ -73,23 +71,32 @@ TEST_F(LocaleTest, ShortRowsAndMissingTables) {
   EXPECT_EQ(log.Count(rt::LogType::Error, "Miss match Locale String Table : b"), 1);
   EXPECT_EQ(log.Count(rt::LogType::Warning, "stringTable [platformCommonText] not found"), 1);
 
-  Locale::ResetForTests(false);
+  Locale::ForgetTableForTests();
   EXPECT_EQ(Locale::GetString("a"), "<StringTable not found>");
   EXPECT_TRUE(log.Contains("StringTable is null"));
+}
+
+TEST_F(LocaleTest, ATableLoadedBeforeTheFirstLookupIsKept) {
+  // The first call made no dictionary yet and wrote through a null one.
+  Write("extraText", "LANG,extra,ok\nEN,Extra,Extra OK\n");
+  Write("platformCommonText", "LANG,ok\nEN,OK\n");
+  EXPECT_TRUE(Locale::LoadStringTable("extraText"));
+  EXPECT_EQ(Locale::GetString("extra"), "Extra");
+  EXPECT_EQ(Locale::GetString("ok"), "OK");  // the default tables load over it
 }
 
 TEST_F(LocaleTest, ShippedTablesHaveEveryLanguageAndEveryCell) {
   rt::Resources::SetRoot(NIB_RESOURCE_DIR);
   for (auto language : {rt::SystemLanguage::English, rt::SystemLanguage::Swedish, rt::SystemLanguage::Danish,
                         rt::SystemLanguage::Norwegian, rt::SystemLanguage::German}) {
-    Locale::ResetForTests();
+    ASSERT_TRUE(rt::ResetOne(rt::Layer::Framework, "Locale"));
     rt::Application::SetSystemLanguage(language);
     rt::LogCapture log;
     EXPECT_NE(Locale::GetString("restore_title"), "restore_title") << Locale::name();
     EXPECT_NE(Locale::GetString("common_cancel"), "common_cancel") << Locale::name();
     EXPECT_EQ(log.Count(rt::LogType::Error) + log.Count(rt::LogType::Warning), 0) << Locale::name();
   }
-  Locale::ResetForTests();
+  ASSERT_TRUE(rt::ResetOne(rt::Layer::Framework, "Locale"));
   rt::Application::SetSystemLanguage(rt::SystemLanguage::English);
   EXPECT_EQ(Locale::GetString("restore_message"), "Restore your earlier purchases, such as \"No Ads\"?");
 }

@@ -1,6 +1,6 @@
 #include "PlatformFixture.h"
 #include "framework/platform/DisplayMetricsAndroid.h"
-#include "runtime/android/RecordingJavaHost.h"
+#include "runtime/testing/RecordingJavaHost.h"
 #include "runtime/draw/Screen.h"
 
 using namespace Pallomir;

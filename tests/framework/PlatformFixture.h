@@ -1,6 +1,6 @@
 #pragma once
-// The platform layer's state back to its start per test: profile, control center, module object,
-// service hooks and clients, network and clock overrides; a desktop host with settable answers.
+// The platform layer's tests: a desktop host with settable answers (the state starts clean through
+// rt::ResetAll, like every test's).
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,13 +63,8 @@ class PlatformTest : public FrameworkTest {
  protected:
   void SetUp() override {
     FrameworkTest::SetUp();
-    Reset();
     host = std::make_shared<TestExt>();
     Pallomir::NativeInterface::SetExt(host);
-  }
-  void TearDown() override {
-    Reset();
-    FrameworkTest::TearDown();
   }
   // A registered application context on an object of its own.
   PlatformContext* MakeContext(std::string appID = "nibbleton") {
@@ -85,22 +80,4 @@ class PlatformTest : public FrameworkTest {
   }
 
   std::shared_ptr<TestExt> host;
-
- private:
-  static void Reset() {
-    Pallomir::Profile::ResetForTests();
-    Pallomir::ControlCenter::ResetForTests();
-    Pallomir::Module::ResetForTests();
-    Pallomir::Platform::ResetForTests();
-    Pallomir::PlatformServices::Reset();
-    Pallomir::MemoryReporter::ResetForTests();
-    Pallomir::Context::QVPlatform = nullptr;
-    Pallomir::Context::Tollvane = nullptr;
-    Pallomir::Wallet::Reset();
-    Pallomir::Diagnostics::Debugger::SetEnableLocalLog(false);
-    Pallomir::NativeInterface::SetApplicationUrlOpener(nullptr);
-    rt::vendor::Services::ResetToDesktop();
-    rt::net::SetReachabilityOverride(std::nullopt);
-    rt::data::DateTime::SetUtcNowOverride(std::nullopt);
-  }
 };

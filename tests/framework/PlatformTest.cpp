@@ -7,9 +7,9 @@
 #include "framework/util/MSRandom.h"
 #include "runtime/Prefab.h"
 #include "runtime/Resources.h"
-#include "runtime/android/RecordingJavaHost.h"
+#include "runtime/testing/RecordingJavaHost.h"
 #include "runtime/input/Input.h"
-#include "runtime/vendor/Fakes.h"
+#include "runtime/testing/Fakes.h"
 #include "runtime/vendor/ServiceThread.h"
 
 using namespace Pallomir;
@@ -229,7 +229,7 @@ TEST_F(PlatformTest, PauseAndResumeWithAndWithoutARecoverPoint) {
     rt::Prefs::DeleteKey("lastPlayed");
     recorder->received.clear();
     ads.clear();
-    ControlCenter::ResetForTests();
+    ASSERT_TRUE(rt::ResetOne(rt::Layer::Framework, "ControlCenter"));
     videoShown = r.videoJustShown;
     if (r.recoverPoint) Platform::SetRecoverPoint(*r.recoverPoint);
     rt::Application::Pause(true);

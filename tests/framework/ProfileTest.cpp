@@ -93,7 +93,7 @@ TEST_F(ProfileTest, AdvertisingIdFallsBackToTheInstallationId) {
   EXPECT_EQ(adid, rt::Prefs::GetString("DeviceUniqueId"));
   EXPECT_EQ(adid.substr(36), "_GUID");
 
-  Profile::ResetForTests();
+  ASSERT_TRUE(rt::ResetOne(rt::Layer::Framework, "Profile"));
   rt::Prefs::DeleteAll();
   host->adid = "38400000-8cf0-11bd-b23e-10b96e40000d";
   EXPECT_EQ(Profile::ADID(), "38400000-8cf0-11bd-b23e-10b96e40000d");
@@ -108,9 +108,9 @@ TEST_F(ProfileTest, InstallTimeTextAndDaysAfterInstall) {
   EXPECT_EQ(Profile::DaysAfterInstall(), 1);
 
   // Read back after a restart, and an unreadable text starts again at the current time.
-  Profile::ResetForTests();
+  ASSERT_TRUE(rt::ResetOne(rt::Layer::Framework, "Profile"));
   EXPECT_EQ(Profile::InstallTime().ToUniversalTime().ToString(), "2020-01-01 23:30:00");
-  Profile::ResetForTests();
+  ASSERT_TRUE(rt::ResetOne(rt::Layer::Framework, "Profile"));
   rt::Prefs::SetString("InstallTime", "yesterday");
   rt::LogCapture log;
   EXPECT_EQ(Profile::InstallTime().ToUniversalTime().ToString(), "2020-01-02 00:10:00");

@@ -5,7 +5,7 @@
 #include "FrameworkFixture.h"
 #include "framework/util/QVTool.h"
 #include "runtime/GameObject.h"
-#include "runtime/android/RecordingJavaHost.h"
+#include "runtime/testing/RecordingJavaHost.h"
 #include "runtime/draw/Camera.h"
 #include "runtime/draw/GUI.h"
 #include "runtime/draw/GUITexture.h"

@@ -26,7 +26,6 @@ class Widget : public rt::Behaviour {
 class SceneObjectExt2Test : public FrameworkTest {
  protected:
   void TearDown() override {
-    tw::ResetForTests();
     FrameworkTest::TearDown();
   }
   // A white toolkit sprite drawn by a renderer.

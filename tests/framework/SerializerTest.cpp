@@ -4,7 +4,7 @@
 #include <list>
 
 #include "FrameworkFixture.h"
-#include "framework/platform/EngineExtension.h"
+#include "framework/util/EngineExtension.h"
 #include "framework/util/ObjectExt.h"
 #include "framework/util/PreferenceSerializer.h"
 #include "framework/util/StringExt.h"

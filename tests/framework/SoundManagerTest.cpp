@@ -20,14 +20,8 @@ class SoundManagerTest : public FrameworkTest {
   void SetUp() override {
     FrameworkTest::SetUp();
     UseCountry("KR");
-    Sound::ResetForTests();
-    AudioObserver::ResetForTests();
-    rt::Audio::ResetForTests();
   }
   void TearDown() override {
-    rt::tw::ResetForTests();
-    Sound::ResetForTests();
-    AudioObserver::ResetForTests();
     FrameworkTest::TearDown();
   }
   // A manager whose clips are set before it wakes, as a scene would author them.

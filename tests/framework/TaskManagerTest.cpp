@@ -155,7 +155,7 @@ rt::Routine NestedSteps(int* steps) {
 }
 
 TEST_F(TaskManagerTest, ManagedRoutinesStepOncePerFixedStepAndPause) {
-  TaskRunner* runner = TaskRunner::Instance();
+  auto runner = TaskRunner::Instance();
   Frame();  // the runner's component has started
   int steps = 0;
   runner->RunManaged(NestedSteps(&steps));
@@ -218,6 +218,27 @@ TEST_F(MainThreadQueueTest, ActionsFromAnotherThreadRunOnTheMainThreadInOrder) {
   EXPECT_EQ(offMain.load(), 0);
 }
 
+TEST_F(MainThreadQueueTest, ARunnerHeldByAnotherThreadOutlivesItsDestructionInert) {
+  // The runner used to delete itself while other threads could still hold its pointer.
+  auto held = TaskRunner::Instance();
+  std::atomic<bool> destroyed{false}, ran{false};
+  std::thread worker([&] {
+    while (!destroyed) std::this_thread::yield();
+    held->ExecuteOnMainThread([&] { ran = true; });
+  });
+  held->Destroy();
+  destroyed = true;
+  worker.join();
+  // A runner made in the same frame is a working one, on an object of its own.
+  auto fresh = TaskRunner::Instance();
+  EXPECT_NE(fresh, held);
+  Frames(2);
+  EXPECT_FALSE(ran);
+  int steps = 0;
+  EXPECT_TRUE(fresh->Run(CountSteps(&steps, 1)));
+  EXPECT_EQ(steps, 1);
+}
+
 TEST_F(MainThreadQueueTest, EachQueueKeepsFirstInFirstOut) {
   std::vector<int> keeper, mono;
   for (int i = 0; i < 50; ++i) {
@@ -276,8 +297,13 @@ TEST_F(MainThreadQueueTest, AnotherThreadNeverCreatesTheRunner) {
   rt::LogCapture log;
   std::thread worker([] { TaskManager::ExecuteOnMainThread([] {}); });
   worker.join();
-  Frame();
   EXPECT_EQ(rt::GameObject::Find("TaskRunner"), nullptr);
+  Frame();
+  // The logger's start, handed to the main thread by the assert, makes a runner there: a working one,
+  // not one on the object that died at the end of the frame.
+  rt::GameObject* made = rt::GameObject::Find("TaskRunner");
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(made->GetComponent<Pallomir::MonoTask>(), nullptr);
   EXPECT_EQ(log.Count(LogType::Exception, "[ASSERT]_"), 1);
 }
 

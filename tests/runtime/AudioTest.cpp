@@ -26,7 +26,6 @@ class AudioTest : public RuntimeTest {
  protected:
   void SetUp() override {
     RuntimeTest::SetUp();
-    rt::Audio::ResetForTests();
     oldRoot_ = rt::Resources::Root();
     root_ = fs::temp_directory_path() /
             ("nib-audio-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -37,7 +36,6 @@ class AudioTest : public RuntimeTest {
     WriteSound("click", rt::AudioClip::EncodeWav(Pcm16(2000, 1), 1, 8000, 16));
   }
   void TearDown() override {
-    rt::Audio::ResetForTests();
     RuntimeTest::TearDown();
     rt::Resources::SetRoot(oldRoot_);
     fs::remove_all(root_);

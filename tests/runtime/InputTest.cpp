@@ -16,7 +16,6 @@ class InputTest : public RuntimeTest {
   void SetUp() override {
     RuntimeTest::SetUp();
     rt::Screen::SetSize(640, 960);
-    Input::ResetForTests();
   }
 };
 

@@ -20,7 +20,6 @@ class InputTextTest : public RuntimeTest {
   void SetUp() override {
     RuntimeTest::SetUp();
     rt::Screen::SetSize(640, 960);
-    Input::ResetForTests();
   }
 };
 
@@ -126,7 +125,7 @@ TEST_F(InputTextTest, TextEntryIsSwitchedWithoutAWindowAndForgottenByAFreshWorld
   other.join();
   EXPECT_TRUE(Input::textInputActive()) << "only the main thread switches it";
   EXPECT_EQ(log.Count(rt::LogType::Error, "Input.SetTextInputActive"), 1);
-  Input::ResetForTests();
+  ASSERT_TRUE(rt::ResetOne(rt::Layer::Runtime, "Input"));
   EXPECT_FALSE(Input::textInputActive());
 }
 

@@ -36,7 +36,6 @@ class PointerTest : public RuntimeTest {
   void SetUp() override {
     RuntimeTest::SetUp();
     rt::Screen::SetSize(640, 960);
-    Input::ResetForTests();
     g_log.clear();
     auto* go = rt::GameObject::Create("cam");
     go->SetTag("MainCamera");

@@ -34,8 +34,6 @@ class ToolkitUITest : public RuntimeTest {
     RuntimeTest::SetUp();
     rt::Screen::SetSize(640, 960);
     rt::Screen::SetDpi(160);
-    Input::ResetForTests();
-    UIManager::ResetRunReportsForTests();
     g_events.clear();
     auto* go = rt::GameObject::Create("cam");
     go->SetTag("MainCamera");

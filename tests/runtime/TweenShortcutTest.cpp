@@ -13,7 +13,6 @@ class TweenShortcutTest : public RuntimeTest {
  protected:
   void TearDown() override {
     rt::tw::ResetForTests();
-    rt::Audio::ResetForTests();
     RuntimeTest::TearDown();
   }
 };

@@ -67,7 +67,6 @@ class UiEventTest : public RuntimeTest {
  protected:
   void SetUp() override {
     RuntimeTest::SetUp();
-    Input::ResetForTests();
   }
 };
 

@@ -2,8 +2,14 @@
 
 #include "runtime/GameObject.h"
 #include "runtime/draw/Screen.h"
+#include "runtime/Reset.h"
 
 namespace Pallomir {
+
+std::string DebugStreamer::message;
+namespace {
+const bool kReset = rt::RegisterReset(rt::Layer::Framework, "DebugStreamer", [] { DebugStreamer::message.clear(); });
+}  // namespace
 
 void DebugStreamerText::OnGUI() {
   if (!text.empty()) rt::GUI::Label(area, text, style);

@@ -27,7 +27,7 @@ class DebugStreamer : public rt::Behaviour {
   RT_COMPONENT(DebugStreamer, rt::Behaviour, "DebugStreamer")
 
  public:
-  inline static std::string message;
+  static std::string message;
 
   bool showLineMovement = false;
   rt::TextAnchor anchorAt = rt::TextAnchor::LowerLeft;

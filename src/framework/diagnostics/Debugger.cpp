@@ -12,14 +12,19 @@
 #include "framework/platform/NativeInterface.h"
 #include "framework/diagnostics/TraceListener.h"
 #include "runtime/Application.h"
+#include "runtime/Reset.h"
 
 namespace Pallomir::Diagnostics {
+
+std::atomic<bool> Debugger::enableLocalLog_{false};
+std::atomic<bool> Debugger::started_{false};
 
 // ---- Crash reporter in use ----------------------------------------------------------------------
 
 namespace {
 NullCrashReporter g_nullReporter;
 std::atomic<ICrashReporter*> g_reporter{&g_nullReporter};
+const bool kCrashReporterReset = rt::RegisterReset(rt::Layer::Framework, "CrashReporter", [] { CrashReporter::Set(nullptr); });
 }  // namespace
 
 ICrashReporter& CrashReporter::Get() { return *g_reporter.load(std::memory_order_acquire); }

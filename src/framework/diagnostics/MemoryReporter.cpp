@@ -3,6 +3,7 @@
 #include "framework/platform/AndroidExt.h"
 #include "runtime/Application.h"
 #include "runtime/Log.h"
+#include "runtime/Reset.h"
 
 namespace Pallomir {
 
@@ -14,6 +15,8 @@ MemoryReporter::MemoryReporter() : JavaProxy("com.pallomir.pallomirext.MemoryLis
     return rt::android::JavaValue();
   });
 }
+
+const bool MemoryReporter::kReset = rt::RegisterReset(rt::Layer::Framework, "MemoryReporter", [] { mr.reset(); });
 
 void MemoryReporter::StartReporting() {
   if (mr) {

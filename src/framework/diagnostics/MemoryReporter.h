@@ -12,7 +12,8 @@ class MemoryReporter : public rt::android::JavaProxy {
   static void StartReporting();
   static void onTrimMemory(int level, int pss);
   static std::shared_ptr<MemoryReporter> Current() { return mr; }
-  static void ResetForTests() { mr.reset(); }
+  // rt::ResetAll: no listener.
+  static const bool kReset;
 
  private:
   inline static std::shared_ptr<MemoryReporter> mr;

@@ -14,6 +14,7 @@
 #include "runtime/Time.h"
 #include "runtime/data/Crypto.h"
 #include "runtime/data/DateTime.h"
+#include "runtime/Reset.h"
 
 namespace Pallomir::Diagnostics {
 
@@ -211,7 +212,7 @@ bool TraceListener::HooksInstalled() {
   return S().hooksInstalled;
 }
 
-void TraceListener::ResetForTests() {
+const bool TraceListener::kReset = rt::RegisterReset(rt::Layer::Framework, "TraceListener", [] {
   Debugger::Application::RegisterLogCallback(&TraceListener::OnLogCallbackHandler, false);
   std::lock_guard lock(S().mutex);
   if (S().hooksInstalled) std::set_terminate(S().previousTerminate);
@@ -221,6 +222,6 @@ void TraceListener::ResetForTests() {
   S().queueMsg.clear();
   Debugger::started_.store(false, std::memory_order_release);
   Debugger::SetEnableLocalLog(false);
-}
+});
 
 }  // namespace Pallomir::Diagnostics

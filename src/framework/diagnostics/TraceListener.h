@@ -68,8 +68,8 @@ class TraceListener {
 
   // Whether the hooks and the identity routine were set up in this run.
   static bool HooksInstalled();
-  // Tests: forgets the table and the hooks so the next use of the logger starts afresh.
-  static void ResetForTests();
+  // rt::ResetAll: forgets the table and the hooks so the next use of the logger starts afresh.
+  static const bool kReset;
 };
 
 }  // namespace Pallomir::Diagnostics

@@ -1,6 +1,7 @@
 #include "framework/platform/AndroidExt.h"
 
 #include <fstream>
+#include <utility>
 
 #include "framework/diagnostics/Debugger.h"
 #include "framework/tasks/MainThreadKeeper.h"
@@ -60,6 +61,24 @@ JavaValue CallThroughInstance(JavaType result, std::string_view method, rt::andr
   return v;
 }
 }  // namespace
+
+template <class Callback>
+void AndroidExt::Keep(Callback AndroidExt::*slot, Callback callback) {
+  std::lock_guard lock(mutex_);
+  this->*slot = std::move(callback);
+}
+
+template <class Callback, class... Args>
+void AndroidExt::Answer(const std::weak_ptr<AndroidExt>& self, Callback AndroidExt::*slot, Args... args) {
+  auto me = self.lock();
+  if (!me) return;
+  Callback cb;
+  {
+    std::lock_guard lock(me->mutex_);
+    cb = std::exchange((*me).*slot, nullptr);
+  }
+  if (cb) OnMain([cb = std::move(cb), args...] { cb(args...); });
+}
 
 JavaObject AndroidExt::CurrentActivity() {
   return JavaClass(kPlayerClass).GetStatic(JavaType::Object, "currentActivity").AsObject();
@@ -159,29 +178,16 @@ void AndroidExt::ShowAlert(const std::string& title, const std::string& message,
   auto proxy = NativeInterfaceManager::Create();
   proxy->onAlertButtonClicked = [self](const std::string& label) {
     rt::Log::Info("alertButtonClickedEvent: " + label);
-    auto me = self.lock();
-    if (!me) return;
-    BoolCallback cb;
-    bool positive;
-    {
-      std::lock_guard lock(me->mutex_);
-      cb = std::move(me->alertCallback_);
-      me->alertCallback_ = nullptr;
+    bool positive = false;
+    if (auto me = self.lock()) {
+      std::lock_guard lock(me->mutex_);  // a new alert (and label) waits until this one is answered
       positive = label == me->positiveButton_;
     }
-    if (cb) OnMain([cb, positive] { cb(positive); });
+    Answer(self, &AndroidExt::alertCallback_, positive);
   };
   proxy->onAlertButtonCanceled = [self] {
     rt::Log::Info("alertCanceledEvent");
-    auto me = self.lock();
-    if (!me) return;
-    BoolCallback cb;
-    {
-      std::lock_guard lock(me->mutex_);
-      cb = std::move(me->alertCallback_);
-      me->alertCallback_ = nullptr;
-    }
-    if (cb) OnMain([cb] { cb(false); });
+    Answer(self, &AndroidExt::alertCallback_, false);
   };
   if (!Sent(Plugin().CallStatic(JavaType::Void, "setListener", proxy), "setListener",
             [&] { return Plugin().CallStatic(JavaType::Void, "showAlert", title, message, positiveButton, negativeButton); },
@@ -258,24 +264,13 @@ void AndroidExt::ShowShare(const std::string& title, const std::string& message,
 
 void AndroidExt::ShowShare(const std::string& title, const std::string& message, BoolCallback callback) {
   if (!rt::android::IsAndroid()) return;
-  {
-    std::lock_guard lock(mutex_);
-    showShareCallback_ = std::move(callback);
-  }
+  Keep(&AndroidExt::showShareCallback_, std::move(callback));
   EnsureKeeper();
   std::weak_ptr<AndroidExt> self = weak_from_this();
   auto proxy = NativeInterfaceManager::Create();
   proxy->onShareClosed = [self](bool isCanceled) {
     rt::Log::Info("shareClosedEvent");
-    auto me = self.lock();
-    if (!me) return;
-    BoolCallback cb;
-    {
-      std::lock_guard lock(me->mutex_);
-      cb = std::move(me->showShareCallback_);
-      me->showShareCallback_ = nullptr;
-    }
-    if (cb) OnMain([cb, isCanceled] { cb(isCanceled); });
+    Answer(self, &AndroidExt::showShareCallback_, isCanceled);
   };
   if (!Sent(Plugin().CallStatic(JavaType::Void, "setListener", proxy), "setListener",
             [&] { return Plugin().CallStatic(JavaType::Void, "showShare", title, message); }, "showShare"))
@@ -291,24 +286,13 @@ void AndroidExt::ShowShare(const std::string& title, const std::string& message)
 
 void AndroidExt::TakePhoto(int width, int height, const std::string& fileName, TextCallback callback) {
   if (!rt::android::IsAndroid()) return;
-  {
-    std::lock_guard lock(mutex_);
-    takePhotoCallback_ = std::move(callback);
-  }
+  Keep(&AndroidExt::takePhotoCallback_, std::move(callback));
   EnsureKeeper();
   std::weak_ptr<AndroidExt> self = weak_from_this();
   auto proxy = NativeInterfaceManager::Create();
   proxy->onTakePhotoSucceeded = [self](const std::string& path) {
     rt::Log::Info("takePhotoSucceededEvent: " + path);
-    auto me = self.lock();
-    if (!me) return;
-    TextCallback cb;
-    {
-      std::lock_guard lock(me->mutex_);
-      cb = std::move(me->takePhotoCallback_);
-      me->takePhotoCallback_ = nullptr;
-    }
-    if (cb) OnMain([cb, path] { cb(path); });
+    Answer(self, &AndroidExt::takePhotoCallback_, path);
   };
   proxy->onTakePhotoCanceled = [] { rt::Log::Info("takePhotoCanceledEvent: "); };
   if (!Sent(Plugin().CallStatic(JavaType::Void, "setListener", proxy), "setListener",
@@ -319,24 +303,13 @@ void AndroidExt::TakePhoto(int width, int height, const std::string& fileName, T
 
 void AndroidExt::SelectAlbum(int width, int height, const std::string& fileName, TextCallback callback) {
   if (!rt::android::IsAndroid()) return;
-  {
-    std::lock_guard lock(mutex_);
-    selectAlbumCallback_ = std::move(callback);
-  }
+  Keep(&AndroidExt::selectAlbumCallback_, std::move(callback));
   EnsureKeeper();
   std::weak_ptr<AndroidExt> self = weak_from_this();
   auto proxy = NativeInterfaceManager::Create();
   proxy->onSelectAlbumSucceeded = [self](const std::string& path) {
     rt::Log::Info("selectAlbumSucceededEvent: " + path);
-    auto me = self.lock();
-    if (!me) return;
-    TextCallback cb;
-    {
-      std::lock_guard lock(me->mutex_);
-      cb = std::move(me->selectAlbumCallback_);
-      me->selectAlbumCallback_ = nullptr;
-    }
-    if (cb) OnMain([cb, path] { cb(path); });
+    Answer(self, &AndroidExt::selectAlbumCallback_, path);
   };
   proxy->onSelectAlbumCanceled = [] { rt::Log::Info("selectAlbumCanceledEvent: "); };
   if (!Sent(Plugin().CallStatic(JavaType::Void, "setListener", proxy), "setListener",
@@ -362,24 +335,13 @@ void AndroidExt::SetMediaVolume(int volume) {
 
 void AndroidExt::GrantPermission(const std::string& permission, IntCallback callback) {
   Diagnostics::Debugger::Log("AndroidExt.GrantPermission : ", permission);
-  {
-    std::lock_guard lock(mutex_);
-    permissionGrantedCallback_ = std::move(callback);
-  }
+  Keep(&AndroidExt::permissionGrantedCallback_, std::move(callback));
   EnsureKeeper();
   std::weak_ptr<AndroidExt> self = weak_from_this();
   auto proxy = NativeInterfaceManager::Create();
   proxy->onPermissionGranted = [self](int granted) {
     Diagnostics::Debugger::Log("AndroidExt.PermissionRequestCallback : permissionGranted - ", granted);
-    auto me = self.lock();
-    if (!me) return;
-    IntCallback cb;
-    {
-      std::lock_guard lock(me->mutex_);
-      cb = std::move(me->permissionGrantedCallback_);
-      me->permissionGrantedCallback_ = nullptr;
-    }
-    if (cb) OnMain([cb, granted] { cb(granted); });
+    Answer(self, &AndroidExt::permissionGrantedCallback_, granted);
   };
   if (!Sent(Plugin().CallStatic(JavaType::Void, "setListener", proxy), "setListener",
             [&] { return Plugin().CallStatic(JavaType::Void, "grantPermission", CurrentActivity(), permission); },

@@ -13,12 +13,12 @@ class HelpShiftManager;
 namespace Pallomir {
 
 struct Context {
-  inline static rt::Ref<PlatformContext> QVPlatform;
-  inline static rt::Ref<TollvaneContext> Tollvane;
-  inline static rt::Ref<VORLUHelper> VORLU;
-  inline static rt::Ref<::AdManager> AdManager;
-  inline static rt::Ref<AppsFlyerManager> AppsFlyerHelper;
-  inline static rt::Ref<::HelpShiftManager> HelpShiftManager;
+  static rt::Ref<PlatformContext> QVPlatform;
+  static rt::Ref<TollvaneContext> Tollvane;
+  static rt::Ref<VORLUHelper> VORLU;
+  static rt::Ref<::AdManager> AdManager;
+  static rt::Ref<AppsFlyerManager> AppsFlyerHelper;
+  static rt::Ref<::HelpShiftManager> HelpShiftManager;
 };
 
 }  // namespace Pallomir

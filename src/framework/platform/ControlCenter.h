@@ -10,6 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "runtime/vendor/Messaging.h"
+#include "runtime/data/Result.h"
 
 namespace Pallomir {
 
@@ -61,7 +62,7 @@ class ControlCenter {
   static constexpr const char* kUsedPrefix = "ControlCenter.UsedMessage.";
 
   static void GetControlCenterInfo();
-  static std::optional<Data> ParseControlCenterInfo(const std::string& json);
+  static rt::data::Result<Data> ParseControlCenterInfo(const std::string& json);
   static void ValidateMessage(Data& data);
   static void InvokeMessageCallback(const Msg* msg);
   static void ShowAlert(const Msg& msg);
@@ -79,8 +80,8 @@ class ControlCenter {
   // The plain parameter pairs, in their order.
   static std::vector<std::pair<std::string, std::string>> RequestParameters();
 
-  // Back to the state before first use (tests).
-  static void ResetForTests();
+  // rt::ResetAll: Back to the state before first use (tests).
+  static const bool kReset;
 };
 
 }  // namespace Pallomir

@@ -9,6 +9,7 @@
 #include "runtime/Log.h"
 #include "runtime/Prefab.h"
 #include "runtime/Resources.h"
+#include "runtime/Reset.h"
 
 namespace Pallomir {
 
@@ -51,9 +52,9 @@ void Module::RegisterTemplate() {
 
 void Module::AddTemplatePart(std::function<void(rt::GameObject&)> part) { Parts().push_back(std::move(part)); }
 
-void Module::ResetForTests() {
+const bool Module::kReset = rt::RegisterReset(rt::Layer::Framework, "Module", [] {
   _holder = nullptr;
   rt::Prefabs::Unregister(ModuleCntx);  // each test registers the template it wants
-}
+});
 
 }  // namespace Pallomir

@@ -25,8 +25,8 @@ class Module {
   static void RegisterTemplate();
   static void AddTemplatePart(std::function<void(rt::GameObject&)> part);
 
-  // Forgets the holder (tests; the engine's reset destroys the object itself).
-  static void ResetForTests();
+  // rt::ResetAll: Forgets the holder (tests; the engine's reset destroys the object itself).
+  static const bool kReset;
 
  private:
   inline static rt::Ref<rt::GameObject> _holder;

@@ -9,6 +9,7 @@
 #include "framework/platform/Profile.h"
 #include "runtime/Prefs.h"
 #include "runtime/data/Crypto.h"
+#include "runtime/Reset.h"
 
 namespace Pallomir {
 
@@ -32,6 +33,16 @@ State& S() {
   static State s;
   return s;
 }
+// The platform's own host again, nothing cached from the one before.
+const bool kReset = rt::RegisterReset(rt::Layer::Framework, "NativeInterface", [] {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  s.chosen = nullptr;
+  s.currentLocaleID.clear();
+  s.displayMetrics = {};
+  s.screenDPI = 0;
+  s.urlOpener = nullptr;
+});
 std::shared_ptr<Native::NativeExt> Ext() {
   std::lock_guard lock(S().mutex);
   if (S().chosen) return S().chosen;

@@ -51,7 +51,7 @@ rt::net::HttpRequestPtr Start(const std::string& url, PallomirRequest::Callback 
   if (!callback) return nullptr;
   auto deliver = std::make_shared<Delivery>();
   deliver->callback = std::move(callback);
-  TaskRunner* runner = TaskRunner::Instance();
+  auto runner = TaskRunner::Instance();
   rt::Coroutine handle;
   if (runner) handle = runner->Run(WaitForReply(request, deliver, plain));
   // A runner that cannot run routines must not leave the caller waiting for ever.

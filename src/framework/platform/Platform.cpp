@@ -17,10 +17,11 @@
 #include "runtime/GameObject.h"
 #include "runtime/Log.h"
 #include "runtime/Prefs.h"
-#include "runtime/World.h"
+#include "runtime/detail/World.h"
 #include "runtime/android/Java.h"
 #include "runtime/vendor/Masking.h"
 #include "runtime/vendor/Services.h"
+#include "runtime/Reset.h"
 
 namespace Pallomir {
 
@@ -168,13 +169,16 @@ void Platform::OnFIRTokenReceived(const std::string& token) {
 
 std::string Platform::Masked(std::string_view secret) { return rt::vendor::MaskSecret(secret); }
 
-void Platform::ResetForTests() {
+std::atomic<bool> Platform::checkAndFixedFirebase_{false};
+std::atomic<bool> Platform::finishedCheckFirebase_{false};
+
+const bool Platform::kReset = rt::RegisterReset(rt::Layer::Framework, "Platform", [] {
   SetCheckAndFixedFirebase(false);
   SetFinishedCheckFirebase(false);
   std::lock_guard lock(Token().mutex);
   Token().token.clear();
   if (Token().subscription) rt::vendor::Services::messaging()->TokenReceived.Remove(Token().subscription);
   Token().subscription = 0;
-}
+});
 
 }  // namespace Pallomir

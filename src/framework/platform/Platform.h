@@ -76,12 +76,13 @@ class Platform {
   // A secret or personal text as logs may show it: its length, no character of it.
   static std::string Masked(std::string_view secret);
 
-  // Readiness, token and the subscriptions back to their start (tests).
-  static void ResetForTests();
+  // rt::ResetAll: Readiness, token and the subscriptions back to their start (tests).
+  static const bool kReset;
 
  private:
-  inline static std::atomic<bool> checkAndFixedFirebase_{false};
-  inline static std::atomic<bool> finishedCheckFirebase_{false};
+  // Defined beside the reset (Platform.cpp), so whoever reads them links the reset too.
+  static std::atomic<bool> checkAndFixedFirebase_;
+  static std::atomic<bool> finishedCheckFirebase_;
 };
 
 }  // namespace Pallomir

@@ -15,6 +15,7 @@
 #include "runtime/data/Crypto.h"
 #include "runtime/data/Encoding.h"
 #include "runtime/data/NumberFormat.h"
+#include "runtime/Reset.h"
 
 namespace Pallomir {
 
@@ -295,6 +296,8 @@ bool Profile::IsServerReportDate() {
   return DateTime::Now() > *parsed;
 }
 
-void Profile::ResetForTests() { S() = State{}; }
+const bool Profile::kReset = rt::RegisterReset(rt::Layer::Framework, "Profile", [] {
+  S() = State{};
+});
 
 }  // namespace Pallomir

@@ -77,8 +77,8 @@ class Profile {
   static const std::deque<float>& FPSHistory();
   static bool IsServerReportDate();
 
-  // Back to the state before first use (tests).
-  static void ResetForTests();
+  // rt::ResetAll: Back to the state before first use (tests).
+  static const bool kReset;
 };
 
 }  // namespace Pallomir

@@ -12,12 +12,14 @@
 #include "runtime/Log.h"
 #include "runtime/Resources.h"
 #include "runtime/data/Encoding.h"
+#include "runtime/Reset.h"
 
 namespace {
 std::optional<ShareSettings>& Loaded() {
   static std::optional<ShareSettings> settings;
   return settings;
 }
+const bool kReset = rt::RegisterReset(rt::Layer::Framework, "Share", [] { Loaded().reset(); });
 
 std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> parts;

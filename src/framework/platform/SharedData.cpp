@@ -3,10 +3,17 @@
 #include "framework/platform/AndroidExt.h"
 #include "runtime/Application.h"
 #include "runtime/Log.h"
+#include "runtime/Reset.h"
 
 namespace QVCommon {
 
 using rt::android::JavaType;
+
+// The plugin object belongs to the host that made it.
+const bool SharedDataAndroid::kReset = rt::RegisterReset(rt::Layer::Framework, "SharedData", [] {
+  sharedObject = {};
+  pubId.clear();
+});
 
 rt::android::JavaObject SharedDataAndroid::Instance() {
   if (sharedObject) return sharedObject;

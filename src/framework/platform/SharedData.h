@@ -28,6 +28,7 @@ class SharedDataAndroid {
  private:
   inline static rt::android::JavaObject sharedObject;
   inline static std::string pubId;
+  static const bool kReset;
 };
 
 }  // namespace QVCommon

@@ -10,6 +10,7 @@
 #include "runtime/Prefab.h"
 #include "runtime/Resources.h"
 #include "runtime/Time.h"
+#include "runtime/Reset.h"
 
 using Pallomir::Diagnostics::Debugger;
 
@@ -258,7 +259,7 @@ std::string QVPool::GetMold(std::string_view itemName) {
 
 int QVPool::PendingCount() { return instance ? static_cast<int>(instance->prepareQueue.size()) : 0; }
 
-void QVPool::ResetForTests() {
+const bool QVPool::kReset = rt::RegisterReset(rt::Layer::Framework, "QVPool", [] {
   instance.reset();
   initialized = false;
-}
+});

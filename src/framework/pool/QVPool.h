@@ -74,8 +74,8 @@ class QVPool {
   // The state of a pooled object is the pool's to write; other code reads it.
   // Number of objects abandoned and not yet through the per-frame step (tests, benchmarks).
   static int PendingCount();
-  // Tests: forgets the pool, its names and its step.
-  static void ResetForTests();
+  // rt::ResetAll: forgets the pool, its names and its step.
+  static const bool kReset;
 
  private:
   using List = std::vector<rt::Ref<QVRecycler>>;

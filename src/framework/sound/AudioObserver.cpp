@@ -4,6 +4,7 @@
 
 #include "runtime/GameObject.h"
 #include "runtime/audio/AudioSource.h"
+#include "runtime/Reset.h"
 
 void AudioObserver::SetVolume(float volumeRate) {
   if (volumeRate == _volumeRate) return;
@@ -53,11 +54,11 @@ void AudioObserver::Apply() {
   }
 }
 
-void AudioObserver::ResetForTests() {
+const bool AudioObserver::kReset = rt::RegisterReset(rt::Layer::Framework, "AudioObserver", [] {
   _volumeRate = 1.f;
   _sfx = true;
   _bgm = true;
-}
+});
 
 AudioObserver* AudioSourceExtensionsForAudioObserver::RegisterAudioObserver(rt::AudioSource* source) {
   if (!source) return nullptr;

@@ -35,8 +35,8 @@ class AudioObserver : public rt::Behaviour {
   void Awake() override;
   void OnDestroy() override;
 
-  // Tests: the defaults again (effects and music on, rate 1).
-  static void ResetForTests();
+  // rt::ResetAll: the defaults again (effects and music on, rate 1).
+  static const bool kReset;
 
  private:
   void Apply();

@@ -9,6 +9,7 @@
 #include "runtime/audio/AudioSource.h"
 #include "runtime/tween/Shortcuts.h"
 #include "runtime/tween/Tweens.h"
+#include "runtime/Reset.h"
 
 using Pallomir::Diagnostics::Debugger;
 
@@ -280,7 +281,7 @@ float QVSound::VolumeOfBGM() const {
 
 void QVSound::SetVolumeOfBGM(float volume) { SetVolumeBGM(volume); }
 
-void QVSound::ResetForTests() {
+const bool QVSound::kReset = rt::RegisterReset(rt::Layer::Framework, "QVSound", [] {
   instance.reset();
   soundParent_ = nullptr;
-}
+});

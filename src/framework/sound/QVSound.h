@@ -80,8 +80,8 @@ class QVSound {
   const std::vector<ClipInfo*>& clipsForBGM() const { return clipsForBGM_; }
   static rt::Transform* soundParent();
 
-  // Tests: forgets the registry; the sources' object is destroyed with the world.
-  static void ResetForTests();
+  // rt::ResetAll: forgets the registry; the sources' object is destroyed with the world.
+  static const bool kReset;
 
  private:
   std::map<std::string, std::unique_ptr<ClipInfo>, std::less<>> clipDic;

@@ -2,6 +2,7 @@
 
 #include "framework/sound/QVSound.h"
 #include "runtime/Prefs.h"
+#include "runtime/Reset.h"
 #include "runtime/audio/AudioListener.h"
 
 namespace {
@@ -10,7 +11,30 @@ constexpr const char* kBGM = "Sound.enableBGM";
 constexpr const char* kMaster = "Sound.volumeMaster";
 constexpr const char* kVolumeSFX = "Sound.volumeSFX";
 constexpr const char* kVolumeBGM = "Sound.volumeBGM";
+
+void Store(const char* key, bool on) { rt::Prefs::SetInt(key, on ? 1 : 0); }
+void Store(const char* key, float volume) { rt::Prefs::SetFloat(key, volume); }
+
+// Every setter: an unchanged value does nothing; a new one is kept, stored and saved, then applied.
+template <class T, class Apply>
+void Change(T& field, T value, const char* key, Apply apply) {
+  if (value == field) return;
+  field = value;
+  Store(key, value);
+  rt::Prefs::Save();
+  apply(value);
+}
 }  // namespace
+
+bool QVSoundHelper::initialized_ = false;
+bool QVSoundHelper::enableSFX = true;
+bool QVSoundHelper::enableBGM = true;
+float QVSoundHelper::volumeMaster = 1.f;
+float QVSoundHelper::volumeSFX = 1.f;
+float QVSoundHelper::volumeBGM = 1.f;
+
+// The switches are read from the store again on next use (the sound registry has its own reset).
+const bool QVSoundHelper::kReset = rt::RegisterReset(rt::Layer::Framework, "QVSoundHelper", [] { initialized_ = false; });
 
 void QVSoundHelper::EnsureInit() {
   if (initialized_) return;
@@ -34,10 +58,7 @@ bool QVSoundHelper::EnableSFX() {
 
 void QVSoundHelper::SetEnableSFX(bool value) {
   EnsureInit();
-  if (value == enableSFX) return;
-  enableSFX = value;
-  rt::Prefs::SetInt(kSFX, value ? 1 : 0);
-  rt::Prefs::Save();
+  Change(enableSFX, value, kSFX, [](bool) {});
 }
 
 bool QVSoundHelper::EnableBGM() {
@@ -47,11 +68,9 @@ bool QVSoundHelper::EnableBGM() {
 
 void QVSoundHelper::SetEnableBGM(bool value) {
   EnsureInit();
-  if (value == enableBGM) return;
-  enableBGM = value;
-  rt::Prefs::SetInt(kBGM, value ? 1 : 0);
-  rt::Prefs::Save();
-  if (!value) StopBGMAll(true);
+  Change(enableBGM, value, kBGM, [](bool on) {
+    if (!on) StopBGMAll(true);
+  });
 }
 
 float QVSoundHelper::VolumeMaster() {
@@ -61,11 +80,7 @@ float QVSoundHelper::VolumeMaster() {
 
 void QVSoundHelper::SetVolumeMaster(float value) {
   EnsureInit();
-  if (value == volumeMaster) return;
-  volumeMaster = value;
-  rt::Prefs::SetFloat(kMaster, value);
-  rt::Prefs::Save();
-  rt::AudioListener::SetVolume(value);
+  Change(volumeMaster, value, kMaster, [](float v) { rt::AudioListener::SetVolume(v); });
 }
 
 float QVSoundHelper::VolumeSFX() {
@@ -75,11 +90,7 @@ float QVSoundHelper::VolumeSFX() {
 
 void QVSoundHelper::SetVolumeSFX(float value) {
   EnsureInit();
-  if (value == volumeSFX) return;
-  volumeSFX = value;
-  rt::Prefs::SetFloat(kVolumeSFX, value);
-  rt::Prefs::Save();
-  QVSound::Instance()->SetVolumeSFX(value);
+  Change(volumeSFX, value, kVolumeSFX, [](float v) { QVSound::Instance()->SetVolumeSFX(v); });
 }
 
 float QVSoundHelper::VolumeBGM() {
@@ -89,11 +100,7 @@ float QVSoundHelper::VolumeBGM() {
 
 void QVSoundHelper::SetVolumeBGM(float value) {
   EnsureInit();
-  if (value == volumeBGM) return;
-  volumeBGM = value;
-  rt::Prefs::SetFloat(kVolumeBGM, value);
-  rt::Prefs::Save();
-  QVSound::Instance()->SetVolumeBGM(value);
+  Change(volumeBGM, value, kVolumeBGM, [](float v) { QVSound::Instance()->SetVolumeBGM(v); });
 }
 
 void QVSoundHelper::Play(std::string_view clipName, bool loop, float pitch) {
@@ -136,7 +143,3 @@ void QVSoundHelper::StopBGMAll(bool useFade) {
   QVSound::Instance()->StopBGMAll(useFade);
 }
 
-void QVSoundHelper::ResetForTests() {
-  initialized_ = false;
-  QVSound::ResetForTests();
-}

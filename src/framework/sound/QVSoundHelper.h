@@ -31,16 +31,15 @@ class QVSoundHelper {
   static void StopBGM(int channel, bool useFade, float fadeTime = 0.5f);
   static void StopBGMAll(bool useFade);
 
-  // Tests: reads the store again on next use.
-  static void ResetForTests();
-
  private:
   static void EnsureInit();
 
-  inline static bool initialized_ = false;
-  inline static bool enableSFX = true;
-  inline static bool enableBGM = true;
-  inline static float volumeMaster = 1.f;
-  inline static float volumeSFX = 1.f;
-  inline static float volumeBGM = 1.f;
+  // Read from the store on first use; rt::ResetAll makes the next use read it again.
+  static bool initialized_;
+  static bool enableSFX;
+  static bool enableBGM;
+  static float volumeMaster;
+  static float volumeSFX;
+  static float volumeBGM;
+  static const bool kReset;
 };

@@ -11,6 +11,7 @@
 #include "runtime/audio/AudioSource.h"
 #include "runtime/tween/Shortcuts.h"
 #include "runtime/tween/Tweens.h"
+#include "runtime/Reset.h"
 
 using Pallomir::Diagnostics::Debugger;
 
@@ -156,6 +157,8 @@ void SoundManager::SetBGMVolume(float volume) {
 bool SoundManager::IsExistSound(std::string_view soundName) const { return audioClips.count(soundName) > 0; }
 
 // ---- Sound --------------------------------------------------------------------------------------------
+
+const bool Sound::kReset = rt::RegisterReset(rt::Layer::Framework, "Sound", [] { initialized_ = false; });
 
 void Sound::EnsureInit() {
   if (initialized_) return;

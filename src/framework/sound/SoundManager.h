@@ -66,8 +66,8 @@ class Sound {
   static bool EnableBGM();
   static void SetEnableBGM(bool value);
 
-  // Tests: reads the store again on next use.
-  static void ResetForTests() { initialized_ = false; }
+  // rt::ResetAll: reads the store again on next use.
+  static const bool kReset;
 
  private:
   static void EnsureInit();

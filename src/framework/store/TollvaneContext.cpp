@@ -5,6 +5,7 @@
 #include "framework/store/Wallet.h"
 #include "runtime/Log.h"
 #include "runtime/Resources.h"
+#include "runtime/Reset.h"
 
 namespace {
 
@@ -28,6 +29,11 @@ struct Catalogue {
     return c;
   }
 };
+
+const bool kReset = rt::RegisterReset(rt::Layer::Framework, "TollvaneContext", [] {
+  TollvaneContext::prepareStore = nullptr;
+  TollvaneContext::logEvent = nullptr;
+});
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "runtime/Prefs.h"
 #include "runtime/data/Encoding.h"
 #include "runtime/data/NumberFormat.h"
+#include "runtime/Reset.h"
 
 namespace Pallomir {
 namespace {
@@ -392,6 +393,13 @@ void Wallet::FireLoadingDoneEvent() {
   for (auto& [id, h] : S().loadingDone.Snapshot())
     if (h) h();
 }
+
+namespace {
+const bool kReset = rt::RegisterReset(rt::Layer::Framework, "Wallet", [] {
+  Wallet::Reset();
+  WalletReports::logItemBuy = WalletReports::logItemEarn = WalletReports::logItemUse = nullptr;
+});
+}  // namespace
 
 void Wallet::Reset() {
   auto& s = S();

@@ -1,11 +1,16 @@
 #include "framework/tasks/MainThreadKeeper.h"
 
+#include "runtime/Reset.h"
+
 namespace Pallomir {
 
 ActionQueue& MainThreadKeeper::actionQueue() {
   static ActionQueue queue;
   return queue;
 }
+
+const bool MainThreadKeeper::kReset =
+    rt::RegisterReset(rt::Layer::Framework, "MainThreadKeeper", [] { actionQueue().Clear(); });
 
 void MainThreadKeeper::AddQueue(std::function<void()> action) { actionQueue().Enqueue(std::move(action)); }
 

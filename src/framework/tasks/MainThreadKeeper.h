@@ -21,6 +21,7 @@ class MainThreadKeeper : public SingletonComponent<MainThreadKeeper> {
 
  private:
   static ActionQueue& actionQueue();
+  static const bool kReset;
 };
 
 }  // namespace Pallomir

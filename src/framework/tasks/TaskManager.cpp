@@ -35,13 +35,13 @@ void TaskManager::DoSecondsAfter(std::function<void()> act, float sec) {
 }
 
 rt::Coroutine TaskManager::StartRoutine(rt::Routine routine) {
-  TaskRunner* runner = TaskRunner::Instance();
+  auto runner = TaskRunner::Instance();
   if (!runner) return {};
   return runner->Run(std::move(routine));
 }
 
 void TaskManager::ExecuteOnMainThread(std::function<void()> act) {
-  TaskRunner* runner = TaskRunner::Instance();
+  auto runner = TaskRunner::Instance();
   if (!runner) {
     // Another thread found no runner; it never creates one.
     Diagnostics::Debugger::Assert(false);

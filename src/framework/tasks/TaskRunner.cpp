@@ -3,22 +3,40 @@
 #include "framework/diagnostics/Debugger.h"
 #include "runtime/Application.h"
 #include "runtime/GameObject.h"
+#include "runtime/Reset.h"
 
 namespace Pallomir {
 
-TaskRunner* TaskRunner::Instance() {
-  if (TaskRunner* r = instance_.load(std::memory_order_acquire)) return r;
+std::mutex TaskRunner::instanceMutex_;
+std::shared_ptr<TaskRunner> TaskRunner::instance_;
+
+const bool TaskRunner::kReset = rt::RegisterReset(rt::Layer::Framework, "TaskRunner", [] {
+  std::shared_ptr<TaskRunner> runner;
+  {
+    std::lock_guard lock(instanceMutex_);
+    runner = instance_;
+  }
+  if (runner) runner->Destroy();
+});
+
+std::shared_ptr<TaskRunner> TaskRunner::Instance() {
+  {
+    std::lock_guard lock(instanceMutex_);
+    if (instance_) return instance_;
+  }
   if (!rt::Application::IsMainThread()) return nullptr;
   rt::GameObject* go = rt::GameObject::Find("TaskRunner");
   if (!go) {
     go = rt::GameObject::Create("TaskRunner");
     if (rt::Application::isPlaying()) rt::DontDestroyOnLoad(go);
   }
-  auto* runner = new TaskRunner();
+  std::shared_ptr<TaskRunner> runner(new TaskRunner());
+
   MonoTask* task = go->AddComponent<MonoTask>();
   runner->runner_ = task;
   runner->queue_ = task->executeOnMainThreadQueue();
-  instance_.store(runner, std::memory_order_release);
+  std::lock_guard lock(instanceMutex_);
+  instance_ = runner;
   return runner;
 }
 
@@ -61,14 +79,20 @@ void TaskRunner::Stop() {
 void TaskRunner::Destroy() {
   Stop();
   if (MonoTask* r = runner_.get()) {
-    if (rt::Application::isPlaying())
+    if (rt::Application::isPlaying()) {
+      // Gone at the frame's end; renamed now, so a runner made before then gets an object of its own
+      // instead of one that is about to die.
+      r->gameObject()->SetName("TaskRunner (destroyed)");
       rt::Destroy(r->gameObject());
-    else
+    } else {
       rt::DestroyImmediate(r->gameObject());
+    }
   }
-  TaskRunner* self = this;
-  instance_.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
-  delete this;  // nothing of the runner is touched after this
+  runner_ = nullptr;
+  if (queue_) queue_->Close();  // a holder's late action is refused (and asserted), not lost unseen
+  std::shared_ptr<TaskRunner> forgotten;  // released outside the lock
+  std::lock_guard lock(instanceMutex_);
+  if (instance_.get() == this) forgotten = std::move(instance_);
 }
 
 void TaskRunner::ExecuteOnMainThread(std::function<void()> act) {

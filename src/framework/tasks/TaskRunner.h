@@ -1,9 +1,13 @@
 #pragma once
 // Runs routines for code that owns no component, on the object "TaskRunner", which survives scene
 // changes. Created on the main thread by its first use.
-#include <atomic>
+//
+// Ownership: the runner is shared. Instance() hands out a shared pointer, so a thread that holds one
+// keeps the runner alive while the main thread destroys it; a destroyed runner runs nothing and
+// accepts nothing, and the next Instance() makes a new one.
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "framework/tasks/ActionQueue.h"
 #include "framework/tasks/MonoTask.h"
@@ -17,7 +21,7 @@ class TaskRunner {
  public:
   // The runner, created on first access from the main thread; from another thread only an existing
   // runner is returned (null when there is none).
-  static TaskRunner* Instance();
+  static std::shared_ptr<TaskRunner> Instance();
 
   // Starts the routine on the runner's component; an empty handle when the component is missing or
   // disabled.
@@ -37,7 +41,8 @@ class TaskRunner {
   void ResumeManaged();
   // Stops the engine routines running on the runner (managed routines go on).
   void Stop();
-  // Stops, destroys the runner's object and forgets the runner; the next Instance() makes a new one.
+  // Stops, destroys the runner's object and forgets the runner (holders keep an inert one); the next
+  // Instance() makes a new one. rt::ResetAll does this too.
   void Destroy();
   void ExecuteOnMainThread(std::function<void()> act);
 
@@ -49,7 +54,9 @@ class TaskRunner {
 
   rt::Ref<MonoTask> runner_;
   std::shared_ptr<ActionQueue> queue_;
-  inline static std::atomic<TaskRunner*> instance_{nullptr};
+  static std::mutex instanceMutex_;
+  static std::shared_ptr<TaskRunner> instance_;
+  static const bool kReset;
 };
 
 }  // namespace Pallomir

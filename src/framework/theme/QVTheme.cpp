@@ -6,6 +6,7 @@
 #include "runtime/Log.h"
 #include "runtime/Resources.h"
 #include "runtime/tk/SpriteCollection.h"
+#include "runtime/Reset.h"
 
 QVTheme QVTheme::FromJson(const nlohmann::json& j) {
   QVTheme theme;
@@ -23,6 +24,8 @@ QVTheme QVTheme::FromJson(const nlohmann::json& j) {
   }
   return theme;
 }
+
+const bool QVTheme::kReset = rt::RegisterReset(rt::Layer::Framework, "QVTheme", [] { instance.reset(); });
 
 QVTheme* QVTheme::Instance() {
   if (!instance) {

@@ -50,6 +50,7 @@ class QVTheme {
 
   std::vector<rt::Ref<QVThemeBase>> themeItems;
   inline static std::unique_ptr<QVTheme> instance;
+  static const bool kReset;
 };
 
 class QVThemeHelper {

@@ -36,7 +36,7 @@ struct IsOptional<std::optional<U>> : std::true_type {};
 
 // The byte form of a value tree, and its strict reader (bounded, depth-limited).
 std::string EncodeValue(const Value& value, std::string_view typeName);
-std::optional<Value> DecodeValue(std::string_view bytes, std::string_view typeName);
+rt::data::Result<Value> DecodeValue(std::string_view bytes, std::string_view typeName);
 
 }  // namespace Pallomir::Serialization
 
@@ -101,23 +101,29 @@ class PreferenceSerializer {
     }
     return rt::data::Base64Encode(Serialization::EncodeValue(value, typeid(T).name()));
   }
+  // The object, or why the text is not one (logged too).
   template <class T>
-  static std::optional<T> Decode(std::string_view serialized) {
+  static rt::data::Result<T> Decode(std::string_view serialized) {
+    using Out = rt::data::Result<T>;
+    auto refuse = [](const std::string& why) {
+      rt::Log::Error(std::string("PreferenceSerializer.Decode : the text is not a ") + typeid(T).name() + " (" + why + ")");
+      return Out::Fail(why);
+    };
     auto bytes = rt::data::Base64Decode(serialized);
-    std::optional<Serialization::Value> value;
-    if (bytes) value = Serialization::DecodeValue(*bytes, typeid(T).name());
+    if (!bytes) return refuse(bytes.error());
+    auto value = Serialization::DecodeValue(*bytes, typeid(T).name());
+    if (!value) return refuse(value.error());
     T out{};
-    if (!value || !Read(*value, out)) {
-      rt::Log::Error(std::string("PreferenceSerializer.Decode : the text is not a ") + typeid(T).name());
-      return std::nullopt;
-    }
-    return out;
+    if (!Read(*value, out)) return refuse("its members do not fit the type");
+    return Out::Ok(std::move(out));
   }
-  // None, reading nothing, when the key does not exist.
+  // None, reading nothing, when the key does not exist; none (and logged) when its text is not a T.
   template <class T>
   static std::optional<T> Load(std::string_view prefKey) {
     if (!rt::Prefs::HasKey(prefKey)) return std::nullopt;
-    return Decode<T>(rt::Prefs::GetString(prefKey));
+    auto decoded = Decode<T>(rt::Prefs::GetString(prefKey));
+    if (!decoded) return std::nullopt;
+    return std::move(decoded).value();
   }
 
   // True: unmarked classes are written member-wise; false: the fallback is dropped again.
@@ -126,6 +132,7 @@ class PreferenceSerializer {
  private:
   using Selector = CloningExtension::NonSerialiazableTypeSurrogateSelector;
   static std::shared_ptr<Selector>& selector();
+  static const bool kReset;
 
   template <class T>
   static bool MemberWise() {

@@ -15,6 +15,7 @@
 #include "runtime/draw/Texture.h"
 #include "runtime/tk/Camera.h"
 #include "runtime/ui/Canvas.h"
+#include "runtime/Reset.h"
 
 namespace QVCommon {
 
@@ -23,8 +24,22 @@ using namespace rt::android;
 
 // ---- Display units ------------------------------------------------------------------------------
 
-JavaObject QVTool::DisplayMetrics() {
+namespace {
+JavaObject& Metrics() {
   static JavaObject metrics;
+  return metrics;
+}
+}  // namespace
+
+// Unseeded again; the display metrics object belongs to the host that made it.
+const bool QVTool::kReset = rt::RegisterReset(rt::Layer::Framework, "QVTool", [] {
+  seed_ = 0;
+  useSeed_ = false;
+  Metrics() = {};
+});
+
+JavaObject QVTool::DisplayMetrics() {
+  JavaObject& metrics = Metrics();
   if (metrics) return metrics;
   JavaObject created = JavaClass("android.util.DisplayMetrics").New().AsObject();
   if (!created) return {};

@@ -109,6 +109,7 @@ class QVTool {
  private:
   inline static int32_t seed_ = 0;
   inline static bool useSeed_ = false;
+  static const bool kReset;
 };
 
 }  // namespace QVCommon

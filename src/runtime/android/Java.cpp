@@ -3,6 +3,8 @@
 #include <exception>
 #include <utility>
 
+#include "runtime/Reset.h"
+
 namespace rt::android {
 namespace {
 
@@ -14,6 +16,8 @@ std::shared_ptr<JavaHost>& Host() {
   static std::shared_ptr<JavaHost> host;
   return host;
 }
+// No host, as on a desktop; the old one is released outside the lock (it may call back in).
+const bool kReset = RegisterReset(Layer::Runtime, "JavaHost", [] { SetJavaHost(nullptr); });
 
 template <class T>
 bool Numeric(const std::variant<std::monostate, bool, int32_t, int64_t, float, double, std::string>& v, T* out) {

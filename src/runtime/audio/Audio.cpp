@@ -13,6 +13,7 @@
 #include "runtime/audio/AudioListener.h"
 #include "runtime/audio/AudioSource.h"
 #include "runtime/audio/detail/Mixer.h"
+#include "runtime/Reset.h"
 
 namespace rt {
 namespace {
@@ -47,7 +48,7 @@ void Advance();
 
 State& S() {
   static State s;
-  if (s.hook == 0) s.hook = FrameHooks::Add(FramePhase::Input, Advance, 1000);  // after input polling
+  if (s.hook == 0) s.hook = FrameHooks::Add(FramePhase::Input, Advance, FrameOrder::AudioVoices);
   return s;
 }
 
@@ -307,13 +308,14 @@ std::vector<AudioVoice> Audio::VoicesOf(int sourceId) {
 
 int Audio::VoiceCount() { return static_cast<int>(Voices().size()); }
 
-void Audio::ResetForTests() {
+// Forgets every voice and restores the listener's volume (1) and pause (off); the device stays as it is.
+const bool kReset = RegisterReset(Layer::Runtime, "Audio", [] {
   State& s = S();
   for (auto& v : s.voices) DeviceStop(v);
   s.voices.clear();
   s.listenerVolume = 1.f;
   s.listenerPause = false;
-}
+});
 
 // ---- AudioListener ------------------------------------------------------------------------------
 

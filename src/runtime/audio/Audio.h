@@ -37,9 +37,6 @@ class Audio {
   static std::vector<AudioVoice> Voices();
   static std::vector<AudioVoice> VoicesOf(int sourceId);
   static int VoiceCount();
-
-  // Tests: forgets every voice and restores the listener's volume (1) and pause (off).
-  static void ResetForTests();
 };
 
 }  // namespace rt

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <vector>
 
+#include "runtime/Reset.h"
+
 namespace rt::data {
 namespace {
 
@@ -59,6 +61,10 @@ std::optional<DateTime>& NowOverride() {
   static std::optional<DateTime> value;
   return value;
 }
+const bool kReset = RegisterReset(Layer::Runtime, "DateTime", [] {
+  std::lock_guard lock(OverrideMutex());
+  NowOverride().reset();
+});
 
 // A pattern split into fields and literal text.
 struct Token {

@@ -10,7 +10,7 @@
 #include "runtime/Object.h"
 #include "runtime/Routine.h"
 #include "runtime/Time.h"
-#include "runtime/World.h"
+#include "runtime/detail/World.h"
 
 namespace rt::detail {
 

@@ -6,8 +6,15 @@
 #include "runtime/draw/DrawList.h"
 #include "runtime/draw/Texture.h"
 #include "runtime/draw/backend/Backend.h"
+#include "runtime/Reset.h"
 
 namespace rt {
+
+Color GUI::color = Color::white();
+Color GUI::backgroundColor = Color::white();
+Color GUI::contentColor = Color::white();
+int GUI::depth = 0;
+
 namespace {
 
 struct Command {
@@ -27,6 +34,12 @@ std::vector<Command>& Commands() {
   static std::vector<Command> c;
   return c;
 }
+
+const bool kReset = RegisterReset(Layer::Runtime, "GUI", [] {
+  Commands().clear();
+  GUI::color = GUI::backgroundColor = GUI::contentColor = Color::white();
+  GUI::depth = 0;
+});
 
 void AddRect(DrawList& list, const Texture* tex, BlendMode blend, const Rect& r, const Rect& uv, const Color32& c) {
   static const int kQuad[6] = {0, 1, 3, 0, 3, 2};

@@ -38,10 +38,10 @@ enum class ScaleMode { StretchToFill = 0, ScaleAndCrop = 1, ScaleToFit = 2 };
 class GUI {
  public:
   // Tints everything drawn after it is set (background and text).
-  static inline Color color = Color::white();
-  static inline Color backgroundColor = Color::white();
-  static inline Color contentColor = Color::white();
-  static inline int depth = 0;
+  static Color color;
+  static Color backgroundColor;
+  static Color contentColor;
+  static int depth;
 
   static void Label(const Rect& position, std::string_view text, const GUIStyle& style);
   static void Label(const Rect& position, std::string_view text);

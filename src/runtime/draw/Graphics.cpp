@@ -198,8 +198,8 @@ void EnsureGraphicsHooks() {
   auto& g = G();
   if (g.hooks) return;
   g.hooks = true;
-  FrameHooks::Add(FramePhase::Render, [] { Graphics::RenderFrame(); });
-  FrameHooks::Add(FramePhase::GUI, [] { Graphics::EndGUI(); }, 1000);
+  FrameHooks::Add(FramePhase::Render, [] { Graphics::RenderFrame(); }, FrameOrder::Cameras);
+  FrameHooks::Add(FramePhase::GUI, [] { Graphics::EndGUI(); }, FrameOrder::EndGUI);
 }
 
 void ForgetTexture(int uid) {

@@ -7,6 +7,7 @@
 #include "runtime/draw/Camera.h"
 #include "runtime/draw/Graphics.h"
 #include "runtime/draw/Material.h"
+#include "runtime/Reset.h"
 
 namespace rt {
 
@@ -21,6 +22,7 @@ LayerTable& Layers() {
   static LayerTable t;
   return t;
 }
+const bool kSortingLayerReset = RegisterReset(Layer::Runtime, "SortingLayer", [] { Layers() = LayerTable{}; });
 int IdOf(std::string_view name) {
   auto& t = Layers();
   for (size_t i = 0; i < t.byId.size(); ++i)

@@ -1,5 +1,7 @@
 #include "runtime/draw/Screen.h"
 
+#include "runtime/Reset.h"
+
 namespace rt {
 namespace {
 struct ScreenState {
@@ -22,6 +24,15 @@ bool Screen::autorotateToLandscapeLeft = true;
 bool Screen::autorotateToLandscapeRight = true;
 int Screen::sleepTimeout = -2;
 
+namespace {
+const bool kReset = RegisterReset(Layer::Runtime, "Screen", [] {
+  S() = ScreenState{};
+  Screen::autorotateToPortrait = Screen::autorotateToPortraitUpsideDown = true;
+  Screen::autorotateToLandscapeLeft = Screen::autorotateToLandscapeRight = true;
+  Screen::sleepTimeout = -2;
+});
+}  // namespace
+
 int Screen::width() { return S().width; }
 int Screen::height() { return S().height; }
 float Screen::dpi() { return S().dpi; }
@@ -37,6 +48,12 @@ void Screen::SetOrientation(ScreenOrientation o) {
 }
 ScreenOrientation Screen::deviceOrientation() { return S().device; }
 void Screen::SetDeviceOrientation(ScreenOrientation o) { S().device = o; }
+void Screen::FollowWindowShape(int w, int h) {
+  if (w <= 0 || h <= 0) return;
+  ScreenOrientation shape = w > h ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
+  S().device = shape;
+  if (S().orientation != ScreenOrientation::AutoRotation) S().orientation = shape;
+}
 Rect Screen::safeArea() {
   auto& s = S();
   return s.safeAreaSet ? s.safeArea : Rect(0, 0, static_cast<float>(s.width), static_cast<float>(s.height));

@@ -19,6 +19,10 @@ class Screen {
   // The orientation the device is actually in (never AutoRotation).
   static ScreenOrientation deviceOrientation();
   static void SetDeviceOrientation(ScreenOrientation o);
+  // A desktop window has no rotation sensor: its shape is the device's orientation (wider than high
+  // is landscape left, otherwise portrait), and a screen not in auto-rotation turns with it. The
+  // window calls this when it opens and whenever it is resized.
+  static void FollowWindowShape(int width, int height);
   static bool autorotateToPortrait;
   static bool autorotateToPortraitUpsideDown;
   static bool autorotateToLandscapeLeft;

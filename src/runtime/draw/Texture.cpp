@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "runtime/Log.h"
+#include "runtime/Reset.h"
 #include "runtime/draw/Graphics.h"
 #include "runtime/draw/RenderTexture.h"
 #include "runtime/draw/backend/Backend.h"
@@ -157,6 +158,10 @@ std::vector<std::shared_ptr<RenderTexture>>& Temporaries() {
   static std::vector<std::shared_ptr<RenderTexture>> t;
   return t;
 }
+const bool kRenderTextureReset = RegisterReset(Layer::Runtime, "RenderTexture", [] {
+  g_active = nullptr;
+  Temporaries().clear();
+});
 }  // namespace
 
 RenderTexture::RenderTexture(int width, int height, int depthBits) : depth_(depthBits) {

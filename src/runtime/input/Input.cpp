@@ -11,6 +11,7 @@
 #include "runtime/Time.h"
 #include "runtime/data/Encoding.h"
 #include "runtime/draw/Screen.h"
+#include "runtime/Reset.h"
 
 namespace rt {
 namespace {
@@ -349,7 +350,7 @@ void Input::EnsureInstalled() {
   State& s = S();
   if (s.installed) return;
   s.installed = true;
-  FrameHooks::Add(FramePhase::Input, BeginFrame, -100);
+  FrameHooks::Add(FramePhase::Input, BeginFrame, FrameOrder::PollInput);
   detail::InstallSdlInput();
 }
 
@@ -473,11 +474,12 @@ int Input::pendingEventCount() {
   return static_cast<int>(s.queue.size() + s.incoming.size());
 }
 
-void Input::ResetForTests() {
-  EnsureInstalled();
+// Forgets every pressed button, touch, key and queued event.
+const bool kReset = RegisterReset(Layer::Runtime, "Input", [] {
+  Input::EnsureInstalled();
   State& s = S();
   ClearAll(s, false);
   s.lastFrame = Time::frameCount();
-}
+});
 
 }  // namespace rt

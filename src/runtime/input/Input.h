@@ -118,9 +118,8 @@ class Input {
 
   // Events waiting for the next frame.
   static int pendingEventCount();
-  // Forgets every pressed button, touch, key and queued event. The runtime also does this on its own
-  // when the frame count starts again (a fresh test world).
-  static void ResetForTests();
+  // (rt::ResetAll forgets every pressed button, touch, key and queued event; the runtime also does this
+  // on its own when the frame count starts again.)
 
   // Installs the frame hook and the window listener; every entry point calls it on the main thread
   // (colliders and the UI manager do at their first use), so game code never needs to. Events injected

@@ -200,7 +200,15 @@ void HttpRequest::Complete(Outcome outcome) {
 
 void HttpRequest::Run() {
   Outcome outcome;
-  CURL* curl = curl_easy_init();
+  // Owned from here on: a throw anywhere below (a header text that cannot be allocated, say) frees both.
+  struct CurlDeleter {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+  };
+  struct HeaderListDeleter {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+  };
+  std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
+  CURL* curl = handle.get();
   if (!curl) {
     outcome.error = "Cannot start request";
     outcome.networkError = true;
@@ -209,9 +217,15 @@ void HttpRequest::Run() {
   }
   char errorBuffer[CURL_ERROR_SIZE] = {0};
   Transfer transfer{&outcome, &aborted_, this};
-  curl_slist* headerList = nullptr;
-  for (const auto& [name, value] : options_.headers)
-    headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
+  std::unique_ptr<curl_slist, HeaderListDeleter> headers;
+  for (const auto& [name, value] : options_.headers) {
+    // On failure curl_slist_append leaves the list as it was and answers null.
+    if (curl_slist* longer = curl_slist_append(headers.get(), (name + ": " + value).c_str())) {
+      headers.release();
+      headers.reset(longer);
+    }
+  }
+  curl_slist* headerList = headers.get();
 
   curl_easy_setopt(curl, CURLOPT_URL, options_.url.c_str());
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -271,8 +285,8 @@ void HttpRequest::Run() {
       outcome.error = detail;
     }
   }
-  curl_slist_free_all(headerList);
-  curl_easy_cleanup(curl);
+  headers.reset();
+  handle.reset();
   Complete(std::move(outcome));
 }
 

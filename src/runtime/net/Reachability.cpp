@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "runtime/Reset.h"
+
 namespace rt::net {
 namespace {
 
@@ -18,6 +20,8 @@ NetworkReachability FromEnvironment() {
   if (v == "carrier") return NetworkReachability::ViaCarrier;
   return NetworkReachability::ViaLocalArea;
 }
+
+const bool kReset = RegisterReset(Layer::Runtime, "Reachability", [] { SetReachabilityOverride(std::nullopt); });
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "runtime/GameObject.h"
 #include "runtime/draw/MeshRenderer.h"
 #include "runtime/input/Input.h"
+#include "runtime/Reset.h"
 
 namespace rt {
 namespace detail {
@@ -75,6 +76,9 @@ bool Admits(const Collider& c, int layerMask) {
 }  // namespace
 
 bool Physics::queriesHitTriggers = true;
+namespace {
+const bool kReset = RegisterReset(Layer::Runtime, "Physics", [] { Physics::queriesHitTriggers = true; });
+}  // namespace
 
 Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
 GameObject* RaycastHit::gameObject() const { return collider ? collider->gameObject() : nullptr; }

@@ -7,6 +7,7 @@
 #include "runtime/draw/Camera.h"
 #include "runtime/input/Input.h"
 #include "runtime/physics/Physics.h"
+#include "runtime/Reset.h"
 
 namespace rt {
 namespace {
@@ -25,6 +26,13 @@ PointerState& P() {
   static PointerState p;
   return p;
 }
+// Nothing pressed or hovered; the frame hook stays installed.
+const bool kReset = RegisterReset(Layer::Runtime, "PointerEvents", [] {
+  PointerState& p = P();
+  bool installed = p.installed;
+  p = PointerState{};
+  p.installed = installed;
+});
 
 Camera* ActiveCamera() {
   PointerState& p = P();
@@ -75,7 +83,7 @@ void EnsurePointerEvents() {
   if (p.installed) return;
   p.installed = true;
   Input::EnsureInstalled();
-  FrameHooks::Add(FramePhase::PointerEvents, PointerEvents::Process, 0);
+  FrameHooks::Add(FramePhase::PointerEvents, PointerEvents::Process, FrameOrder::ColliderPointer);
 }
 }  // namespace detail
 

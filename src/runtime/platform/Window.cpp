@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/Application.h"
+#include "runtime/draw/Screen.h"
 
 namespace rt {
 namespace {
@@ -36,6 +37,7 @@ bool Window::Open(const std::string& title, int width, int height, std::string& 
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
+  Screen::FollowWindowShape(width, height);
   return true;
 }
 
@@ -79,6 +81,11 @@ void Window::PumpEvents() {
     if (e.type == SDL_WINDOWEVENT) {
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Application::Focus(true);
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Application::Focus(false);
+      // A resized window is a screen of a new size, and perhaps of a new orientation.
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        Screen::SetSize(e.window.data1, e.window.data2);
+        Screen::FollowWindowShape(e.window.data1, e.window.data2);
+      }
     }
     auto listeners = s.listeners;
     for (auto& [id, l] : listeners) l(&e);

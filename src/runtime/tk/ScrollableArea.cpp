@@ -7,8 +7,22 @@
 #include "runtime/draw/Camera.h"
 #include "runtime/input/Input.h"
 #include "runtime/tk/UIManager.h"
+#include "runtime/Reset.h"
 
 namespace rt::tk {
+
+ScrollableArea::ScrollbarFactory ScrollableArea::autoScrollbarFactory;
+namespace {
+// A registration, like a type's: it outlives the reset. Function-local, so installing it from another
+// file's static initialiser is safe.
+ScrollableArea::ScrollbarFactory& InstalledFactory() {
+  static ScrollableArea::ScrollbarFactory f;
+  return f;
+}
+const bool kReset = RegisterReset(Layer::Runtime, "ScrollableArea", [] { ScrollableArea::autoScrollbarFactory = nullptr; });
+}  // namespace
+
+void ScrollableArea::InstallAutoScrollbarFactory(ScrollbarFactory factory) { InstalledFactory() = std::move(factory); }
 
 // ---- Scrollbar ------------------------------------------------------------------------------------
 
@@ -122,8 +136,18 @@ void ScrollableArea::BackgroundDown(UIItem* item) {
 
 void ScrollableArea::BackgroundRelease(UIItem*) {
   if (!tracking_) return;
+  LetGo();
+}
+
+void ScrollableArea::LetGo() {
   tracking_ = false;
-  if (swiping_) gliding_ = true;
+  if (!swiping_) return;
+  if (glideAfterRelease) {
+    gliding_ = true;
+    return;
+  }
+  velocity_ = 0.f;
+  EndSwipe();
 }
 
 void ScrollableArea::EndSwipe() {
@@ -142,8 +166,7 @@ void ScrollableArea::UpdateSwipe() {
   float range = Range();
   if (tracking_) {
     if (!Input::GetMouseButton(0) && !Input::GetMouseButtonUp(0)) {
-      tracking_ = false;  // the press was lost without a release
-      if (swiping_) gliding_ = true;
+      LetGo();  // the press was lost without a release
       return;
     }
     float axis = AxisPosition(Input::mousePosition());
@@ -188,7 +211,10 @@ void ScrollableArea::UpdateSwipe() {
 
 void ScrollableArea::Start() {
   PlaceContent();
-  if (!scrollBar && createAutoScrollbar && autoScrollbarFactory) scrollBar.Reset(autoScrollbarFactory(*this));
+  if (!scrollBar && createAutoScrollbar) {
+    const ScrollbarFactory& make = autoScrollbarFactory ? autoScrollbarFactory : InstalledFactory();
+    if (make) scrollBar.Reset(make(*this));
+  }
   if (Scrollbar* bar = scrollBar.get()) {
     bar->OnAreaLengths(visibleAreaLength_, contentLength_);
     bar->SetScrollPercentWithoutEvent(raw_);

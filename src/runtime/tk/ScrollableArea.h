@@ -70,6 +70,9 @@ class ScrollableArea : public Behaviour {
   bool allowSwipeScrollingBeyondEdge = true;
   // Share of the speed kept after one second of gliding.
   float swipeDecay = 0.05f;
+  // Off: a release ends the swipe scroll at once, without gliding on (a paged area settles the content
+  // with its own tween, which a glide would pull against).
+  bool glideAfterRelease = true;
 
   float ContentLength() const { return contentLength_; }
   void SetContentLength(float length);
@@ -87,8 +90,12 @@ class ScrollableArea : public Behaviour {
   Ref<GameObject> sendMessageTarget;
   std::string SendMessageOnScrollMethodName;
 
-  // Creates the scrollbar when the area starts without one (set by the layer that owns the bar kind).
-  static inline std::function<Scrollbar*(ScrollableArea&)> autoScrollbarFactory;
+  using ScrollbarFactory = std::function<Scrollbar*(ScrollableArea&)>;
+  // Creates the scrollbar when the area starts without one and asks for one: this one when set (tests;
+  // cleared by the reset), else the one installed once by the layer that owns the bar kind (kept by
+  // the reset, like a type registration; safe to install during static initialisation).
+  static ScrollbarFactory autoScrollbarFactory;
+  static void InstallAutoScrollbarFactory(ScrollbarFactory factory);
   bool createAutoScrollbar = false;
 
   // The per-frame swipe step (called by the UI manager's input update); public for tests.
@@ -109,6 +116,7 @@ class ScrollableArea : public Behaviour {
   void PlaceContent();
   void UnpressChildren();
   void EndSwipe();
+  void LetGo();
   float contentLength_ = 1.f;
   float visibleAreaLength_ = 1.f;
   float raw_ = 0.f;

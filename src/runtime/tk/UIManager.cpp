@@ -11,6 +11,7 @@
 #include "runtime/input/Input.h"
 #include "runtime/physics/Physics.h"
 #include "runtime/tk/Camera.h"
+#include "runtime/Reset.h"
 
 namespace rt::tk {
 namespace {
@@ -33,7 +34,14 @@ bool g_firstItemReported = false;
 
 float UITime::deltaTime() { return std::min(Time::unscaledDeltaTime(), 0.1f); }
 
-void UIManager::ResetRunReportsForTests() { g_firstTouchReported = g_firstItemReported = false; }
+std::function<void(const std::string& event, float seconds)> UIManager::trackerEvent;
+
+// The once-a-run reports may go out again; no tracker, no current manager.
+const bool kReset = RegisterReset(Layer::Runtime, "UIManager", [] {
+  g_firstTouchReported = g_firstItemReported = false;
+  UIManager::trackerEvent = nullptr;
+  Current() = nullptr;
+});
 
 rt::Camera* UICamera::hostCamera() const { return GetComponent<rt::Camera>(); }
 void UICamera::OnEnable() { UICameras().push_back(this); }
@@ -88,7 +96,7 @@ void UIManager::OnEnable() {
     Ref<UIManager> self(this);
     hook_ = FrameHooks::Add(FramePhase::PointerEvents, [self] {
       if (UIManager* m = self.get(); m && m->isActiveAndEnabled()) m->Process();
-    }, 10);
+    }, FrameOrder::ToolkitUI);
   }
 }
 

@@ -82,9 +82,7 @@ class UIManager : public Behaviour {
 
   // Once-a-run reports ("firstTouchTime", "firstPressingUIItemTime" with seconds since start); the
   // services layer connects its event tracker here.
-  static inline std::function<void(const std::string& event, float seconds)> trackerEvent;
-  // Lets the once-a-run reports go out again (tests).
-  static void ResetRunReportsForTests();
+  static std::function<void(const std::string& event, float seconds)> trackerEvent;
 
   // One frame's step; run by the frame hook, public for benchmarks.
   void Process();

@@ -1,6 +1,7 @@
 #include "runtime/tween/Ease.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace rt::tw {
 
@@ -28,6 +29,7 @@ const char* EaseName(Ease e) {
       "OutQuint",   "InOutQuint", "InExpo",       "OutExpo",    "InOutExpo", "InCirc",      "OutCirc",
       "InOutCirc",  "InElastic",  "OutElastic",   "InOutElastic", "InBack",  "OutBack",     "InOutBack",
       "InBounce",   "OutBounce",  "InOutBounce"};
+  static_assert(std::size(names) == kEaseCount, "one name per built-in ease, in the order of the enum");
   if (e == Ease::Custom) return "Custom";
   return IsBuiltIn(e) ? names[static_cast<int>(e)] : "Unknown";
 }

@@ -42,7 +42,7 @@ class Sequence final : public Tween {
   int ChildCount() const { return static_cast<int>(items_.size()); }
 
  private:
-  friend struct detail::Registry;
+  friend struct detail::Pool;
   friend class Tween;
   Sequence() : Tween(true) {}
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "runtime/Transform.h"
-#include "runtime/tween/detail/Registry.h"
+#include "runtime/tween/detail/Pool.h"
 
 namespace rt::tw::detail {
 
@@ -53,6 +53,7 @@ void Tweener::Clear() {
   rotateMode = RotateMode::Fast;
   transform = nullptr;
   source = nullptr;
+  ref = nullptr;
   given = start = change = V4{};
   access = std::monostate{};
   format = {};
@@ -88,6 +89,7 @@ static rt::Vector3 ReadProp(const Transform& t, Prop p) {
 V4 Tweener::Read() const {
   switch (kind) {
     case Kind::Float: return {As<Access<float>>().get(), 0, 0, 0};
+    case Kind::FloatRef: return {*ref, 0, 0, 0};
     case Kind::Int: return {static_cast<double>(As<Access<int>>().get()), 0, 0, 0};
     case Kind::Vector2: {
       rt::Vector2 v = As<Access<rt::Vector2>>().get();
@@ -130,6 +132,7 @@ void Tweener::Write(double k) {
   };
   switch (kind) {
     case Kind::Float: As<Access<float>>().set(static_cast<float>(at(start.x, change.x))); break;
+    case Kind::FloatRef: *ref = static_cast<float>(at(start.x, change.x)); break;
     case Kind::Int: As<Access<int>>().set(static_cast<int>(std::nearbyint(start.x + change.x * k))); break;
     case Kind::Vector2:
       As<Access<rt::Vector2>>().set({static_cast<float>(at(start.x, change.x)), static_cast<float>(at(start.y, change.y))});
@@ -372,7 +375,7 @@ void Tweener::BuildShake() {
       offsets.push_back(strength * (sign * decay));
     }
   } else {
-    Random rnd(seeded_ ? seed_ : Registry::Get().NextSeed());
+    Random rnd(seeded_ ? seed_ : Pool::Get().NextSeed());
     float angle = rnd.Range(0.f, 360.f);
     const float spread = std::clamp(randomness, 0.f, 180.f);
     for (int i = 0; i < n - 1; ++i) {

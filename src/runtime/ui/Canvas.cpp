@@ -36,8 +36,8 @@ void InstallFrameHook() {
   if (installed) return;
   installed = true;
   // Layout and meshes are settled before any camera draws; overlay canvases go over the cameras.
-  FrameHooks::Add(FramePhase::Render, [] { Canvas::ForceUpdateCanvases(); }, -1000);
-  FrameHooks::Add(FramePhase::Render, [] { detail::DrawOverlayCanvases(); }, 1000);
+  FrameHooks::Add(FramePhase::Render, [] { Canvas::ForceUpdateCanvases(); }, FrameOrder::CanvasLayout);
+  FrameHooks::Add(FramePhase::Render, [] { detail::DrawOverlayCanvases(); }, FrameOrder::OverlayCanvases);
   ::rt::detail::EnsureGraphicsHooks();
 }
 

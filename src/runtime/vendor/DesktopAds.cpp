@@ -61,7 +61,7 @@ struct DesktopAdNetwork::Impl {
       std::weak_ptr<Impl> weak = self;
       hook = FrameHooks::Add(FramePhase::Input, [weak] {
         if (auto impl = weak.lock()) impl->Advance();
-      }, 950);  // after the main-thread calls of the services
+      }, FrameOrder::DesktopAds);
     }
     current = {kind, std::move(id), 0.f, seconds};
     showing = who;

@@ -92,7 +92,7 @@ Mailbox& TheMailbox() {
 void MainThreadCalls::Attach() {
   if (!Application::IsMainThread()) return;
   static const bool added = [] {
-    FrameHooks::Add(FramePhase::Input, [] { MainThreadCalls::RunPending(); }, 900);
+    FrameHooks::Add(FramePhase::Input, [] { MainThreadCalls::RunPending(); }, FrameOrder::ServiceCalls);
     return true;
   }();
   (void)added;

@@ -4,6 +4,7 @@
 
 #include "runtime/vendor/Desktop.h"
 #include "runtime/vendor/ServiceThread.h"
+#include "runtime/Reset.h"
 
 namespace rt::vendor {
 namespace {
@@ -83,6 +84,10 @@ void Services::Install(std::shared_ptr<AdNetwork> c) { Put(&Registry::adNetwork,
 void Services::Install(std::shared_ptr<Store> c) { Put(&Registry::store, std::move(c)); }
 void Services::Install(std::shared_ptr<Social> c) { Put(&Registry::social, std::move(c)); }
 void Services::Install(std::shared_ptr<RealTimeMatches> c) { Put(&Registry::realTimeMatches, std::move(c)); }
+
+namespace {
+const bool kReset = RegisterReset(Layer::Runtime, "Services", &Services::ResetToDesktop);
+}  // namespace
 
 void Services::ResetToDesktop() {
   ServiceThread::Drain();
