@@ -6,7 +6,7 @@
 #include "framework/store/Wallet.h"
 #include "runtime/Prefs.h"
 #include "runtime/Reset.h"
-#include "support/Catalogue.h"
+#include "CatalogueFixture.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   nibfuzz::Start({R"(["coin", 350, "bomb", 2, "move", 0, "adfree", 1])", R"(["coin", 2147483647, "theme_0", 1])"});

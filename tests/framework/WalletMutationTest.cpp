@@ -11,8 +11,8 @@
 #include "framework/store/Wallet.h"
 #include "runtime/Application.h"
 #include "runtime/data/Encoding.h"
-#include "support/Catalogue.h"
-#include "support/Mutations.h"
+#include "CatalogueFixture.h"
+#include "support/Mutate.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ bool KeptAside(const std::string& text) {
 TEST_F(WalletMutationTest, DamagedRecordsNeverStopASaveAndAreKeptAside) {
   const std::string stored[] = {R"(["coin", 350, "bomb", 2, "move", 0, "adfree", 1])",
                                 R"(["coin", 2147483647, "theme_0", 1, "bomb", -1])"};
-  nibtest::Mutator mutator(5u);
+  nib::test::HarshMutator mutator(5u);
   int refused = 0;
   for (int i = 0; i < 3000; ++i) {
     const std::string text = mutator.Mutate(stored[i % 2]);

@@ -184,7 +184,7 @@ class Packaging : public ::testing::Test {
       name += std::to_string(i);
       names.push_back(name);
     }
-    dir.WriteFile("episodeSettings.txt", nlohmann::json{{"episodeNames", names}}.dump());
+    dir.Write("episodeSettings.txt", nlohmann::json{{"episodeNames", names}}.dump());
   }
   std::unique_ptr<Data::Root> Saved() {
     auto root = nibtest::Decoded(LevelJson::Read(fs->files["Data.Root"], "Data.Root", *fs));
@@ -278,8 +278,8 @@ TEST(LevelCompiler, ShippedResourcesDecodeToTheirSourceTrees) {
 
 TEST(LevelCompiler, MalformedSourceFailsWithFileLineAndColumn) {
   nibtest::TempDir dir;
-  dir.WriteFile("src/MASTER/Data.Root.txt", R"({"themes": [{"id": "theme_0", "levels": "lv_theme_0"}]})");
-  dir.WriteFile("src/MASTER/lv_theme_0.txt", "[\n  {\n    \"allowedMoves\": 20,\n    \"panels\": [0, 0\n  }\n]\n");
+  dir.Write("src/MASTER/Data.Root.txt", R"({"themes": [{"id": "theme_0", "levels": "lv_theme_0"}]})");
+  dir.Write("src/MASTER/lv_theme_0.txt", "[\n  {\n    \"allowedMoves\": 20,\n    \"panels\": [0, 0\n  }\n]\n");
   const std::string tool = std::string(NIB_BIN_DIR) + "/levelc";
   const std::string log = dir.Path() + "/log.txt";
   std::string cmd = ShellQuote(tool) + " " + ShellQuote(dir.Path() + "/src") + " " + ShellQuote(dir.Path() + "/out") +
@@ -290,7 +290,7 @@ TEST(LevelCompiler, MalformedSourceFailsWithFileLineAndColumn) {
   EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/out/Data.Root.MASTER.bin"));
 
   // A level that parses but cannot be played is refused at its member.
-  dir.WriteFile("src/MASTER/lv_theme_0.txt",
+  dir.Write("src/MASTER/lv_theme_0.txt",
                 "[\n  {\n    \"allowedMoves\": 20,\n    \"scoreToReach\": [1, 2, 3],\n    \"panels\": [0, 0]\n  }\n]\n");
   EXPECT_NE(std::system(cmd.c_str()), 0);
   out = nibtest::ReadFile(log);

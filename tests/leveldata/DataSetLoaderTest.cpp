@@ -40,13 +40,13 @@ class DataSets : public ::testing::Test {
     root->maxLevel = 99;
     for (auto& t : root->themes)
       for (size_t j = 0; j < t->levels.size(); ++j) t->levels[j]->allowedMoves = static_cast<int>(j) + 1;
-    dir.WriteFile("res/Data.Root.MASTER.bin", DataBuilder::Serialize(*root));
+    dir.Write("res/Data.Root.MASTER.bin", DataBuilder::Serialize(*root));
   }
   void WriteSet(const std::string& name, std::initializer_list<int> counts) {
     auto root = nibtest::MakeTree(counts);
     for (auto& t : root->themes)
       for (size_t j = 0; j < t->levels.size(); ++j) t->levels[j]->allowedMoves = 100 + static_cast<int>(j);
-    dir.WriteFile("res/Data.Root." + name + ".bin", DataBuilder::Serialize(*root));
+    dir.Write("res/Data.Root." + name + ".bin", DataBuilder::Serialize(*root));
   }
   int Moves(int theme, int level) { return Root::Data()->themes[static_cast<size_t>(theme)]->levels[static_cast<size_t>(level)]->allowedMoves; }
 
@@ -127,7 +127,7 @@ TEST_F(DataSets, MissingOrBrokenSetStartsOnTheMaster) {
   WriteMaster({5, 5});
   for (bool broken : {false, true}) {
     SCOPED_TRACE(broken);
-    if (broken) dir.WriteFile("res/Data.Root.A.bin", std::string("\x1a\xff\xff\x0f", 4));
+    if (broken) dir.Write("res/Data.Root.A.bin", std::string("\x1a\xff\xff\x0f", 4));
     rt::LogCapture log;
     DataSetLoader::Load();
     ASSERT_NE(Root::Data(), nullptr);
@@ -206,7 +206,7 @@ TEST_F(DataSets, MalformedLevelsInAResourceAreRepairedOnLoad) {
   auto root = nibtest::MakeTree({2});
   root->themes[0]->levels[1]->panels.resize(10);
   root->themes[0]->levels[1]->pieces[4] = 500;
-  dir.WriteFile("res/Data.Root.MASTER.bin", DataBuilder::Serialize(*root));
+  dir.Write("res/Data.Root.MASTER.bin", DataBuilder::Serialize(*root));
   Root::SetPostfix("MASTER");
   rt::LogCapture log;
   Data::Root* tree = Root::Data();

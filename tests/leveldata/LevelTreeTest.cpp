@@ -4,9 +4,11 @@
 #include <sstream>
 
 #include "LevelFixtures.h"
+#include "framework/store/TollvaneContext.h"
 #include "framework/store/Wallet.h"
+#include "runtime/GameObject.h"
+#include "runtime/Prefab.h"
 #include "runtime/RuntimeFixture.h"
-#include "support/Catalogue.h"
 #include "leveldata/LevelChecker.h"
 #include "runtime/Log.h"
 
@@ -22,10 +24,18 @@ class LevelTree : public RuntimeTest {
     Pallomir::Wallet::Reset();
     RuntimeTest::TearDown();
   }
+  // The catalogue on its module object, which builds and loads the player's wallet when it wakes.
   static void MakeWallet(std::vector<std::pair<std::string, int>> items) {
-    std::vector<nibtest::CatalogueItem> catalogue;
-    for (auto& [id, count] : items) catalogue.push_back({id, count, id == "coin"});
-    nibtest::MakeCatalogue(catalogue);
+    rt::BuildThenWake([&] {
+      auto* ctx = rt::GameObject::Create("__PallomirPlatform__")->AddComponent<TollvaneContext>();
+      for (auto& [id, count] : items) {
+        Pallomir::InventoryItem entry;
+        entry.id = id;
+        entry.count = count;
+        entry.consumable = id == "coin";
+        ctx->inventoryItems.push_back(entry);
+      }
+    });
   }
   void Clear(Data::Theme& t, std::initializer_list<int> levels) {
     for (int i : levels) t.levels[static_cast<size_t>(i)]->record().Cleared = true;

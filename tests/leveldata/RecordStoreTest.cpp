@@ -200,11 +200,11 @@ TEST(RecordStore, GameFileSystemKeepsRecordsInPreferencesAndRefusesFiles) {
   const std::string resourceRoot = rt::Resources::Root();
   rt::Resources::SetRoot(resources.Path());
   Root::SetPostfix("A");  // names the text folder
-  resources.WriteFile("Data/text/A/lv_theme_0.txt", "[]");
+  resources.Write("Data/text/A/lv_theme_0.txt", "[]");
   EXPECT_EQ(Data::JsonFileSystem::Read("lv_theme_0"), "[]");
   EXPECT_EQ(Data::JsonFileSystem::Read("missing"), std::nullopt);
   Data::ResourceFileSystem::dataPath = dir.Path();
-  dir.WriteFile("Data/text/A/lv_theme_0.txt", "[1]");
+  dir.Write("Data/text/A/lv_theme_0.txt", "[1]");
   EXPECT_EQ(Data::JsonFileSystem::Read("lv_theme_0"), "[1]");
   Data::ResourceFileSystem::dataPath.clear();
   rt::Resources::SetRoot(resourceRoot);
