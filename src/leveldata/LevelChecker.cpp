@@ -100,9 +100,10 @@ bool IsNameOf(const nlohmann::json* v, const auto& names) {
 
 // An information text as an object; a text too long or too deep is refused before it is parsed.
 rt::data::Result<nlohmann::json> InfoObject(const std::string& text) {
-  auto j = ParseBoundedJson(text, kLevelInfoLimits);
-  if (j && !j->is_object()) return rt::data::Result<nlohmann::json>::Fail("not an object");
-  return j;
+  auto j = rt::data::ParseJson(text, kLevelInfoLimits);
+  if (!j) return rt::data::Result<nlohmann::json>::Fail(j.error().Text());
+  if (!j->is_object()) return rt::data::Result<nlohmann::json>::Fail("not an object");
+  return rt::data::Result<nlohmann::json>::Ok(std::move(j).value());
 }
 
 // The information text a panel kind decodes at set-up; kinds without information ignore their text.

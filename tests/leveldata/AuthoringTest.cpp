@@ -89,7 +89,7 @@ TEST(AuthoringJson, MalformedSourcesNameFileLineAndColumn) {
        "lv_t.txt does not exist"},
       {"out of range", goodMain, "[{\"bossHealth\": 99999999999}]", "lv_theme_0", 1, 17, "out of the 32-bit range"},
       {"nested too deep", goodMain, "[" + std::string(100000, '[') + std::string(100000, ']') + "]", "lv_theme_0", 1, 1,
-       "nested more than 64 levels deep"},
+       "nested deeper than 64 levels"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
