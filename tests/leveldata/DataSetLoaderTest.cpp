@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "LevelFixtures.h"
+#include "runtime/RuntimeFixture.h"
 #include "framework/platform/Platform.h"
 #include "leveldata/DataBuilder.h"
 #include "runtime/Log.h"
@@ -12,27 +13,18 @@ namespace {
 
 using Data::DataBuilder;
 
-class DataSets : public ::testing::Test {
+class DataSets : public RuntimeTest {
  protected:
   void SetUp() override {
+    RuntimeTest::SetUp();
     ASSERT_TRUE(rt::Prefs::Open(dir.Path() + "/prefs"));
     rt::Resources::SetRoot(dir.Path() + "/res");
     Data::JsonFileSystem::SetFileSystem(std::make_shared<Data::ResourceFileSystem>());
-    Root::Clear();
-    DataSetLoader::dataSetNames = {"A"};
-    DataSetLoader::dataSetRatios = {10};
     DataSetLoader::OnMergeLevels = DataSetLoader::MergeLevels;
     DataSetLoader::uniqueIndex = [this](int range) {
       lastRange = range;
       return deviceIndex;
     };
-  }
-  void TearDown() override {
-    Root::Clear();
-    DataSetLoader::OnMergeLevels = nullptr;
-    DataSetLoader::uniqueIndex = nullptr;
-    Root::onPrefixChanged = nullptr;
-    rt::Prefs::Close();
   }
   // A set whose levels are told apart by their move counts: set levels 100 + j, master levels j.
   void WriteMaster(std::initializer_list<int> counts) {
