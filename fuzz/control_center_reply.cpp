@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     if (!text) return 0;
     rest = *text;
   }
-  if (auto reply = Pallomir::ControlCenter::ParseControlCenterInfo(rest)) Pallomir::ControlCenter::ValidateMessage(*reply);
+  auto reply = Pallomir::ControlCenter::ParseControlCenterInfo(rest);
+  if (reply) Pallomir::ControlCenter::ValidateMessage(reply.value());
   return 0;
 }

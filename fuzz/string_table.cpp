@@ -1,6 +1,7 @@
 // CSV string tables: the loader of a table resource and the line splitter, then a lookup.
 #include "FuzzSupport.h"
 #include "framework/platform/Locale.h"
+#include "runtime/Reset.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   nibfuzz::Start({nibfuzz::ReadFile(std::string(NIB_FUZZ_SOURCE) + "/assets/resources/StringTable.csv"),
@@ -12,12 +13,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   (void)Locale::SplitCsvLine(text);
+  for (const char* language : {"EN", "DE"}) (void)Locale::ParseStringTable(text, language);
   nibfuzz::PutResource("Fuzz.csv", data, size);
   rt::LogCapture log;
-  Locale::ResetForTests(true);
-  // The first lookup makes the tables; a load before it would meet the missing table (a known fault of
-  // the first call, left to its owner), which this target steps around to reach the parser.
-  (void)Locale::GetString(std::string("LEVEL"));
+  rt::ResetOne(rt::Layer::Framework, "Locale");
   Locale::LoadStringTable("Fuzz");
   (void)Locale::GetString(std::string("LEVEL"));
   return 0;

@@ -17,8 +17,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-  std::string error;
-  auto clip = rt::AudioClip::FromWav("fuzz", std::span<const std::uint8_t>(data, size), error);
-  if (clip) (void)clip->length();
+  auto clip = rt::AudioClip::FromWav("fuzz", std::span<const std::uint8_t>(data, size));
+  if (clip) (void)(*clip)->length();
   return 0;
 }

@@ -33,9 +33,11 @@ if [ ! -f "$build/build.ninja" ]; then
     "-DCMAKE_EXE_LINKER_FLAGS=$san"
 fi
 export CCACHE_BASEDIR="$root"
+# The build runs the asset tools, instrumented too; the libraries they call (fontconfig) keep memory for
+# the life of the process, which is no finding.
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:${ASAN_OPTIONS:-}"
 cmake --build "$build" --parallel "${NIB_FUZZ_JOBS:-8}" --target $(printf 'fuzz_%s ' "${targets[@]}")
 
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 found=0
 for t in "${targets[@]}"; do

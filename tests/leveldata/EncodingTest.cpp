@@ -227,6 +227,8 @@ TEST_F(LevelEncoding, MalformedBytesFailWithAReason) {
       {"1001 themes", manyThemes.s, "more than 1000 themes"},
       {"a 70000-byte key", nested(3, longText).s, "Theme.key holds a text of 70000 bytes"},
       {"5000 cells", nested(3, nested(8, manyCells)).s, "Level.panels holds more than 4096 entries"},
+      {"a key that is not UTF-8", nested(3, nested(8, Bytes().Text(1, "themes.0.\xFF"))).s,
+       "Level.key holds a text that is not UTF-8"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
