@@ -8,6 +8,7 @@
 #include "runtime/Behaviour.h"
 #include "runtime/GameObject.h"
 #include "runtime/ui/EventInterfaces.h"
+#include "runtime/ui/Lookup.h"
 
 namespace rt::ui::ExecuteEvents {
 
@@ -16,9 +17,9 @@ std::vector<H*> Handlers(const GameObject* go) {
   std::vector<H*> out;
   if (!go || go->IsDestroyed() || !go->activeInHierarchy()) return out;
   for (auto& c : go->components()) {
-    auto* b = dynamic_cast<Behaviour*>(c.get());
+    auto* b = detail::As<Behaviour>(c.get());
     if (!b || b->IsDestroyed() || !b->isActiveAndEnabled()) continue;
-    H* h = dynamic_cast<H*>(c.get());
+    H* h = detail::As<H>(c.get());
     if (h && h->WantsEvent(H::kKind)) out.push_back(h);
   }
   return out;

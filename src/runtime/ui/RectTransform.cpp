@@ -4,12 +4,13 @@
 
 #include "runtime/GameObject.h"
 #include "runtime/draw/Camera.h"
+#include "runtime/ui/Lookup.h"
 
 namespace rt::ui {
 
 RectTransform* RectTransform::Of(GameObject* go) {
   if (!go) return nullptr;
-  if (auto* r = go->GetComponent<RectTransform>()) return r;
+  if (auto* r = detail::Find<RectTransform>(go)) return r;
   return go->AddComponent<RectTransform>();
 }
 
@@ -22,28 +23,39 @@ GameObject* CreateUIObject(std::string name, Transform* parent) {
 
 RectTransform* RectTransform::parentRect() const {
   Transform* p = transform() ? transform()->parent() : nullptr;
-  return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+  if (!p) return nullptr;
+  // A live rectangle found on this same parent is still its first: components are only appended,
+  // and the parent lives while a component of it does.
+  if (p == rectParent_)
+    if (RectTransform* r = parentRect_.get()) return r;
+  RectTransform* r = detail::Find<RectTransform>(p->gameObject());
+  rectParent_ = p;
+  parentRect_.Reset(r);
+  return r;
 }
 
-Rect RectTransform::rect() const {
-  Vector2 parentSize = Vector2::zero();
-  if (const RectTransform* p = parentRect()) parentSize = p->rect().size();
+Rect RectTransform::RectIn(Vector2 parentSize) const {
   Vector2 size = Vector2::Scale(parentSize, anchorMax_ - anchorMin_) + sizeDelta_;
   return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
-Vector2 RectTransform::AnchorReference() const {
-  Rect pr;
-  if (const RectTransform* p = parentRect()) pr = p->rect();
+Rect RectTransform::ParentRectValue() const {
+  const RectTransform* p = parentRect();
+  return p ? p->rect() : Rect{};
+}
+
+Rect RectTransform::rect() const { return RectIn(ParentRectValue().size()); }
+
+Vector2 RectTransform::AnchorReference(const Rect& pr) const {
   Vector2 a{Mathf::LerpUnclamped(anchorMin_.x, anchorMax_.x, pivot_.x), Mathf::LerpUnclamped(anchorMin_.y, anchorMax_.y, pivot_.y)};
   return {pr.x + pr.width * a.x, pr.y + pr.height * a.y};
 }
 
-void RectTransform::Sync() {
+void RectTransform::Sync(const Rect& parent) {
   Transform* t = transform();
   if (!t || drivenByCanvas_) return;
   Vector3 local = t->localPosition();
-  Vector2 ref = AnchorReference();
+  Vector2 ref = AnchorReference(parent);
   if (!synced_) {
     // First placement: the anchored position (zero unless set) decides.
   } else if (t->parent() != syncedParent_) {
@@ -61,20 +73,27 @@ void RectTransform::Sync() {
   synced_ = true;
 }
 
-void RectTransform::EnsurePlaced() {
-  if (RectTransform* p = parentRect()) p->EnsurePlaced();
-  Sync();
+Rect RectTransform::PlaceUp() {
+  RectTransform* p = parentRect();
+  Rect parent = p ? p->EnsurePlaced() : Rect{};
+  Sync(parent);
+  return parent;
 }
 
-void RectTransform::SyncTree() {
-  Sync();
+Rect RectTransform::EnsurePlaced() { return RectIn(PlaceUp().size()); }
+
+void RectTransform::SyncTree(const Rect& parent) {
+  Sync(parent);
+  Rect mine = RectIn(parent.size());
   for (Transform* child : transform()->children())
-    if (auto* r = child->gameObject()->GetComponent<RectTransform>()) r->SyncTree();
+    if (auto* r = detail::Find<RectTransform>(child->gameObject()))
+      // A second rectangle on this object is not the one its children are placed in.
+      r->SyncTree(r->parentRect() == this ? mine : r->ParentRectValue());
 }
 
 void RectTransform::ForceUpdateRectTransforms() {
-  if (RectTransform* p = parentRect()) p->EnsurePlaced();
-  SyncTree();
+  RectTransform* p = parentRect();
+  SyncTree(p ? p->EnsurePlaced() : Rect{});
 }
 
 Vector2 RectTransform::anchoredPosition() {
@@ -82,37 +101,38 @@ Vector2 RectTransform::anchoredPosition() {
   return anchoredPosition_;
 }
 
-// Every setter first takes in any direct move of the Transform, so nothing set earlier is lost.
+// Every setter first takes in any direct move of the Transform, so nothing set earlier is lost. The
+// parent's rectangle does not depend on this one's fields, so the one placing found still holds.
 void RectTransform::SetAnchorMin(Vector2 v) {
-  EnsurePlaced();
+  Rect parent = PlaceUp();
   anchorMin_ = v;
-  SyncTree();
+  SyncTree(parent);
 }
 void RectTransform::SetAnchorMax(Vector2 v) {
-  EnsurePlaced();
+  Rect parent = PlaceUp();
   anchorMax_ = v;
-  SyncTree();
+  SyncTree(parent);
 }
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
-  EnsurePlaced();
+  Rect parent = PlaceUp();
   anchorMin_ = min;
   anchorMax_ = max;
-  SyncTree();
+  SyncTree(parent);
 }
 void RectTransform::SetPivot(Vector2 v) {
-  EnsurePlaced();
+  Rect parent = PlaceUp();
   pivot_ = v;
-  SyncTree();
+  SyncTree(parent);
 }
 void RectTransform::SetAnchoredPosition(Vector2 v) {
-  EnsurePlaced();
+  Rect parent = PlaceUp();
   anchoredPosition_ = v;
-  SyncTree();
+  SyncTree(parent);
 }
 void RectTransform::SetSizeDelta(Vector2 v) {
-  EnsurePlaced();
+  Rect parent = PlaceUp();
   sizeDelta_ = v;
-  SyncTree();
+  SyncTree(parent);
 }
 
 Vector2 RectTransform::offsetMin() {
@@ -127,35 +147,34 @@ void RectTransform::SetOffsetMin(Vector2 v) {
   Vector2 max = offsetMax();
   sizeDelta_ = max - v;
   anchoredPosition_ = v + Vector2::Scale(sizeDelta_, pivot_);
-  SyncTree();
+  SyncTree(ParentRectValue());
 }
 void RectTransform::SetOffsetMax(Vector2 v) {
   Vector2 min = offsetMin();
   sizeDelta_ = v - min;
   anchoredPosition_ = min + Vector2::Scale(sizeDelta_, pivot_);
-  SyncTree();
+  SyncTree(ParentRectValue());
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
-  EnsurePlaced();
-  Vector2 parentSize = Vector2::zero();
-  if (RectTransform* p = parentRect()) parentSize = p->rect().size();
+  Rect parent = PlaceUp();
+  Vector2 parentSize = parent.size();
   if (axis == Axis::Horizontal)
     sizeDelta_.x = size - parentSize.x * (anchorMax_.x - anchorMin_.x);
   else
     sizeDelta_.y = size - parentSize.y * (anchorMax_.y - anchorMin_.y);
-  SyncTree();
+  SyncTree(parent);
 }
 
-std::array<Vector3, 4> RectTransform::GetLocalCorners() const {
-  Rect r = rect();
+std::array<Vector3, 4> RectTransform::GetLocalCorners() const { return Corners(rect()); }
+
+std::array<Vector3, 4> RectTransform::Corners(const Rect& r) {
   return {Vector3(r.xMin(), r.yMin(), 0), Vector3(r.xMin(), r.yMax(), 0), Vector3(r.xMax(), r.yMax(), 0),
           Vector3(r.xMax(), r.yMin(), 0)};
 }
 
 std::array<Vector3, 4> RectTransform::GetWorldCorners() {
-  EnsurePlaced();
-  auto c = GetLocalCorners();
+  auto c = Corners(EnsurePlaced());
   for (auto& p : c) p = transform()->TransformPoint(p);
   return c;
 }

@@ -15,6 +15,7 @@
 
 #include "runtime/Component.h"
 #include "runtime/Math.h"
+#include "runtime/Object.h"
 
 namespace rt {
 class Camera;
@@ -66,13 +67,14 @@ class RectTransform final : public Component {
   // edge's length, height the left edge's length.
   Rect GetWorldRect();
 
-  // The parent object's rectangle, or null.
+  // The parent object's rectangle, or null. Remembered while the parent stays and its rectangle
+  // lives (a later one on the same object can never come first).
   RectTransform* parentRect() const;
 
   // Places this object from its rectangle (and its ancestors first), then every descendant.
   void ForceUpdateRectTransforms();
-  // Places this object and its ancestors, not the descendants.
-  void EnsurePlaced();
+  // Places this object and its ancestors, not the descendants; returns rect().
+  Rect EnsurePlaced();
 
   // A root canvas positions its own object; the rectangle then keeps its hands off the Transform.
   void SetDrivenByCanvas(bool driven) { drivenByCanvas_ = driven; }
@@ -87,9 +89,16 @@ class RectTransform final : public Component {
   bool drivenByCanvas() const { return drivenByCanvas_; }
 
  private:
-  Vector2 AnchorReference() const;
-  void Sync();
-  void SyncTree();
+  // Each step takes the parent's rectangle from its caller, so placing a chain or a tree computes
+  // every rectangle once instead of once per descendant.
+  Rect RectIn(Vector2 parentSize) const;
+  Rect ParentRectValue() const;
+  Vector2 AnchorReference(const Rect& parent) const;
+  void Sync(const Rect& parent);
+  void SyncTree(const Rect& parent);
+  // Places the ancestors and this object; returns the parent's rectangle (zero without one).
+  Rect PlaceUp();
+  static std::array<Vector3, 4> Corners(const Rect& r);
 
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};
@@ -102,6 +111,9 @@ class RectTransform final : public Component {
   const Transform* syncedParent_ = nullptr;
   Vector2 lastLocal_;
   Vector2 lastRef_;
+  // parentRect()'s last answer and the parent it was found on.
+  mutable const Transform* rectParent_ = nullptr;
+  mutable Ref<RectTransform> parentRect_;
 };
 
 // A new active object with a rectangle, under the parent.
