@@ -42,11 +42,12 @@ void InstallFrameHook() {
   ::rt::detail::EnsureGraphicsHooks();
 }
 
+// `go` is active in the hierarchy.
 void Collect(GameObject* go, std::vector<Graphic*>& out) {
-  if (!go->activeInHierarchy()) return;
   for (auto& c : go->components())
     if (auto* g = detail::As<Graphic>(c.get()); g && !g->IsDestroyed() && g->enabled()) out.push_back(g);
-  for (Transform* child : go->transform()->children()) Collect(child->gameObject(), out);
+  for (Transform* child : go->transform()->children())
+    if (child->gameObject()->activeSelf()) Collect(child->gameObject(), out);
 }
 }  // namespace
 
@@ -93,7 +94,7 @@ Camera* Canvas::eventCamera() const {
   return cam;
 }
 
-RectTransform* Canvas::rectTransform() const { return RectTransform::Of(gameObject()); }
+RectTransform* Canvas::rectTransform() const { return rect_.Get(gameObject()); }
 
 Vector2 Canvas::screenSize() const {
   if (renderMode == RenderMode::ScreenSpaceCamera)
@@ -143,7 +144,9 @@ void Canvas::Drive() {
 
 std::vector<Graphic*> Canvas::GraphicsInDrawOrder() {
   std::vector<Graphic*> out;
-  Collect(gameObject(), out);
+  out.reserve(drawCount_);
+  if (gameObject()->activeInHierarchy()) Collect(gameObject(), out);
+  drawCount_ = out.size();
   for (int i = 0; i < static_cast<int>(out.size()); ++i) out[i]->depth_ = i;
   return out;
 }

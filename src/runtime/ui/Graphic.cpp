@@ -18,7 +18,7 @@ const bool kProperties = ::rt::detail::RegisterProperties(Graphic::StaticType(),
     {});
 }  // namespace
 
-RectTransform* Graphic::rectTransform() const { return RectTransform::Of(gameObject()); }
+RectTransform* Graphic::rectTransform() const { return rect_.Get(gameObject()); }
 
 // A graphic always has a rectangle, so later reads never add a component mid-walk.
 void Graphic::Awake() { RectTransform::Of(gameObject()); }
@@ -111,7 +111,7 @@ void BaseMeshEffect::OnDisable() {
 }
 
 bool RectMask2D::IsRaycastLocationValid(Vector2 screenPoint, const Camera* eventCamera) {
-  return RectTransformUtility::RectangleContainsScreenPoint(*RectTransform::Of(gameObject()), screenPoint, eventCamera);
+  return RectTransformUtility::RectangleContainsScreenPoint(*rect_.Get(gameObject()), screenPoint, eventCamera);
 }
 
 }  // namespace rt::ui

@@ -7,7 +7,9 @@
 //  - As<T> remembers, per dynamic type, where (and whether) an object holds a T, and casts only the
 //    first time it meets a type. The answer is a fact about the type, the same for every object of it.
 // Both answer exactly what GameObject::GetComponent and dynamic_cast answer.
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 #include <typeinfo>
 
@@ -26,8 +28,14 @@ struct CastMemo {
   std::ptrdiff_t offset = 0;             // from the Component part to the T part
   bool isA = false;
 };
-// The table slot for the pair; a slot holding another pair is simply overwritten.
-CastMemo& CastMemoSlot(const std::type_info& from, const std::type_info& to);
+// Direct-mapped: a UI meets a few dozen component types, each asked as a handful of types. A slot
+// holding another pair is simply overwritten.
+inline std::array<CastMemo, 512> castMemo{};
+inline CastMemo& CastMemoSlot(const std::type_info& from, const std::type_info& to) {
+  auto a = reinterpret_cast<std::uintptr_t>(&from), b = reinterpret_cast<std::uintptr_t>(&to);
+  std::uint64_t h = (static_cast<std::uint64_t>(a) ^ static_cast<std::uint64_t>(b) * 31u) * 0x9E3779B97F4A7C15ull;
+  return castMemo[h >> 55];  // the top 9 bits: 512 slots
+}
 
 // dynamic_cast<T*>(c), remembered per dynamic type.
 template <class T>

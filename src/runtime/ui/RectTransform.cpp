@@ -1,12 +1,30 @@
 #include "runtime/ui/RectTransform.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "runtime/GameObject.h"
+#include "runtime/Reset.h"
 #include "runtime/draw/Camera.h"
 #include "runtime/ui/Lookup.h"
 
 namespace rt::ui {
+
+namespace {
+// Moves on whenever a rectangle anywhere may have changed its size (a setter, a canvas resizing, a
+// parent found of another size) or a rectangle was made. A placement stamped with the current value
+// holds as long as nothing along its parent chain moved or changed parent, which EnsurePlaced checks
+// without recomputing anything.
+std::uint64_t g_layoutVersion = 1;
+void LayoutChanged() { ++g_layoutVersion; }
+// Only ever moves on, so no placement made before a reset can match after it.
+const bool kReset = RegisterReset(Layer::Runtime, "UiLayoutVersion", &LayoutChanged);
+
+bool Same(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height; }
+bool Same(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
+}  // namespace
+
+RectTransform::RectTransform() { LayoutChanged(); }
 
 RectTransform* RectTransform::Of(GameObject* go) {
   if (!go) return nullptr;
@@ -21,8 +39,14 @@ GameObject* CreateUIObject(std::string name, Transform* parent) {
   return go;
 }
 
+Transform* RectTransform::Self() const {
+  if (!self_) self_ = transform();  // fixed once attached
+  return self_;
+}
+
 RectTransform* RectTransform::parentRect() const {
-  Transform* p = transform() ? transform()->parent() : nullptr;
+  Transform* t = Self();
+  Transform* p = t ? t->parent() : nullptr;
   if (!p) return nullptr;
   // A live rectangle found on this same parent is still its first: components are only appended,
   // and the parent lives while a component of it does.
@@ -52,8 +76,40 @@ Vector2 RectTransform::AnchorReference(const Rect& pr) const {
 }
 
 void RectTransform::Sync(const Rect& parent) {
-  Transform* t = transform();
-  if (!t || drivenByCanvas_) return;
+  Transform* t = Self();
+  if (!t) return;
+  // Children placed in the old rectangle must be placed again.
+  if (!placed_ || !Same(parent, placedParent_)) LayoutChanged();
+  if (!drivenByCanvas_) Place(*t, parent);
+  placed_ = true;
+  placedParent_ = parent;
+  placedParentRect_ = parentRect();
+  placedVersion_ = g_layoutVersion;
+}
+
+bool RectTransform::PlacedNow() const {
+  const std::uint64_t version = g_layoutVersion;
+  for (const RectTransform* r = this;;) {
+    if (!r->placed_ || r->placedVersion_ != version) return false;
+    const Transform* t = r->self_;
+    const Transform* parent = t->parent();
+    if (!r->drivenByCanvas_) {
+      if (parent != r->syncedParent_) return false;
+      Vector3 local = t->localPosition();
+      if (local.x != r->lastLocal_.x || local.y != r->lastLocal_.y) return false;
+    }
+    if (!parent) return r->placedParentRect_ == nullptr;
+    // parentRect(), with its remembered answer read here.
+    const RectTransform* p = parent == r->rectParent_ ? r->parentRect_.get() : nullptr;
+    if (!p) p = r->parentRect();
+    if (p != r->placedParentRect_) return false;
+    if (!p) return true;
+    r = p;
+  }
+}
+
+void RectTransform::Place(Transform& self, const Rect& parent) {
+  Transform* t = &self;
   Vector3 local = t->localPosition();
   Vector2 ref = AnchorReference(parent);
   if (!synced_) {
@@ -74,6 +130,7 @@ void RectTransform::Sync(const Rect& parent) {
 }
 
 Rect RectTransform::PlaceUp() {
+  if (PlacedNow()) return placedParent_;
   RectTransform* p = parentRect();
   Rect parent = p ? p->EnsurePlaced() : Rect{};
   Sync(parent);
@@ -85,10 +142,14 @@ Rect RectTransform::EnsurePlaced() { return RectIn(PlaceUp().size()); }
 void RectTransform::SyncTree(const Rect& parent) {
   Sync(parent);
   Rect mine = RectIn(parent.size());
-  for (Transform* child : transform()->children())
-    if (auto* r = detail::Find<RectTransform>(child->gameObject()))
+  for (Transform* child : Self()->children())
+    if (auto* r = detail::Find<RectTransform>(child->gameObject())) {
       // A second rectangle on this object is not the one its children are placed in.
-      r->SyncTree(r->parentRect() == this ? mine : r->ParentRectValue());
+      if (r->parentRect() == this)
+        r->SyncTree(mine);
+      else
+        r->ForceUpdateRectTransforms();
+    }
 }
 
 void RectTransform::ForceUpdateRectTransforms() {
@@ -101,27 +162,47 @@ Vector2 RectTransform::anchoredPosition() {
   return anchoredPosition_;
 }
 
+// The fields a rectangle's size or shape comes from; the anchored position is not one of them.
+void RectTransform::SetShape(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 sizeDelta) {
+  if (Same(anchorMin, anchorMin_) && Same(anchorMax, anchorMax_) && Same(pivot, pivot_) && Same(sizeDelta, sizeDelta_)) return;
+  anchorMin_ = anchorMin;
+  anchorMax_ = anchorMax;
+  pivot_ = pivot;
+  sizeDelta_ = sizeDelta;
+  LayoutChanged();
+}
+
+void RectTransform::SetDrivenByCanvas(bool driven) {
+  if (driven == drivenByCanvas_) return;
+  drivenByCanvas_ = driven;
+  LayoutChanged();
+}
+
+void RectTransform::SetCanvasSize(Vector2 size) {
+  SetDrivenByCanvas(true);
+  SetShape(Vector2::zero(), Vector2::zero(), {0.5f, 0.5f}, size);
+}
+
 // Every setter first takes in any direct move of the Transform, so nothing set earlier is lost. The
 // parent's rectangle does not depend on this one's fields, so the one placing found still holds.
 void RectTransform::SetAnchorMin(Vector2 v) {
   Rect parent = PlaceUp();
-  anchorMin_ = v;
+  SetShape(v, anchorMax_, pivot_, sizeDelta_);
   SyncTree(parent);
 }
 void RectTransform::SetAnchorMax(Vector2 v) {
   Rect parent = PlaceUp();
-  anchorMax_ = v;
+  SetShape(anchorMin_, v, pivot_, sizeDelta_);
   SyncTree(parent);
 }
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
   Rect parent = PlaceUp();
-  anchorMin_ = min;
-  anchorMax_ = max;
+  SetShape(min, max, pivot_, sizeDelta_);
   SyncTree(parent);
 }
 void RectTransform::SetPivot(Vector2 v) {
   Rect parent = PlaceUp();
-  pivot_ = v;
+  SetShape(anchorMin_, anchorMax_, v, sizeDelta_);
   SyncTree(parent);
 }
 void RectTransform::SetAnchoredPosition(Vector2 v) {
@@ -131,38 +212,45 @@ void RectTransform::SetAnchoredPosition(Vector2 v) {
 }
 void RectTransform::SetSizeDelta(Vector2 v) {
   Rect parent = PlaceUp();
-  sizeDelta_ = v;
+  SetShape(anchorMin_, anchorMax_, pivot_, v);
   SyncTree(parent);
 }
 
+Vector2 RectTransform::OffsetMinNow() const { return anchoredPosition_ - Vector2::Scale(sizeDelta_, pivot_); }
+Vector2 RectTransform::OffsetMaxNow() const { return anchoredPosition_ + Vector2::Scale(sizeDelta_, Vector2::one() - pivot_); }
 Vector2 RectTransform::offsetMin() {
   EnsurePlaced();
-  return anchoredPosition_ - Vector2::Scale(sizeDelta_, pivot_);
+  return OffsetMinNow();
 }
 Vector2 RectTransform::offsetMax() {
   EnsurePlaced();
-  return anchoredPosition_ + Vector2::Scale(sizeDelta_, Vector2::one() - pivot_);
+  return OffsetMaxNow();
 }
 void RectTransform::SetOffsetMin(Vector2 v) {
-  Vector2 max = offsetMax();
-  sizeDelta_ = max - v;
-  anchoredPosition_ = v + Vector2::Scale(sizeDelta_, pivot_);
-  SyncTree(ParentRectValue());
+  Rect parent = PlaceUp();
+  Vector2 size = OffsetMaxNow() - v;
+  anchoredPosition_ = v + Vector2::Scale(size, pivot_);
+  SetShape(anchorMin_, anchorMax_, pivot_, size);
+  SyncTree(parent);
 }
 void RectTransform::SetOffsetMax(Vector2 v) {
-  Vector2 min = offsetMin();
-  sizeDelta_ = v - min;
-  anchoredPosition_ = min + Vector2::Scale(sizeDelta_, pivot_);
-  SyncTree(ParentRectValue());
+  Rect parent = PlaceUp();
+  Vector2 min = OffsetMinNow();
+  Vector2 size = v - min;
+  anchoredPosition_ = min + Vector2::Scale(size, pivot_);
+  SetShape(anchorMin_, anchorMax_, pivot_, size);
+  SyncTree(parent);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   Rect parent = PlaceUp();
   Vector2 parentSize = parent.size();
+  Vector2 delta = sizeDelta_;
   if (axis == Axis::Horizontal)
-    sizeDelta_.x = size - parentSize.x * (anchorMax_.x - anchorMin_.x);
+    delta.x = size - parentSize.x * (anchorMax_.x - anchorMin_.x);
   else
-    sizeDelta_.y = size - parentSize.y * (anchorMax_.y - anchorMin_.y);
+    delta.y = size - parentSize.y * (anchorMax_.y - anchorMin_.y);
+  SetShape(anchorMin_, anchorMax_, pivot_, delta);
   SyncTree(parent);
 }
 
@@ -192,10 +280,9 @@ Ray ScreenRay(Vector2 screenPoint, const Camera* camera) {
   // Screen space overlay: world units are pixels; look along +z from in front of everything.
   return Ray(Vector3(screenPoint.x, screenPoint.y, -100000.f), Vector3::forward());
 }
-}  // namespace
 
-bool ScreenPointToWorldPointInRectangle(RectTransform& rect, Vector2 screenPoint, const Camera* camera, Vector3& world) {
-  rect.EnsurePlaced();
+// The object is placed already.
+bool WorldPointInPlane(RectTransform& rect, Vector2 screenPoint, const Camera* camera, Vector3& world) {
   Ray ray = ScreenRay(screenPoint, camera);
   Transform* t = rect.transform();
   Vector3 normal = t->rotation() * Vector3::back();
@@ -205,6 +292,12 @@ bool ScreenPointToWorldPointInRectangle(RectTransform& rect, Vector2 screenPoint
   if (!std::isfinite(dist)) return false;
   world = ray.GetPoint(dist);
   return true;
+}
+}  // namespace
+
+bool ScreenPointToWorldPointInRectangle(RectTransform& rect, Vector2 screenPoint, const Camera* camera, Vector3& world) {
+  rect.EnsurePlaced();
+  return WorldPointInPlane(rect, screenPoint, camera, world);
 }
 
 bool ScreenPointToLocalPointInRectangle(RectTransform& rect, Vector2 screenPoint, const Camera* camera, Vector2& local) {
@@ -216,9 +309,15 @@ bool ScreenPointToLocalPointInRectangle(RectTransform& rect, Vector2 screenPoint
 }
 
 bool RectangleContainsScreenPoint(RectTransform& rect, Vector2 screenPoint, const Camera* camera) {
-  Vector2 local;
-  if (!ScreenPointToLocalPointInRectangle(rect, screenPoint, camera, local)) return false;
-  return rect.rect().Contains(local);
+  Vector3 world;
+  return RectangleContainsScreenPoint(rect, screenPoint, camera, world);
+}
+
+bool RectangleContainsScreenPoint(RectTransform& rect, Vector2 screenPoint, const Camera* camera, Vector3& world) {
+  Rect placed = rect.EnsurePlaced();
+  if (!WorldPointInPlane(rect, screenPoint, camera, world)) return false;
+  Vector3 local = rect.transform()->InverseTransformPoint(world);
+  return placed.Contains({local.x, local.y});
 }
 
 Vector2 WorldToScreenPoint(const Camera* camera, const Vector3& world) {

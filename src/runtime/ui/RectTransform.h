@@ -11,6 +11,7 @@
 // directly (a glide that writes localPosition) moves the anchored position with it, and a new parent
 // keeps the local position the reparenting left, so either way of placing an object works.
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "runtime/Component.h"
@@ -30,7 +31,7 @@ class RectTransform final : public Component {
  public:
   enum class Axis { Horizontal = 0, Vertical = 1 };
 
-  RectTransform() = default;
+  RectTransform();
 
   // The object's rectangle, adding one when it has none.
   static RectTransform* Of(GameObject* go);
@@ -77,15 +78,10 @@ class RectTransform final : public Component {
   Rect EnsurePlaced();
 
   // A root canvas positions its own object; the rectangle then keeps its hands off the Transform.
-  void SetDrivenByCanvas(bool driven) { drivenByCanvas_ = driven; }
+  void SetDrivenByCanvas(bool driven);
   // The canvas's placement: anchors at the parent's origin, centred pivot, this size. Descendants are
   // placed by the next ForceUpdateRectTransforms.
-  void SetCanvasSize(Vector2 size) {
-    drivenByCanvas_ = true;
-    anchorMin_ = anchorMax_ = Vector2::zero();
-    pivot_ = {0.5f, 0.5f};
-    sizeDelta_ = size;
-  }
+  void SetCanvasSize(Vector2 size);
   bool drivenByCanvas() const { return drivenByCanvas_; }
 
  private:
@@ -94,10 +90,19 @@ class RectTransform final : public Component {
   Rect RectIn(Vector2 parentSize) const;
   Rect ParentRectValue() const;
   Vector2 AnchorReference(const Rect& parent) const;
+  // Places the object in the parent's rectangle and stamps the placement.
   void Sync(const Rect& parent);
+  void Place(Transform& self, const Rect& parent);
   void SyncTree(const Rect& parent);
   // Places the ancestors and this object; returns the parent's rectangle (zero without one).
   Rect PlaceUp();
+  // Whether this object and each ancestor are placed as Sync would place them now: stamped since the
+  // last layout change, not moved, same parent object and parent rectangle.
+  bool PlacedNow() const;
+  void SetShape(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 sizeDelta);
+  Vector2 OffsetMinNow() const;
+  Vector2 OffsetMaxNow() const;
+  Transform* Self() const;
   static std::array<Vector3, 4> Corners(const Rect& r);
 
   Vector2 anchorMin_{0.5f, 0.5f};
@@ -114,6 +119,27 @@ class RectTransform final : public Component {
   // parentRect()'s last answer and the parent it was found on.
   mutable const Transform* rectParent_ = nullptr;
   mutable Ref<RectTransform> parentRect_;
+  mutable Transform* self_ = nullptr;
+  // The last Sync: the parent rectangle it placed in (its value and whose), and the layout version.
+  bool placed_ = false;
+  Rect placedParent_;
+  const RectTransform* placedParentRect_ = nullptr;
+  std::uint64_t placedVersion_ = 0;
+};
+
+// A component's own object's rectangle as RectTransform::Of finds (or adds) it, remembered while it
+// lives: components are only ever appended, so a live one stays the first.
+class OwnRect {
+ public:
+  RectTransform* Get(GameObject* go) const {
+    if (RectTransform* r = rect_.get()) return r;
+    RectTransform* r = RectTransform::Of(go);
+    rect_.Reset(r);
+    return r;
+  }
+
+ private:
+  mutable Ref<RectTransform> rect_;
 };
 
 // A new active object with a rectangle, under the parent.
@@ -126,6 +152,8 @@ namespace RectTransformUtility {
 bool ScreenPointToLocalPointInRectangle(RectTransform& rect, Vector2 screenPoint, const Camera* camera, Vector2& local);
 bool ScreenPointToWorldPointInRectangle(RectTransform& rect, Vector2 screenPoint, const Camera* camera, Vector3& world);
 bool RectangleContainsScreenPoint(RectTransform& rect, Vector2 screenPoint, const Camera* camera);
+// The same, giving the point on the rectangle's plane where the ray meets it (a hit test).
+bool RectangleContainsScreenPoint(RectTransform& rect, Vector2 screenPoint, const Camera* camera, Vector3& world);
 Vector2 WorldToScreenPoint(const Camera* camera, const Vector3& world);
 }  // namespace RectTransformUtility
 

@@ -32,7 +32,7 @@ float Axis(const Vector2& v, int i) { return i == 0 ? v.x : v.y; }
 
 RectTransform* ScrollRect::viewRect() const {
   if (RectTransform* v = viewport.get()) return v;
-  return RectTransform::Of(gameObject());
+  return rect_.Get(gameObject());
 }
 
 void ScrollRect::OnEnable() {
