@@ -12,7 +12,7 @@ namespace rt::ui {
 
 namespace {
 // Moves on whenever a rectangle anywhere may have changed its size (a setter, a canvas resizing, a
-// parent found of another size) or a rectangle was made. A placement stamped with the current value
+// first placement, a parent found of another size). A placement stamped with the current value
 // holds as long as nothing along its parent chain moved or changed parent, which EnsurePlaced checks
 // without recomputing anything.
 std::uint64_t g_layoutVersion = 1;
@@ -24,7 +24,6 @@ bool Same(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w
 bool Same(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
 }  // namespace
 
-RectTransform::RectTransform() { LayoutChanged(); }
 
 RectTransform* RectTransform::Of(GameObject* go) {
   if (!go) return nullptr;

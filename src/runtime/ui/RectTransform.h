@@ -31,7 +31,7 @@ class RectTransform final : public Component {
  public:
   enum class Axis { Horizontal = 0, Vertical = 1 };
 
-  RectTransform();
+  RectTransform() = default;
 
   // The object's rectangle, adding one when it has none.
   static RectTransform* Of(GameObject* go);
