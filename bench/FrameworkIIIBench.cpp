@@ -17,14 +17,13 @@ using QVCommon::LineOffset;
 using QVCommon::QVTool;
 
 void FreshPool() {
-  Pallomir::TaskRunner::Instance()->Destroy();
   rt::ResetAll();
   rt::Prefabs::Register("benchpiece", [](rt::GameObject& root) { root.AddComponent<QVRecycler>(); });
 }
 
-// One frame of a board's worth of views many times over: 10,000 pooled objects handed out and given
-// back, then the frame step that frees them. The pool is warm (every object exists), as in play.
-void BM_PoolGetAndAbandon10000(benchmark::State& state) {
+// One frame of pooled views: N objects handed out and given back, then the frame step that frees them
+// (N = 81, a board's worth, and 10,000). The pool is warm (every object exists), as in play.
+void BM_PoolGetAndAbandon(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   FreshPool();
   QVPool::WarmUpItem("BenchPiece", count);
@@ -37,7 +36,7 @@ void BM_PoolGetAndAbandon10000(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * count);
   rt::ResetAll();
 }
-BENCHMARK(BM_PoolGetAndAbandon10000)->Arg(81)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PoolGetAndAbandon)->ArgName("objects")->Arg(81)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_OutlineMeshFullBoard(benchmark::State& state) {
   std::vector<Point> board;

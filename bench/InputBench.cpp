@@ -70,6 +70,7 @@ void BM_DragAcrossBoardFrame(benchmark::State& state) {
   rt::Camera* cam = BuildBoard();
   rt::Input::InjectTouch(0, rt::TouchPhase::Began, cam->WorldToScreenPoint({-4, 0, 0}));
   rt::Application::Step(1.0 / 60.0);
+  CellTracker::entered = 0;  // counted for this run only (the counter outlives each run)
   int x = 0;
   for (auto _ : state) {
     x = (x + 1) % 9;
@@ -77,7 +78,9 @@ void BM_DragAcrossBoardFrame(benchmark::State& state) {
     rt::FrameHooks::Run(rt::FramePhase::Input);
     rt::PointerEvents::Process();
   }
-  state.counters["enters"] = CellTracker::entered;
+  // One enter per step: a drag frame that delivered none would be a cheaper, wrong measurement.
+  state.counters["entersPerStep"] = static_cast<double>(CellTracker::entered) / static_cast<double>(state.iterations());
+  if (CellTracker::entered != static_cast<int>(state.iterations())) state.SkipWithError("a step delivered no enter");
   rt::ResetAll();
 }
 BENCHMARK(BM_DragAcrossBoardFrame)->Unit(benchmark::kMicrosecond);

@@ -79,10 +79,16 @@ void BM_DecodeAndInitialise1000Levels(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeAndInitialise1000Levels)->Unit(benchmark::kMillisecond);
 
-void BM_SaveLevelRecord(benchmark::State& state) {
+// A won level's record: written into the preference store's memory (its JSON text), and then, as the
+// game does after a win, saved to the store's file (one synced transaction).
+template <bool kToDisk>
+void SaveLevelRecord(benchmark::State& state) {
   std::string tmpl = (std::filesystem::temp_directory_path() / "nib_levelbench_XXXXXX").string();
   std::string dir = mkdtemp(tmpl.data());
-  rt::Prefs::Open(dir);
+  if (!rt::Prefs::Open(dir)) {
+    state.SkipWithError("the store did not open");
+    return;
+  }
   Data::JsonFileSystem::SetFileSystem(std::make_shared<Data::ResourceFileSystem>());
   Data::Level level;
   level.key = "themes.3.levels.17";
@@ -93,10 +99,16 @@ void BM_SaveLevelRecord(benchmark::State& state) {
     record.Score = 15000 + (++score & 1023);
     record.Cleared = true;
     level.SaveContext();
+    if constexpr (kToDisk) rt::Prefs::Save();
   }
   rt::Prefs::Close();
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_SaveLevelRecord)->Unit(benchmark::kMicrosecond);
+
+void BM_EncodeLevelRecordIntoPrefs(benchmark::State& state) { SaveLevelRecord<false>(state); }
+BENCHMARK(BM_EncodeLevelRecordIntoPrefs)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveLevelRecordToDisk(benchmark::State& state) { SaveLevelRecord<true>(state); }
+BENCHMARK(BM_SaveLevelRecordToDisk)->Unit(benchmark::kMicrosecond)->UseRealTime();  // the sync waits, off the CPU
 
 }  // namespace

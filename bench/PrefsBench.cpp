@@ -37,6 +37,6 @@ void BM_PrefsSetAndSaveString(benchmark::State& state) {
   std::error_code ec;
   fs::remove_all(dir, ec);
 }
-BENCHMARK(BM_PrefsSetAndSaveString)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrefsSetAndSaveString)->Unit(benchmark::kMicrosecond)->UseRealTime();  // the sync waits, off the CPU
 
 }  // namespace

@@ -1,22 +1,26 @@
-// The tweening library under load: 10,000 eased position tweens for 600 frames, and 100,000 short
-// tweens started and completed. Heap allocations are counted by replacing the global operator new
-// for this program, so "allocs/frame" shows what a running frame costs the heap.
+// The tweening library under load, each figure beside its baseline in the same run:
+// - float tweens stepped one frame (100, 1,000, 64,000) against a plain loop over arrays that does the
+//   same easing and the same endless back-and-forth in the same frame (BM_FloatLoopBaseline);
+// - 10,000 position tweens stepped one frame, alone and inside whole engine frames;
+// - 100,000 tweens made and completed at once, and the frame that recycles them.
+// One benchmark iteration is one frame (or one round, where the name says so). Heap allocations are
+// counted by replacing the global operator new for this program, so "allocs/frame" shows what a
+// running frame costs the heap.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
 #include "runtime/Application.h"
 #include "runtime/GameObject.h"
+#include "runtime/Reset.h"
 #include "runtime/Transform.h"
 #include "runtime/tween/Tweens.h"
 
-namespace {
+// Shared with the other benchmark files of the program, which count their own allocations with it.
 std::atomic<long long> g_allocations{0};
-}  // namespace
 
 void* operator new(std::size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
@@ -44,10 +48,86 @@ namespace tw = rt::tw;
 
 constexpr float kFrame = 1.f / 60.f;
 
+// The float workload shared by the tweens and the baseline: value i goes from 0 to 1 and back for
+// ever, in 0.5 to 2 s, with the default ease.
+float DurationOf(int i) { return 0.5f + static_cast<float>(i % 7) * 0.25f; }
+
+void Report(benchmark::State& state, long long allocations, int perFrame) {
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["allocs/frame"] = static_cast<double>(allocations) / frames;
+  state.counters["ns/item"] = benchmark::Counter(frames * perFrame, benchmark::Counter::kIsRate |
+                                                                       benchmark::Counter::kInvert);
+}
+
+// One iteration = one frame's tween phase, after the frame that sets the tweens up.
+void TimeTweenPhase(benchmark::State& state, int tweens) {
+  tw::Update(kFrame, kFrame);
+  const long long before = g_allocations.load();
+  for (auto _ : state) {
+    tw::Update(kFrame, kFrame);
+    benchmark::ClobberMemory();
+  }
+  Report(state, g_allocations.load() - before, tweens);
+  state.counters["playing"] = tw::PlayingCount();
+}
+
+// The baseline: what a hand-written loop over arrays costs for the same values, the same ease
+// function and the same endless yoyo.
+void BM_FloatLoopBaseline(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::vector<float> elapsed(n, 0.f), duration(n), start(n, 0.f), change(n, 1.f), value(n, 0.f);
+  std::vector<unsigned char> back(n, 0);
+  for (int i = 0; i < n; ++i) duration[i] = DurationOf(i);
+  for (auto _ : state) {
+    for (int i = 0; i < n; ++i) {
+      float e = elapsed[i] + kFrame;
+      if (e >= duration[i]) {
+        e -= duration[i];
+        back[i] ^= 1;
+      }
+      elapsed[i] = e;
+      float f = e / duration[i];
+      if (back[i]) f = 1.f - f;
+      value[i] = start[i] + change[i] * tw::Evaluate(tw::Ease::OutQuad, f);
+    }
+    benchmark::ClobberMemory();
+  }
+  benchmark::DoNotOptimize(value.data());
+  Report(state, 0, n);
+}
+BENCHMARK(BM_FloatLoopBaseline)->Arg(100)->Arg(1000)->Arg(64000);
+
+// Float tweens on the values of an array, stepped by the frame's tween phase.
+void BM_FloatTweens(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  rt::ResetAll();
+  tw::SetCapacity(n, 0);
+  std::vector<float> value(n, 0.f);
+  for (int i = 0; i < n; ++i)
+    tw::ToFloat(&value[i], 1.f, DurationOf(i))->SetLoops(-1, tw::LoopType::Yoyo);
+  TimeTweenPhase(state, n);
+  rt::ResetAll();
+}
+BENCHMARK(BM_FloatTweens)->Arg(100)->Arg(1000)->Arg(64000);
+
+// The same floats through a getter and a setter: one type-erased call pair per tween per frame.
+void BM_FloatTweensThroughSetter(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  rt::ResetAll();
+  tw::SetCapacity(n, 0);
+  std::vector<float> value(n, 0.f);
+  for (int i = 0; i < n; ++i) {
+    float* v = &value[i];
+    tw::ToFloat([v] { return *v; }, [v](float x) { *v = x; }, 1.f, DurationOf(i))->SetLoops(-1, tw::LoopType::Yoyo);
+  }
+  TimeTweenPhase(state, n);
+  rt::ResetAll();
+}
+BENCHMARK(BM_FloatTweensThroughSetter)->Arg(64000);
+
 // 10,000 objects, each moving back and forth for ever with one of the standard eases.
 std::vector<rt::Transform*> StartMovers(int count) {
-  rt::Application::ResetForTests();
-  tw::ResetForTests();
+  rt::ResetAll();
   tw::SetCapacity(count, 16);
   std::vector<rt::Transform*> movers;
   movers.reserve(count);
@@ -60,96 +140,63 @@ std::vector<rt::Transform*> StartMovers(int count) {
         ->SetLoops(-1, tw::LoopType::Yoyo);
     movers.push_back(tr);
   }
-  tw::Update(kFrame, kFrame);  // set-up happens in the first frame
   return movers;
 }
 
-// The tween phase alone: 600 frames of 10,000 tweens.
-double Millis(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-void BM_Tween10000PositionsFor600Frames(benchmark::State& state) {
+// The tween phase alone: one frame of 10,000 position tweens.
+void BM_Tween10000Positions(benchmark::State& state) {
   auto movers = StartMovers(10000);
-  long long frames = 0, allocations = 0;
-  double ms = 0, worst = 0;
-  for (auto _ : state) {
-    long long before = g_allocations.load();
-    for (int f = 0; f < 600; ++f) {
-      auto t0 = std::chrono::steady_clock::now();
-      tw::Update(kFrame, kFrame);
-      double one = Millis(std::chrono::steady_clock::now() - t0);
-      ms += one;
-      worst = std::max(worst, one);
-    }
-    allocations += g_allocations.load() - before;
-    frames += 600;
-  }
+  TimeTweenPhase(state, 10000);
   benchmark::DoNotOptimize(movers.front()->position());
-  state.counters["ms/frame"] = ms / static_cast<double>(frames);
-  state.counters["worst ms"] = worst;
-  state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
-  state.counters["tweens"] = tw::PlayingCount();
-  tw::ResetForTests();
-  rt::Application::ResetForTests();
+  rt::ResetAll();
 }
-BENCHMARK(BM_Tween10000PositionsFor600Frames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tween10000Positions)->Unit(benchmark::kMicrosecond);
 
-// The same through whole engine frames (the frame loop's own bookkeeping included).
-void BM_Tween10000PositionsWholeFrames(benchmark::State& state) {
+// One whole engine frame with those 10,000 tweens (the frame loop's own bookkeeping included), and
+// beside it what a frame of this engine allocates with no tween at all.
+void BM_Frame10000PositionTweens(benchmark::State& state) {
   auto movers = StartMovers(10000);
   rt::Application::Step(kFrame);
-  long long frames = 0, allocations = 0;
-  double ms = 0;
-  for (auto _ : state) {
-    long long before = g_allocations.load();
-    auto t0 = std::chrono::steady_clock::now();
-    for (int f = 0; f < 600; ++f) rt::Application::Step(kFrame);
-    ms += Millis(std::chrono::steady_clock::now() - t0);
-    allocations += g_allocations.load() - before;
-    frames += 600;
-  }
-  // For comparison: what a frame of this engine allocates on its own, with no tween at all.
-  tw::ResetForTests();
-  rt::Application::ResetForTests();
   long long before = g_allocations.load();
+  for (auto _ : state) rt::Application::Step(kFrame);
+  Report(state, g_allocations.load() - before, 10000);
+  rt::ResetAll();
+  before = g_allocations.load();
   for (int f = 0; f < 600; ++f) rt::Application::Step(kFrame);
-  const double emptyFrame = static_cast<double>(g_allocations.load() - before) / 600.0;
-  state.counters["ms/frame"] = ms / static_cast<double>(frames);
-  state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
-  state.counters["allocs/empty frame"] = emptyFrame;
+  state.counters["allocs/empty frame"] = static_cast<double>(g_allocations.load() - before) / 600.0;
 }
-BENCHMARK(BM_Tween10000PositionsWholeFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame10000PositionTweens)->Unit(benchmark::kMicrosecond);
 
-// 100,000 short tweens started and completed at once (with their completion callbacks), then a
-// frame to recycle them; after the first round the pool serves every one.
-void BM_StartAndComplete100000ShortTweens(benchmark::State& state) {
-  rt::Application::ResetForTests();
-  tw::ResetForTests();
+// One round: 100,000 tweens made and completed before they ever play (a quarter one by one, the rest
+// by the library-wide call, each with its completion callback), then the frame that recycles them.
+// After the first round the pool serves every one.
+void BM_Make100000TweensAndComplete(benchmark::State& state) {
+  rt::ResetAll();
   auto* tr = rt::GameObject::Create("short")->transform();
-  int completed = 0;
+  long long completed = 0;
   auto run = [&] {
     for (int i = 0; i < 100000; ++i) {
       tw::Tween* t = tw::DOMove(tr, {1, 2, 3}, 0.1f)->SetEase(tw::Ease::OutBack)->SetId(i & 15)
                          ->OnComplete([&completed] { ++completed; });
       if (i % 4 == 0) t->Complete();
     }
-    tw::CompleteAll();  // the rest, by the library-wide operation
+    tw::CompleteAll();
     tw::Update(kFrame, kFrame);
   };
   run();  // warm the pool
-  long long allocations = 0, rounds = 0;
+  completed = 0;
+  long long allocations = 0;
   for (auto _ : state) {
     long long before = g_allocations.load();
     run();
     allocations += g_allocations.load() - before;
-    ++rounds;
   }
-  benchmark::DoNotOptimize(completed);
-  state.counters["completions/round"] = static_cast<double>(completed) / static_cast<double>(rounds + 1);
-  state.counters["allocs/round"] = static_cast<double>(allocations) / static_cast<double>(rounds);
+  const double rounds = static_cast<double>(state.iterations());
+  state.counters["completions/round"] = static_cast<double>(completed) / rounds;
+  state.counters["allocs/round"] = static_cast<double>(allocations) / rounds;
   state.counters["pooled tweens"] = tw::GetPoolStats().tweenersMade;
-  tw::ResetForTests();
-  rt::Application::ResetForTests();
+  rt::ResetAll();
 }
-BENCHMARK(BM_StartAndComplete100000ShortTweens)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Make100000TweensAndComplete)->Unit(benchmark::kMillisecond);
 
 }  // namespace

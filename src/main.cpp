@@ -5,9 +5,13 @@
 #include <filesystem>
 #include <thread>
 
+#include "framework/diagnostics/ICrashReporter.h"
+#include "framework/diagnostics/VendorCrashReporter.h"
+#include "framework/platform/Module.h"
 #include "runtime/Application.h"
 #include "runtime/CommandLine.h"
 #include "runtime/Log.h"
+#include "runtime/Prefab.h"
 #include "runtime/Prefs.h"
 #include "runtime/Resources.h"
 #include "runtime/SceneManager.h"
@@ -32,10 +36,9 @@ std::filesystem::path ProgramFolder(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string error;
-  auto parsed = rt::CommandLine::Parse(argc, argv, error);
+  auto parsed = rt::CommandLine::Parse(argc, argv);
   if (!parsed) {
-    std::fprintf(stderr, "nibbleton: %s\n%s", error.c_str(), rt::CommandLine::Usage().c_str());
+    std::fprintf(stderr, "nibbleton: %s\n%s", parsed.error().c_str(), rt::CommandLine::Usage().c_str());
     return 2;
   }
   if (parsed->help) {
@@ -58,6 +61,7 @@ int main(int argc, char** argv) {
   if (!options.headless) {
     int w = options.screenWidth > 0 ? options.screenWidth : 540;
     int h = options.screenHeight > 0 ? options.screenHeight : 960;
+    std::string error;
     windowed = rt::Window::Open("Nibbleton", w, h, error);
     if (!windowed) {
       rt::Log::Warning("No window (" + error + "); running headless.");
@@ -72,6 +76,15 @@ int main(int argc, char** argv) {
   // The window's renderer, or the software renderer that draws headless frames when pixels are asked for.
   rt::Graphics::Init(windowed ? rt::GraphicsBackend::Window : rt::GraphicsBackend::Software);
   if (const char* every = std::getenv("NIB_DRAW_EVERY_FRAME"); every && *every && *every != '0') rt::Graphics::SetDrawEveryFrame(true);
+
+  // The crash reporter and the module object's template belong to the application root; until it exists
+  // the program's start installs both, so a run reports logged exceptions and can make its module object.
+  Pallomir::Diagnostics::VendorCrashReporter::Install();
+  Pallomir::Module::RegisterTemplate();
+  const bool reporting =
+      dynamic_cast<Pallomir::Diagnostics::VendorCrashReporter*>(&Pallomir::Diagnostics::CrashReporter::Get()) != nullptr;
+  rt::Log::Info(std::string("Start : crash reporting ") + (reporting ? "installed" : "missing") + ", module template " +
+                (rt::Prefabs::Exists(Pallomir::Module::ModuleCntx) ? "registered" : "missing"));
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);

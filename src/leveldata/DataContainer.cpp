@@ -30,6 +30,29 @@ std::string Seconds(std::chrono::steady_clock::time_point since) {
 
 void Root::Reload() { instance_ = LoadBinary(); }
 
+std::unique_ptr<::Data::Root> Root::DecodeResource(const std::string& name, const std::uint8_t* data, size_t size) {
+  if (size > ::Data::kMaxLevelFileBytes) {
+    rt::Log::Error("DataContainer.LoadBinary : the resource " + name + " holds " + std::to_string(size) +
+                   " bytes, more than a level resource may");
+    return nullptr;
+  }
+  // The model's reader over the whole stream, with no object to merge into.
+  google::protobuf::io::CodedInputStream reader(data, static_cast<int>(size));
+  auto decoded = ::Data::DataBuilder::Deserialize(::Data::DataBuilder::kRoot, {}, reader);
+  if (!decoded) {
+    rt::Log::Error("DataContainer.LoadBinary : " + name + " : " + decoded.error());
+    return nullptr;
+  }
+  auto root = std::move(decoded).value().Release<::Data::Root>();
+  if (!root) {
+    rt::Log::Error("DataContainer.LoadBinary : " + name + " did not decode to a " + kTypeName);
+    return nullptr;
+  }
+  // Resources may come from outside: every level is made safe for board set-up.
+  ::Data::LevelChecker::CheckAndRepair(*root);
+  return root;
+}
+
 std::unique_ptr<::Data::Root> Root::LoadBinary() {
   if (!::Data::JsonFileSystem::HasVaileFileSystem())
     ::Data::JsonFileSystem::SetFileSystem(std::make_shared<::Data::ResourceFileSystem>());
@@ -42,22 +65,8 @@ std::unique_ptr<::Data::Root> Root::LoadBinary() {
   if (!bytes) {
     // A missing set counts as one that fails to decode.
     rt::Log::Error("DataContainer.LoadBinary : the resource " + name + " is missing");
-  } else if (bytes->size() > ::Data::kMaxLevelFileBytes) {
-    rt::Log::Error("DataContainer.LoadBinary : the resource " + name + " holds " + std::to_string(bytes->size()) +
-                   " bytes, more than a level resource may");
   } else {
-    // The model's reader over the whole stream, with no object to merge into.
-    google::protobuf::io::CodedInputStream reader(bytes->data(), static_cast<int>(bytes->size()));
-    auto decoded = ::Data::DataBuilder::Deserialize(::Data::DataBuilder::kRoot, {}, reader);
-    if (decoded) root = std::move(decoded).value().Release<::Data::Root>();
-    if (!decoded) {
-      rt::Log::Error("DataContainer.LoadBinary : " + name + " : " + decoded.error());
-    } else if (!root) {
-      rt::Log::Error("DataContainer.LoadBinary : " + name + " did not decode to a " + kTypeName);
-    } else {
-      // Resources may come from outside later: every level is made safe for board set-up.
-      ::Data::LevelChecker::CheckAndRepair(*root);
-    }
+    root = DecodeResource(name, bytes->data(), bytes->size());
   }
   rt::Log::Info(std::string(kTypeName) + "." + postfix_ + " Binary Loading done - " + Seconds(start));
   return root;

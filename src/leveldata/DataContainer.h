@@ -1,6 +1,7 @@
 #pragma once
 // Loading of the level tree by data set. Each set is one encoded resource "Data.Root.<set>.bin"; the master
 // set "MASTER" carries every level, a named set replaces master levels theme by theme and index by index.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,9 @@ class Root {
   static const std::string& GetPostfix();
   static void Reload();
   static std::unique_ptr<::Data::Root> LoadBinary();
+  // The bytes of a resource as a checked tree; none, with the reason logged as an error, when they are
+  // refused (too large, malformed, or not a Data.Root). Every problem of a level is logged and repaired.
+  static std::unique_ptr<::Data::Root> DecodeResource(const std::string& name, const std::uint8_t* data, size_t size);
   // Replaces the live tree (the loader after a merge; tests).
   static void SetData(std::unique_ptr<::Data::Root> root);
   static void Clear();  // forget the tree and the postfix

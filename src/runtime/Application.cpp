@@ -13,8 +13,6 @@
 #include "runtime/Log.h"
 #include "runtime/Prefs.h"
 #include "runtime/detail/WorldState.h"
-#include "runtime/Reset.h"
-#include "runtime/tween/Tweens.h"
 
 namespace rt {
 
@@ -235,12 +233,6 @@ void Application::ResetForTests() {
   App() = AppState{};
   App().mainThread = mainThread;
 }
-
-namespace {
-// The tween pool is the world's too. Registered here until the pool's own file does it; a second
-// registration under this name replaces this one.
-const bool kTweenReset = RegisterReset(Layer::Runtime, "Tweens", &tw::ResetForTests);
-}  // namespace
 
 void Application::Pause(bool paused) {
   App().paused = paused;

@@ -35,7 +35,9 @@ std::string CommandLine::Usage() {
          "  --help              show this text\n";
 }
 
-std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv, std::string& error) {
+data::Result<CommandLine> CommandLine::Parse(int argc, const char* const* argv) {
+  using Out = data::Result<CommandLine>;
+  std::string error;
   CommandLine c;
   auto needValue = [&](int& i, const char* opt, std::string& value) {
     if (i + 1 >= argc) {
@@ -53,37 +55,37 @@ std::optional<CommandLine> CommandLine::Parse(int argc, const char* const* argv,
     } else if (a == "--help" || a == "-h") {
       c.help = true;
     } else if (a == "--frames") {
-      if (!needValue(i, "--frames", v)) return std::nullopt;
+      if (!needValue(i, "--frames", v)) return Out::Fail(error);
       if (!ParseInt(v, c.frames) || c.frames < 0) {
         error = "--frames needs a whole number of frames, not '" + v + "'";
-        return std::nullopt;
+        return Out::Fail(error);
       }
     } else if (a == "--resources") {
-      if (!needValue(i, "--resources", c.resources)) return std::nullopt;
+      if (!needValue(i, "--resources", c.resources)) return Out::Fail(error);
     } else if (a == "--data-dir") {
-      if (!needValue(i, "--data-dir", c.dataDir)) return std::nullopt;
+      if (!needValue(i, "--data-dir", c.dataDir)) return Out::Fail(error);
     } else if (a == "--screen") {
-      if (!needValue(i, "--screen", v)) return std::nullopt;
+      if (!needValue(i, "--screen", v)) return Out::Fail(error);
       auto x = v.find('x');
       if (x == std::string::npos || !ParseInt(v.substr(0, x), c.screenWidth) ||
           !ParseInt(v.substr(x + 1), c.screenHeight) || c.screenWidth <= 0 || c.screenHeight <= 0) {
         error = "--screen needs WIDTHxHEIGHT in pixels, not '" + v + "'";
-        return std::nullopt;
+        return Out::Fail(error);
       }
     } else if (a == "--dpi") {
-      if (!needValue(i, "--dpi", v)) return std::nullopt;
+      if (!needValue(i, "--dpi", v)) return Out::Fail(error);
       if (!ParseFloat(v, c.dpi) || !(c.dpi > 0)) {
         error = "--dpi needs a positive number, not '" + v + "'";
-        return std::nullopt;
+        return Out::Fail(error);
       }
     } else if (a == "--screenshot") {
-      if (!needValue(i, "--screenshot", c.screenshot)) return std::nullopt;
+      if (!needValue(i, "--screenshot", c.screenshot)) return Out::Fail(error);
     } else {
       error = "unknown option '" + a + "'";
-      return std::nullopt;
+      return Out::Fail(error);
     }
   }
-  return c;
+  return Out::Ok(std::move(c));
 }
 
 const CommandLine& CommandLine::Current() { return CurrentOptions(); }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/data/Result.h"
+
 namespace rt {
 
 struct CommandLine {
@@ -16,8 +18,8 @@ struct CommandLine {
   float dpi = 0;
   std::string screenshot;
 
-  // Returns the parsed options, or nullopt with `error` set to a one-line message.
-  static std::optional<CommandLine> Parse(int argc, const char* const* argv, std::string& error);
+  // The parsed options, or a one-line message.
+  static data::Result<CommandLine> Parse(int argc, const char* const* argv);
   static std::string Usage();
   // The parsed options of this run (set by the program after parsing).
   static const CommandLine& Current();

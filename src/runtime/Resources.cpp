@@ -83,15 +83,6 @@ std::shared_ptr<TextAsset> Resources::LoadTextAsset(std::string_view name) {
   return asset;
 }
 
-std::optional<nlohmann::json> Resources::ParseJsonAsset(std::string_view name, const std::string& text) {
-  try {
-    return nlohmann::json::parse(text);
-  } catch (const std::exception& e) {
-    ReportBadAsset(name, e.what());
-    return std::nullopt;
-  }
-}
-
 void Resources::ReportBadAsset(std::string_view name, std::string_view why) {
   Log::Error("Resources.LoadSettings : '" + std::string(name) + "' is not readable: " + std::string(why));
 }

@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/data/Json.h"
+
 namespace rt {
 
 struct TextAsset {
@@ -42,13 +44,11 @@ class Resources {
     auto text = LoadText(name);
     auto result = std::make_shared<T>();
     if (!text) return result;
-    auto parsed = ParseJsonAsset(name, *text);
-    if (!parsed) return result;
-    try {
-      *result = T::FromJson(*parsed);
-    } catch (const std::exception& e) {
-      ReportBadAsset(name, e.what());
-    }
+    auto parsed = data::ReadJson<T>(*text, [](const nlohmann::json& j) { return T::FromJson(j); });
+    if (parsed)
+      *result = std::move(parsed).value();
+    else
+      ReportBadAsset(name, parsed.error());
     return result;
   }
 
@@ -67,7 +67,6 @@ class Resources {
   static void UnloadUnused();
 
  private:
-  static std::optional<nlohmann::json> ParseJsonAsset(std::string_view name, const std::string& text);
   static void ReportBadAsset(std::string_view name, std::string_view why);
   using ErasedLoader = std::function<std::shared_ptr<void>(std::string_view)>;
   static std::unordered_map<std::type_index, ErasedLoader>& Loaders();

@@ -3,7 +3,7 @@
 #include "PlatformFixture.h"
 #include "framework/platform/Alarm.h"
 #include "framework/platform/TaffolinAlarm.h"
-#include "runtime/android/RecordingJavaHost.h"
+#include "runtime/testing/RecordingJavaHost.h"
 
 using namespace Pallomir;
 using rt::android::JavaValue;

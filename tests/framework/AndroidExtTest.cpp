@@ -4,7 +4,7 @@
 
 #include "PlatformFixture.h"
 #include "framework/platform/AndroidExt.h"
-#include "runtime/android/RecordingJavaHost.h"
+#include "runtime/testing/RecordingJavaHost.h"
 
 using namespace Pallomir;
 using Native::AndroidExt;
@@ -73,6 +73,36 @@ TEST_F(AndroidExtTest, OneAlertAtATimeAnsweredOnTheMainThread) {
   Frame();
   EXPECT_EQ(answers, (std::vector<bool>{true, false, false}));
   EXPECT_EQ(java->CallsTo("showAlert").size(), 3u);
+}
+
+// A request the host refuses is answered neutrally on the main thread and blocks nothing after it; what was
+// lost is logged.
+TEST_F(AndroidExtTest, ARefusedRequestIsAnsweredNeutrallyAndBlocksNothing) {
+  java->Throws(kPlugin, "showAlert", "java.lang.IllegalStateException: no window");
+  java->Throws(kPlugin, "grantPermission", "java.lang.SecurityException: denied");
+  java->Throws(kPlugin, "showShare", "java.lang.RuntimeException: no sheet");
+  java->Throws(kPlugin, "takePhoto", "java.lang.RuntimeException: no camera");
+  std::vector<std::string> answers;
+  rt::LogCapture log;
+  ext->ShowAlert("Gift", "Coins x 5", "OK", [&](bool b) { answers.push_back(b ? "alert yes" : "alert no"); });
+  ext->GrantPermission("android.permission.CAMERA", [&](int g) { answers.push_back("permission " + std::to_string(g)); });
+  ext->ShowShare("t", "m", [&](bool cancelled) { answers.push_back(cancelled ? "share cancelled" : "share done"); });
+  ext->TakePhoto(4, 4, "p", [&](const std::string&) { answers.push_back("photo"); });
+  EXPECT_TRUE(answers.empty());
+  Frame();
+  EXPECT_EQ(answers, (std::vector<std::string>{"alert no", "permission 0", "share cancelled"}));
+  EXPECT_TRUE(log.Contains("AndroidExt.ShowAlert : the alert \"Gift\" was not shown; it is answered as not pressed"));
+  EXPECT_TRUE(log.Contains("AndroidExt.GrantPermission : android.permission.CAMERA was not asked for"));
+  EXPECT_TRUE(log.Contains("AndroidExt.ShowShare : the share sheet was not opened"));
+  EXPECT_TRUE(log.Contains("AndroidExt.TakePhoto : the camera was not opened; no photo will come"));
+
+  // The next alert is shown, not refused as a second one.
+  java->Returns(kPlugin, "showAlert", JavaValue());
+  ext->ShowAlert("Later", "m", "OK", [&](bool b) { answers.push_back(b ? "later yes" : "later no"); });
+  EXPECT_EQ(log.Count("alertCallBack is not null!! 2nd call is ignored.."), 0);
+  Listener()->Invoke("alertButtonClicked", {JavaValue("OK")});
+  Frame();
+  EXPECT_EQ(answers.back(), "later yes");
 }
 
 TEST_F(AndroidExtTest, ShareClosedPassesTheCancelledFlag) {

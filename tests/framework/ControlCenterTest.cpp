@@ -109,6 +109,18 @@ TEST_F(ControlCenterTest, RequestCarriesTheParametersInOrderUnderTheCipher) {
   EXPECT_EQ(queries[1], queries[0]);
 }
 
+TEST_F(ControlCenterTest, AReplyWhosePlainTextStartsWithAByteOrderMarkIsRead) {
+  // The mark comes off after the padding: taking it first left a text one character short of whole
+  // blocks, and the reply was refused.
+  reply = "\xEF\xBB\xBF" + Reply(1280, Gift("m1", "coin", "5"));
+  Request();
+  EXPECT_EQ(Profile::UserLv(), 1280);
+  EXPECT_EQ(host->alerts.size(), 1u);
+  auto plain = Encryptor::Decrypt(Encryptor::Encrypt(reply, kKey, kKey), kKey, kKey);
+  ASSERT_TRUE(plain) << plain.error();
+  EXPECT_EQ(*plain, reply.substr(3));
+}
+
 TEST_F(ControlCenterTest, PlatformCodeFollowsTheStore) {
   struct Row {
     PlatformContext::StoreType store;

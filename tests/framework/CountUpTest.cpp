@@ -3,10 +3,12 @@
 #include "FrameworkFixture.h"
 #include "framework/util/QVTool.h"
 #include "framework/util/SpriteTextMeshEx.h"
+#include "framework/util/TextMeshEx.h"
 #include "runtime/GameObject.h"
 #include "runtime/Resources.h"
 #include "runtime/draw/Camera.h"
 #include "runtime/draw/Screen.h"
+#include "runtime/draw/TextRenderer.h"
 #include "runtime/tk/Camera.h"
 #include "runtime/tk/TextMesh.h"
 #include "runtime/tween/Tweens.h"
@@ -76,6 +78,31 @@ TEST_F(CountUpTest, ADestroyedLabelEndsItsCountUpQuietly) {
   rt::LogCapture log;
   Frames(12, 0.1);
   EXPECT_TRUE(log.Lines().empty());
+}
+
+// The same count-up on the engine's own text component.
+TEST_F(CountUpTest, TheEnginesTextCountsUpAndASecondCountUpGoesOnFromWhereTheFirstStood) {
+  auto* text = rt::GameObject::Create("ScoreLabel")->AddComponent<rt::TextRenderer>();
+  text->text = "1,250";
+  Pallomir::TextMeshEx::IncreaseNumberWithAnimation(text, 1500, 0.5f);
+  EXPECT_EQ(text->text, "1,250");  // nothing written before the first update
+  Frames(8, 0.1);
+  EXPECT_EQ(text->text, "1,500");
+
+  Pallomir::TextMeshEx::IncreaseNumberWithAnimation(text, 3500, 1.f);
+  Frames(5, 0.1);
+  int shown = Pallomir::TextMeshEx::TrimToNumber(text);
+  ASSERT_GT(shown, 1500);
+  ASSERT_LT(shown, 3500);
+  Pallomir::TextMeshEx::IncreaseNumberWithAnimation(text, 4000, 1.f, [](const std::string& t) { return t + " pts"; });
+  EXPECT_EQ(Pallomir::TextMeshEx::TrimToNumber(text), shown) << "the first stops where it stood";
+  Frames(12, 0.1);
+  EXPECT_EQ(text->text, "4,000 pts");
+  EXPECT_EQ(rt::tw::ActiveCount(), 0);
+
+  rt::LogCapture log;
+  Pallomir::TextMeshEx::IncreaseNumberWithAnimation(nullptr, 1, 1.f);
+  EXPECT_EQ(log.Count(rt::LogType::Error, "TextMeshEx.IncreaseNumberWithAnimation : no text mesh"), 1);
 }
 
 TEST_F(CountUpTest, PixelsToWorldFollowTheToolkitCameraWhenThereIsOne) {

@@ -1,5 +1,6 @@
 #include "PlatformFixture.h"
-#include "runtime/android/RecordingJavaHost.h"
+#include "framework/platform/DisplayMetricsAndroid.h"
+#include "runtime/testing/RecordingJavaHost.h"
 #include "runtime/draw/Screen.h"
 
 using namespace Pallomir;
@@ -123,6 +124,31 @@ TEST_F(NativeInterfaceTest, TabletIsADiagonalOfSixInches) {
     EXPECT_EQ(NativeInterface::IsTablet(), r.tablet) << r.width;
     EXPECT_EQ(NativeInterface::GetScreenDPI(), r.dpi);
   }
+}
+
+TEST_F(NativeInterfaceTest, DisplayMetricsAndroidReadsTheMetricsOnce) {
+  EXPECT_EQ(Pallomir::DisplayMetricsAndroid::WidthPixels(), 0) << "no host: nothing to read";
+  rt::ResetAll();
+  NativeInterface::SetExt(host);
+  auto java = rt::android::RecordingJavaHost::Create();
+  rt::android::ScopedJavaHost scoped(java);
+  const std::string dm = "android.util.DisplayMetrics";
+  java->Returns(dm, "density", JavaValue(2.625f));
+  java->Returns(dm, "densityDpi", JavaValue(420));
+  java->Returns(dm, "heightPixels", JavaValue(2220));
+  java->Returns(dm, "widthPixels", JavaValue(1080));
+  java->Returns(dm, "scaledDensity", JavaValue(2.8f));
+  java->Returns(dm, "xdpi", JavaValue(403.4f));
+  java->Returns(dm, "ydpi", JavaValue(409.9f));
+  EXPECT_EQ(Pallomir::DisplayMetricsAndroid::Density(), 2.625f);
+  EXPECT_EQ(Pallomir::DisplayMetricsAndroid::DensityDPI(), 420);
+  EXPECT_EQ(Pallomir::DisplayMetricsAndroid::HeightPixels(), 2220);
+  EXPECT_EQ(Pallomir::DisplayMetricsAndroid::WidthPixels(), 1080);
+  EXPECT_EQ(Pallomir::DisplayMetricsAndroid::ScaledDensity(), 2.8f);
+  EXPECT_EQ(Pallomir::DisplayMetricsAndroid::XDPI(), 403.4f);
+  EXPECT_EQ(Pallomir::DisplayMetricsAndroid::YDPI(), 409.9f);
+  java->Returns(dm, "widthPixels", JavaValue(2000));
+  EXPECT_EQ(Pallomir::DisplayMetricsAndroid::WidthPixels(), 1080) << "read once, on first use";
 }
 
 TEST_F(NativeInterfaceTest, ScreenDPIIsReadAgainWhileZero) {

@@ -4,10 +4,13 @@
 
 #include "PlatformFixture.h"
 #include "framework/platform/SceneGraph.h"
+#include "framework/util/MSRandom.h"
 #include "runtime/Prefab.h"
 #include "runtime/Resources.h"
-#include "runtime/android/RecordingJavaHost.h"
+#include "runtime/testing/RecordingJavaHost.h"
 #include "runtime/input/Input.h"
+#include "runtime/testing/Fakes.h"
+#include "runtime/vendor/ServiceThread.h"
 
 using namespace Pallomir;
 namespace fs = std::filesystem;
@@ -242,6 +245,18 @@ TEST_F(PlatformTest, PauseAndResumeWithAndWithoutARecoverPoint) {
   EXPECT_TRUE(outsider->received.empty());  // only the module object's own hierarchy hears the pause
 }
 
+TEST_F(PlatformTest, AnEmptyRecoverPointIsIgnoredSoThePauseStaysOrdinary) {
+  PlatformContext* pc = MakeContext();
+  auto* recorder = pc->gameObject()->AddComponent<MessageRecorder>();
+  rt::LogCapture log;
+  Platform::SetRecoverPoint("");
+  EXPECT_FALSE(pc->recoverPoint.has_value());
+  EXPECT_EQ(log.Count(rt::LogType::Warning, "Platform.SetRecoverPoint : an empty name"), 1);
+  rt::Application::Pause(true);
+  rt::Application::Pause(false);
+  EXPECT_EQ(recorder->received, (std::vector<std::string>{"OnGamePause true", "OnGamePause false"}));
+}
+
 TEST_F(PlatformTest, ResumeRestartsTheSessionClock) {
   MakeContext();
   Profile::Init();
@@ -293,6 +308,38 @@ TEST_F(PlatformTest, PushTokenIsCutIntoPiecesAndNeverLoggedInTheClear) {
   MainThreadKeeper::Instance()->Initialize();
   Frame();
   EXPECT_EQ(Platform::FirebaseDeviceToken(), "from-thread-token");
+}
+
+// The whole road of a push token: the messaging client delivers it on its own thread, the platform takes
+// it on the main thread, logs it, gives it to the tracker through the desktop analytics client and to the
+// attribution and support-desk clients. No part of the token may reach the log.
+TEST_F(PlatformTest, APushTokenFromTheMessagingThreadNeverReachesTheLog) {
+  rt::vendor::Services::ResetToDesktop();
+  auto messaging = std::make_shared<rt::vendor::FakeMessaging>();
+  rt::vendor::Services::Install(messaging);
+  MainThreadKeeper::Instance()->Initialize();
+  std::string token = "fcm:";
+  MSRandom random(20260504);
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  while (token.size() < 163) token += alphabet[static_cast<size_t>(random.Next(0, static_cast<int>(alphabet.size())))];
+
+  rt::LogCapture log;
+  Platform::Init();  // the readiness check (on the vendor's thread) subscribes to the token event
+  rt::vendor::ServiceThread::Drain();
+  ASSERT_FALSE(messaging->TokenReceived.empty());
+  Diagnostics::Debugger::SetEnableLocalLog(true);  // the start applied the stored user level
+  messaging->DeliverToken(token);
+  rt::vendor::ServiceThread::Drain();
+  Frame();
+  ASSERT_EQ(Platform::FirebaseDeviceToken(), token);
+
+  std::string all;
+  for (const auto& line : log.Lines()) all += line.text + "\n";
+  EXPECT_NE(all.find("devicetoken:"), std::string::npos) << "the token's arrival is logged";
+  EXPECT_NE(all.find("LogEvent devicetoken v1:***(64 chars) v2:***(64 chars) v3:***(35 chars)"), std::string::npos)
+      << all;
+  for (size_t i = 0; i + 6 <= token.size(); ++i)
+    ASSERT_EQ(all.find(token.substr(i, 6)), std::string::npos) << "a piece of the token at " << i << ":\n" << all;
 }
 
 TEST_F(PlatformTest, SceneGraphResource) {

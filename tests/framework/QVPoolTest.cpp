@@ -11,6 +11,7 @@
 #include "runtime/GameObject.h"
 #include "runtime/Prefab.h"
 #include "runtime/Resources.h"
+#include "support/TempDir.h"
 
 using rt::GameObject;
 using rt::LogType;
@@ -51,14 +52,10 @@ class QVPoolTest : public FrameworkTest {
     FrameworkTest::SetUp();
     UseCountry("KR");
     RegisterTemplates();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "nib_pool_XXXXXX").string();
-    dir_ = mkdtemp(tmpl.data());
     rt::Resources::SetRoot(dir_);
   }
   void TearDown() override {
     rt::Resources::SetRoot(NIB_RESOURCE_DIR);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
     FrameworkTest::TearDown();
   }
   void WriteSettings(const std::string& json) {
@@ -66,7 +63,8 @@ class QVPoolTest : public FrameworkTest {
     rt::Resources::UnloadUnused();
   }
 
-  std::string dir_;
+  nib::test::TempDir temp_{"nib_pool"};
+  std::string dir_ = temp_.Path();
 };
 
 TEST_F(QVPoolTest, NamesAreComparedWithoutCase) {

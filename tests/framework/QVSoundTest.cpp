@@ -14,6 +14,7 @@
 #include "runtime/audio/AudioListener.h"
 #include "runtime/audio/AudioSource.h"
 #include "runtime/tween/Tweens.h"
+#include "support/TempDir.h"
 
 using rt::LogType;
 
@@ -201,9 +202,8 @@ TEST_F(QVSoundTest, UnknownClipsAndOtherMusicAreNeutral) {
 }
 
 TEST_F(QVSoundTest, MissingSettingsGiveAnEmptyRegistry) {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "nib_sound_XXXXXX").string();
-  std::string dir = mkdtemp(tmpl.data());
-  rt::Resources::SetRoot(dir);
+  nib::test::TempDir dir("nib_sound");
+  rt::Resources::SetRoot(dir.Path());
   rt::LogCapture log;
   QVSoundHelper::Play("coin");
   QVSoundHelper::PlayBGM("play_bgm", 0, true, true);
@@ -211,7 +211,6 @@ TEST_F(QVSoundTest, MissingSettingsGiveAnEmptyRegistry) {
   EXPECT_EQ(rt::Audio::VoiceCount(), 0);
   EXPECT_EQ(QVSound::soundParent(), nullptr);
   EXPECT_EQ(log.Count(LogType::Exception, "Can't_found_audio_clip_-_coin"), 1);
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(QVSoundTest, ShippedSettingsListEveryClipTheGameNames) {

@@ -5,8 +5,11 @@
 #include "FrameworkFixture.h"
 #include "framework/util/QVTool.h"
 #include "runtime/GameObject.h"
-#include "runtime/android/RecordingJavaHost.h"
+#include "runtime/testing/RecordingJavaHost.h"
 #include "runtime/draw/Camera.h"
+#include "runtime/draw/GUI.h"
+#include "runtime/draw/GUITexture.h"
+#include "runtime/draw/Texture.h"
 #include "runtime/draw/Screen.h"
 #include "runtime/ui/Canvas.h"
 
@@ -161,6 +164,33 @@ TEST_F(QVToolTest, OnAndroidTheDensityIsTheDisplaysVerticalOneReadOnce) {
   EXPECT_EQ(QVTool::GetScreenDPI(), 320.f);
   EXPECT_EQ(host->CallsTo("getMetrics").size(), 1u);  // filled once, kept for the run
   EXPECT_EQ(host->CallsTo("<init>").size(), 1u);
+}
+
+TEST_F(QVToolTest, GUITextureKeepsTheTexturesAspectAtTheLowerLeftCorner) {
+  rt::Screen::SetSize(640, 960);
+  auto texture = QVCommon::QVTool::CreateDummyTexture(200, 100, rt::Color::white());
+  rt::GUITexture* gui = QVCommon::QVTool::MakeGUITexture(texture, 0.25f);
+  ASSERT_NE(gui, nullptr);
+  EXPECT_EQ(gui->texture.get(), static_cast<rt::Texture*>(texture.get()));
+  EXPECT_EQ(gui->gameObject()->name(), "Engine.GUITexture");
+  const rt::Vector3 scale = gui->transform()->localScale();
+  EXPECT_FLOAT_EQ(scale.x, 0.75f);  // (960 / 640) × (200 / 100) × 0.25
+  EXPECT_FLOAT_EQ(scale.y, 0.25f);
+  EXPECT_FLOAT_EQ(gui->transform()->position().x, 0.375f);
+  EXPECT_FLOAT_EQ(gui->transform()->position().y, 0.125f);
+  // A quarter of the screen's height, twice as wide as high, in the lower-left corner.
+  const rt::Rect r = gui->ScreenRect();
+  EXPECT_FLOAT_EQ(r.x, 0.f);
+  EXPECT_FLOAT_EQ(r.y, 720.f);
+  EXPECT_FLOAT_EQ(r.width, 480.f);
+  EXPECT_FLOAT_EQ(r.height, 240.f);
+  const int before = rt::GUI::pendingCount();
+  gui->OnGUI();
+  EXPECT_EQ(rt::GUI::pendingCount(), before + 1);
+
+  rt::LogCapture log;
+  EXPECT_EQ(QVCommon::QVTool::MakeGUITexture(nullptr, 0.5f), nullptr);
+  EXPECT_TRUE(log.Contains("QVTool.MakeGUITexture : no texture"));
 }
 
 TEST_F(QVToolTest, PackedColoursRoundTrip) {

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
 
 #include "FrameworkFixture.h"
-#include "framework/platform/EngineExtension.h"
+#include "framework/util/EngineExtension.h"
 #include "framework/util/ObjectExt.h"
 #include "framework/util/PreferenceSerializer.h"
 #include "framework/util/StringExt.h"
@@ -114,6 +115,43 @@ TEST_F(SerializerTest, UnmarkedClassesNeedTheMemberWiseFallback) {
   EXPECT_TRUE(Selector::IsNullableType<std::optional<int>>());
   EXPECT_EQ(s.GetSurrogate<Unmarked>(), &s);
   EXPECT_EQ(s.GetSurrogate<int>(), nullptr);
+}
+
+// The fallback itself: every field by name (properties are not state), read back by name.
+TEST_F(SerializerTest, TheFallbackWritesAndReadsFieldsByName) {
+  using Selector = CloningExtension::NonSerialiazableTypeSurrogateSelector;
+  using Pallomir::Serialization::Info;
+  Selector s;
+  Record r;
+  r.coins = 12;
+  r.name = "n";
+  r.inner.extra = 5;
+  Info info;
+  bool ok = true;
+  s.GetObjectData(r, info, &ok);
+  EXPECT_TRUE(ok);
+  std::vector<std::string> names;
+  for (const auto& [name, value] : info) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"coins", "ratio", "seen", "name", "inner"}));
+
+  // Read back in another order: by name, the nullable field through the type it wraps.
+  std::reverse(info.begin(), info.end());
+  Record back;
+  EXPECT_EQ(&s.SetObjectData(back, info, &ok), &back);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(back.coins, 12);
+  EXPECT_EQ(back.name, "n");
+  EXPECT_EQ(back.inner.extra, 5);
+
+  // A missing name or a value of another type leaves that field and says so.
+  Info partial = {{"coins", {std::string("many")}}, {"name", {std::string("kept")}}};
+  Record other;
+  other.coins = 3;
+  ok = true;
+  s.SetObjectData(other, partial, &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(other.coins, 3);
+  EXPECT_EQ(other.name, "kept");
 }
 
 TEST_F(SerializerTest, BooleansInTheStoreAreExactlyOne) {

@@ -1,7 +1,7 @@
 #include "PlatformFixture.h"
 #include "framework/platform/Share.h"
 #include "framework/platform/SharedData.h"
-#include "runtime/android/RecordingJavaHost.h"
+#include "runtime/testing/RecordingJavaHost.h"
 
 class ShareTest : public PlatformTest {
  protected:

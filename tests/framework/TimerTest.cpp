@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "FrameworkFixture.h"
-#include "framework/tasks/IncrementalUpdate.h"
+#include "framework/platform/IncrementalUpdate.h"
 #include "framework/tasks/StopwatchManager.h"
 #include "framework/tasks/TimerManager.h"
 

@@ -1,6 +1,6 @@
 #include "FrameworkFixture.h"
 #include "framework/diagnostics/VendorCrashReporter.h"
-#include "runtime/vendor/Fakes.h"
+#include "runtime/testing/Fakes.h"
 #include "runtime/vendor/Services.h"
 
 namespace {

@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "runtime/GameObject.h"
 #include "runtime/Prefab.h"
 #include "runtime/Resources.h"
+#include "runtime/data/Encoding.h"
 
 #include <nlohmann/json.hpp>
 
@@ -80,6 +83,16 @@ class WalletTest : public FrameworkTest {
   std::vector<Report> reports;
   int loadingDone = 0;
 };
+
+TEST_F(WalletTest, StoreTypeIsThePlatformSetting) {
+  TollvaneContext* ctx = MakeCatalogue();
+  rt::LogCapture log;
+  EXPECT_EQ(ctx->storeType(), PlatformContext::StoreType::GoogleStore);
+  EXPECT_TRUE(log.Contains("TollvaneContext.storeType : no PlatformContext is registered"));
+  auto* platform = ctx->gameObject()->AddComponent<PlatformContext>();  // registers itself as it wakes
+  platform->storeType = PlatformContext::StoreType::AmazonStore;
+  EXPECT_EQ(ctx->storeType(), PlatformContext::StoreType::AmazonStore);
+}
 
 TEST_F(WalletTest, FirstRunStartsAtTheCatalogueCounts) {
   rt::LogCapture log;
@@ -211,6 +224,26 @@ TEST_F(WalletTest, ADamagedRecordIsKeptAsideNeverOverwrittenWithLess) {
   }
 }
 
+// One flipped byte on disk: the record is not UTF-8, so no JSON text can hold it. Saving must not stop the
+// program, and the bytes are kept aside exactly.
+TEST_F(WalletTest, ARecordThatIsNotUtf8IsKeptAsideAsBytesAndSavingGoesOn) {
+  for (std::string record : {std::string("\x80"), std::string("[\"coin\", 50, \"b\xFFmb\", 2]")}) {
+    SCOPED_TRACE(record.size());
+    Wallet::Reset();
+    rt::Prefs::DeleteAll();
+    rt::Prefs::SetString("wallet_inventory", record);
+    MakeCatalogue();
+    EXPECT_TRUE(Wallet::Save());
+    rt::Application::Pause(true);  // every later save goes on too
+    rt::Application::Pause(false);
+    EXPECT_TRUE(Wallet::Save());
+    auto kept = nlohmann::json::parse(rt::Prefs::GetString("wallet_inventory.unread"));
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(*rt::data::Base64Decode(kept[0]["base64"].get<std::string>()), record);
+    EXPECT_EQ(rt::Prefs::GetString("wallet_inventory"), R"(["coin", 300, "bomb", 0, "unlimited", 2147483647])");
+  }
+}
+
 TEST_F(WalletTest, EveryRecordThatCouldNotBeTakenWholeIsKept) {
   rt::Prefs::SetString("wallet_inventory", "garbage one");
   MakeCatalogue();
@@ -276,6 +309,35 @@ TEST_F(WalletTest, CatalogueAssetListsTheGamesItems) {
   for (const char* id : {"coin", "score", "bomb", "move", "hammer", "magicwand", "honeybrush", "adfree"})
     EXPECT_NE(ctxHolder.GetInventoryItemByID(id), nullptr) << id;
   EXPECT_NE(ctxHolder.GetShopItemByPriceID("com.nibbleton.adfree"), nullptr);
+}
+
+// Counts the catalogue cannot hold in 32 bits are refused, never converted into the infinite count.
+TEST_F(WalletTest, CatalogueCountsOutsideThirtyTwoBitsAreRefused) {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "nib_catalogue_XXXXXX").string();
+  std::string dir = mkdtemp(tmpl.data());
+  std::ofstream(dir + "/Odd.json") << R"({"inventoryItems": [
+      {"id": "huge", "count": 1e20}, {"id": "wide", "count": 3000000000}, {"id": "low", "count": -1e12},
+      {"id": "word", "count": "lots"}, {"id": "part", "count": 12.6}, {"id": "endless", "count": -1}],
+    "shopItems": [{"id": "pack", "rewards": [{"itemId": "huge", "count": 1e30}, {"itemId": "part", "count": 5}]}]})";
+  const std::string resourceRoot = rt::Resources::Root();
+  rt::Resources::SetRoot(dir);
+  TollvaneContext ctxHolder;
+  rt::LogCapture log;
+  ctxHolder.LoadCatalogue("Odd");
+  rt::Resources::SetRoot(resourceRoot);
+  std::filesystem::remove_all(dir);
+  for (const char* id : {"huge", "wide", "low", "word"}) {
+    ASSERT_NE(ctxHolder.GetInventoryItemByID(id), nullptr) << id;
+    EXPECT_EQ(ctxHolder.GetInventoryItemByID(id)->count, 0) << id;
+  }
+  EXPECT_EQ(ctxHolder.GetInventoryItemByID("part")->count, 13);
+  EXPECT_EQ(ctxHolder.GetInventoryItemByID("endless")->count, -1) << "a negative count is the infinite count";
+  const auto* pack = ctxHolder.GetShopItemByID("pack");
+  ASSERT_NE(pack, nullptr);
+  EXPECT_EQ(pack->rewards[0].count, 0);
+  EXPECT_FALSE(pack->rewards[0].IsInfinite());
+  EXPECT_EQ(pack->rewards[1].count, 5);
+  EXPECT_EQ(log.Count(rt::LogType::Error, "not a whole number of 32 bits"), 5);
 }
 
 }  // namespace

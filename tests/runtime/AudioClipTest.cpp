@@ -1,9 +1,10 @@
-// Reading RIFF/WAVE files: the PCM forms we accept, and clear refusals for everything else.
+// Reading RIFF/WAVE files (through SDL): the PCM forms we accept, and clear refusals for everything else.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "runtime/audio/AudioClip.h"
+#include "support/Mutate.h"
 
 namespace {
 
@@ -32,7 +33,9 @@ Bytes Extensible(int frames) {
   Bytes ext(24, 0);
   Set16(ext, 0, 22);      // extension size
   Set16(ext, 2, 16);      // valid bits
-  Set16(ext, 8, 1);       // sub-format: PCM
+  // Sub-format: the PCM GUID, 00000001-0000-0010-8000-00aa00389b71.
+  const std::uint8_t pcm[16] = {1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+  std::memcpy(ext.data() + 8, pcm, sizeof pcm);
   b.insert(b.begin() + 36, ext.begin(), ext.end());
   Set32(b, 16, 40);
   Set16(b, 20, 0xFFFE);
@@ -60,9 +63,9 @@ TEST(AudioClipWav, AcceptedForms) {
       {"no samples", Wav(0, 1, 8000, 16), 1, 8000, 16, 0},
   };
   for (const auto& c : cases) {
-    std::string error;
-    auto clip = rt::AudioClip::FromWav("clip", c.bytes, error);
-    ASSERT_TRUE(clip) << c.what << ": " << error;
+    auto read = rt::AudioClip::FromWav("clip", c.bytes);
+    ASSERT_TRUE(read) << c.what << ": " << read.error();
+    const auto& clip = read.value();
     EXPECT_EQ(clip->channels(), c.channels) << c.what;
     EXPECT_EQ(clip->frequency(), c.rate) << c.what;
     EXPECT_EQ(clip->bitsPerSample(), c.bits) << c.what;
@@ -95,6 +98,10 @@ TEST(AudioClipWav, RefusedForms) {
   noData.resize(36);
   Bytes shortFormat = Wav(10, 1, 8000, 16);
   Set32(shortFormat, 16, 8);
+  // Channels × bits past what an int holds (found by fuzzing: UBSan reported the product).
+  Bytes hugeFrame = Wav(10, 1, 8000, 16);
+  Set16(hugeFrame, 22, 41729);
+  Set16(hugeFrame, 34, 65535);
   const Case cases[] = {
       {"empty", {}, "not a RIFF/WAVE"},
       {"not WAVE", notWave, "not a RIFF/WAVE"},
@@ -103,23 +110,51 @@ TEST(AudioClipWav, RefusedForms) {
       {"six channels", surround, "channels"},
       {"block size", badAlign, "block size"},
       {"zero rate", zeroRate, "sample rate"},
-      {"no data chunk", noData, "no data chunk"},
+      {"no data chunk", noData, "Missing data chunk"},  // SDL's words
       {"short format chunk", shortFormat, "short format chunk"},
+      {"huge frame", hugeFrame, "channels"},  // SDL's words
   };
   for (const auto& c : cases) {
-    std::string error;
-    EXPECT_EQ(rt::AudioClip::FromWav("clip", c.bytes, error), nullptr) << c.what;
-    EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+    auto read = rt::AudioClip::FromWav("clip", c.bytes);
+    ASSERT_FALSE(read) << c.what;
+    EXPECT_NE(read.error().find(c.error), std::string::npos) << c.what << ": " << read.error();
   }
+}
+
+TEST(AudioClipWav, SeededMutationsAreReadWholeOrRefusedWithAReason) {
+  // Every form the reader takes, damaged a few thousand ways: no crash, no clip whose samples run past
+  // its bytes, every refusal with a reason (the loader logs it as it is).
+  const Bytes forms[] = {Wav(300, 1, 8000, 8), Wav(200, 2, 22050, 16), WithListChunk(Wav(50, 1, 8000, 16)),
+                         Extensible(40)};
+  nib::test::Mutator mutate(31);
+  int read = 0, refused = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const Bytes& form = forms[i % 4];
+    std::string damaged = mutate.Mutate(std::string(form.begin(), form.end()));
+    Bytes bytes(damaged.begin(), damaged.end());
+    auto clip = rt::AudioClip::FromWav("m", bytes);
+    if (!clip) {
+      ++refused;
+      EXPECT_FALSE(clip.error().empty()) << "case " << i;
+      continue;
+    }
+    ++read;
+    const auto& c = *clip.value();
+    EXPECT_TRUE(c.channels() == 1 || c.channels() == 2) << "case " << i;
+    EXPECT_TRUE(c.bitsPerSample() == 8 || c.bitsPerSample() == 16) << "case " << i;
+    EXPECT_EQ(c.pcm().size(), static_cast<size_t>(c.samples()) * c.channels() * c.bitsPerSample() / 8) << "case " << i;
+  }
+  EXPECT_GT(read, 0);
+  EXPECT_GT(refused, 0);
 }
 
 TEST(AudioClipWav, EncodeRoundTrips) {
   Bytes pcm = {1, 2, 3, 4, 5, 6, 7};  // odd: 7 8-bit mono samples, padded on disk
   auto wav = rt::AudioClip::EncodeWav(pcm, 1, 11025, 8);
   EXPECT_EQ(wav.size(), 44u + 8u);
-  std::string error;
-  auto clip = rt::AudioClip::FromWav("x", wav, error);
-  ASSERT_TRUE(clip) << error;
+  auto read = rt::AudioClip::FromWav("x", wav);
+  ASSERT_TRUE(read) << read.error();
+  const auto& clip = read.value();
   EXPECT_EQ(Bytes(clip->pcm().begin(), clip->pcm().end()), pcm);
   EXPECT_EQ(clip->EncodeWav(), wav);
 }

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "runtime/android/Java.h"
-#include "runtime/android/RecordingJavaHost.h"
+#include "runtime/testing/RecordingJavaHost.h"
 
 namespace {
 

@@ -16,20 +16,17 @@
 #include <thread>
 #include <vector>
 
+#include "support/Files.h"
 #include "runtime/Log.h"
 #include "runtime/Prefs.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using rt::Prefs;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using nib::test::ReadFile;
 
 void WriteFile(const fs::path& p, const std::string& bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -64,18 +61,8 @@ void RunSql(const fs::path& file, const std::string& sql) {
 
 class PrefsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Prefs::Close();
-    std::string tmpl = (fs::temp_directory_path() / "nib_prefs_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    file_ = dir_ / "prefs.sqlite";
-  }
-  void TearDown() override {
-    Prefs::Close();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void SetUp() override { Prefs::Close(); }
+  void TearDown() override { Prefs::Close(); }
   // Opens the store again as a restarted program would, dropping anything unsaved.
   void Reopen() {
     rt::LogCapture quiet;
@@ -83,8 +70,9 @@ class PrefsTest : public ::testing::Test {
     EXPECT_EQ(quiet.Count(rt::LogType::Error), 0);
   }
 
-  fs::path dir_;
-  fs::path file_;
+  nib::test::TempDir temp_{"nib_prefs"};
+  fs::path dir_ = temp_.Path();
+  fs::path file_ = dir_ / "prefs.sqlite";
 };
 
 TEST_F(PrefsTest, SavedValuesOfEveryKindSurviveReopening) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "RuntimeFixture.h"
+#include "support/UiFixture.h"
 #include "runtime/GameObject.h"
 #include "runtime/draw/Screen.h"
 #include "runtime/input/Input.h"
@@ -72,15 +72,8 @@ void Release(Vector2 p) { Input::InjectMouseButton(0, false, p); }
 void MoveTo(Vector2 p) { Input::InjectMouseMove(p); }
 }  // namespace
 
-class UiScrollTest : public RuntimeTest {
+class UiScrollTest : public UiTest {
  protected:
-  void SetUp() override {
-    RuntimeTest::SetUp();
-    Screen::SetSize(800, 600);
-    canvasObject_ = GameObject::Create("Canvas");
-    canvas_ = canvasObject_->AddComponent<Canvas>();
-    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
-  }
   // A 300 x 300 view at the screen's centre with 300 x 1000 content hanging from its top edge.
   template <class View = ScrollRect>
   View* MakeView(Transform* parent = nullptr) {
@@ -112,8 +105,6 @@ class UiScrollTest : public RuntimeTest {
     Release(*(path.end() - 1));
     Frame();
   }
-  GameObject* canvasObject_ = nullptr;
-  Canvas* canvas_ = nullptr;
 };
 
 TEST_F(UiScrollTest, ContentMovesByTheDragDeltaThroughTheOverriddenOperations) {

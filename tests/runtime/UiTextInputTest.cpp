@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "RuntimeFixture.h"
+#include "support/UiFixture.h"
 #include "runtime/GameObject.h"
 #include "runtime/draw/Screen.h"
 #include "runtime/input/Input.h"
@@ -20,18 +20,11 @@
 using namespace rt;
 using namespace rt::ui;
 
-class UiTextInputTest : public RuntimeTest {
+class UiTextInputTest : public UiTest {
  protected:
-  void SetUp() override {
-    RuntimeTest::SetUp();
-    Screen::SetSize(800, 600);
-    canvas_ = GameObject::Create("Canvas");
-    canvas_->AddComponent<Canvas>();
-    events_ = GameObject::Create("EventSystem")->AddComponent<EventSystem>();
-  }
   // A field centred on the screen, 300 x 60.
   InputField* MakeField() {
-    GameObject* go = CreateUIObject("Name", canvas_->transform());
+    GameObject* go = CreateUIObject("Name", canvasObject_->transform());
     go->GetComponent<RectTransform>()->SetSizeDelta({300, 60});
     go->AddComponent<Image>();
     auto* field = go->AddComponent<InputField>();
@@ -41,7 +34,7 @@ class UiTextInputTest : public RuntimeTest {
   // A 300 x 300 vertical view centred at `offset` from the screen's centre; its content (300 x 1000,
   // hanging from the view's top) holds a 300 x 100 item at its top.
   ScrollRect* MakeView(const char* name, Vector2 offset) {
-    GameObject* view = CreateUIObject(name, canvas_->transform());
+    GameObject* view = CreateUIObject(name, canvasObject_->transform());
     auto* vr = view->GetComponent<RectTransform>();
     vr->SetSizeDelta({300, 300});
     vr->SetAnchoredPosition(offset);
@@ -65,12 +58,6 @@ class UiTextInputTest : public RuntimeTest {
     s->scrollSensitivity = 10.f;
     return s;
   }
-  static void Click(Vector2 p) {
-    Input::InjectMouseButton(0, true, p);
-    Frame();
-    Input::InjectMouseButton(0, false, p);
-    Frame();
-  }
   static void Key(KeyCode k) {
     Input::InjectKey(k, true);
     Input::InjectKey(k, false);
@@ -82,8 +69,6 @@ class UiTextInputTest : public RuntimeTest {
     Frame();
   }
   static Vector2 Pos(ScrollRect* s) { return s->content->anchoredPosition(); }
-  GameObject* canvas_ = nullptr;
-  EventSystem* events_ = nullptr;
 };
 
 TEST_F(UiTextInputTest, TheFocusedFieldTypesWhatInputTyped) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "RuntimeFixture.h"
+#include "support/UiFixture.h"
 #include "runtime/GameObject.h"
 #include "runtime/draw/Screen.h"
 #include "runtime/draw/Sprite.h"
@@ -21,17 +21,10 @@
 using namespace rt;
 using namespace rt::ui;
 
-class UiWidgetTest : public RuntimeTest {
+class UiWidgetTest : public UiTest {
  protected:
-  void SetUp() override {
-    RuntimeTest::SetUp();
-    Screen::SetSize(800, 600);
-    canvas_ = GameObject::Create("Canvas");
-    canvas_->AddComponent<Canvas>();
-    events_ = GameObject::Create("EventSystem")->AddComponent<EventSystem>();
-  }
   GameObject* Box(const char* name, Vector2 centre, Vector2 size) {
-    GameObject* go = CreateUIObject(name, canvas_->transform());
+    GameObject* go = CreateUIObject(name, canvasObject_->transform());
     auto* r = go->GetComponent<RectTransform>();
     r->SetAnchors({0, 0}, {0, 0});
     r->SetSizeDelta(size);
@@ -39,14 +32,6 @@ class UiWidgetTest : public RuntimeTest {
     go->AddComponent<Image>();
     return go;
   }
-  static void Click(Vector2 p) {
-    Input::InjectMouseButton(0, true, p);
-    Frame();
-    Input::InjectMouseButton(0, false, p);
-    Frame();
-  }
-  GameObject* canvas_ = nullptr;
-  EventSystem* events_ = nullptr;
 };
 
 namespace {
@@ -58,7 +43,7 @@ std::vector<bool> States(const std::vector<Toggle*>& ts) {
 }  // namespace
 
 TEST_F(UiWidgetTest, ToggleGroupKeepsOneToggleOn) {
-  auto* group = canvas_->AddComponent<ToggleGroup>();
+  auto* group = canvasObject_->AddComponent<ToggleGroup>();
   std::vector<Toggle*> toggles;
   std::vector<std::string> changes;
   const char* names[] = {"T0", "T1", "T2"};
@@ -122,7 +107,7 @@ TEST_F(UiWidgetTest, FadingToggleGraphicTakesItsTime) {
 }
 
 TEST_F(UiWidgetTest, ToggleLeavingTheGroupFreesIt) {
-  auto* group = canvas_->AddComponent<ToggleGroup>();
+  auto* group = canvasObject_->AddComponent<ToggleGroup>();
   auto* a = Box("A", {100, 100}, {50, 50})->AddComponent<Toggle>();
   auto* b = Box("B", {300, 100}, {50, 50})->AddComponent<Toggle>();
   b->SetIsOn(true);
@@ -269,7 +254,7 @@ TEST_F(UiWidgetTest, InspectionTablesReadTheWidgetsState) {
   EXPECT_EQ(read(field, "interactable"), "True");  // from the selectable's table
   EXPECT_EQ(read(toggle, "isOn"), "True");
   EXPECT_EQ(read(go->GetComponent<Image>(), "color"), "RGBA(1, 1, 1, 1)");
-  EXPECT_EQ(read(canvas_->GetComponent<Canvas>(), "scaleFactor"), "1");
+  EXPECT_EQ(read(canvasObject_->GetComponent<Canvas>(), "scaleFactor"), "1");
   EXPECT_EQ(read(field, "secret"), "<none>");
 }
 

@@ -10,7 +10,7 @@
 #include "runtime/Behaviour.h"
 #include "runtime/GameObject.h"
 #include "runtime/vendor/Desktop.h"
-#include "runtime/vendor/Fakes.h"
+#include "runtime/testing/Fakes.h"
 #include "runtime/vendor/ServiceThread.h"
 #include "runtime/vendor/Services.h"
 #include "runtime/RuntimeFixture.h"

@@ -5,7 +5,7 @@
 #include "framework/platform/AndroidExt.h"
 #include "runtime/Log.h"
 #include "runtime/Prefab.h"
-#include "runtime/android/RecordingJavaHost.h"
+#include "runtime/testing/RecordingJavaHost.h"
 #include "screens/OrientationObserver.h"
 #include "screens/SafeAreaController.h"
 

@@ -16,6 +16,9 @@
 
 namespace Pallomir::Diagnostics {
 
+std::atomic<bool> Debugger::enableLocalLog_{false};
+std::atomic<bool> Debugger::started_{false};
+
 // ---- Crash reporter in use ----------------------------------------------------------------------
 
 namespace {
@@ -138,10 +141,11 @@ void Debugger::AssertInspector(rt::Component*) {}
 namespace {
 using HandlerList = std::vector<Debugger::Application::LogCallback>;
 std::atomic<std::shared_ptr<const HandlerList>> g_handlers{std::make_shared<const HandlerList>()};
+std::mutex g_handlersWrite;
 std::once_flag g_engineHook;
 
 void DispatchToHandlers(const std::string& text, const std::string& stack, rt::LogType type) {
-  auto list = g_handlers.load(std::memory_order_acquire);
+  auto list = g_handlers.load();
   for (auto handler : *list) handler(text, stack, type);
 }
 }  // namespace
@@ -152,10 +156,12 @@ void Debugger::Application::RegisterLogCallback(LogCallback handler, bool regist
                    rt::data::BoolText(registerHandler));
     return;
   }
-  // Concurrent adds and removes retry instead of losing each other's change.
-  auto current = g_handlers.load(std::memory_order_acquire);
-  for (;;) {
-    auto next = std::make_shared<HandlerList>(*current);
+  // Writers take turns, so concurrent adds and removes never lose each other's change; readers (every log
+  // line) only load the list, which is replaced whole. A compare-and-swap loop with a weaker ordering
+  // raced formally on its failure path.
+  {
+    std::lock_guard lock(g_handlersWrite);
+    auto next = std::make_shared<HandlerList>(*g_handlers.load());
     if (registerHandler) {
       next->push_back(handler);
     } else {
@@ -165,8 +171,7 @@ void Debugger::Application::RegisterLogCallback(LogCallback handler, bool regist
           break;
         }
     }
-    std::shared_ptr<const HandlerList> desired = std::move(next);
-    if (g_handlers.compare_exchange_weak(current, desired, std::memory_order_acq_rel)) break;
+    g_handlers.store(std::shared_ptr<const HandlerList>(std::move(next)));
   }
   std::call_once(g_engineHook, [] { rt::Log::AddCallback(DispatchToHandlers); });
 }

@@ -95,8 +95,9 @@ class Debugger {
   static void Start();
   static void ToRemote(std::string_view message);
 
-  inline static std::atomic<bool> enableLocalLog_{false};
-  inline static std::atomic<bool> started_{false};
+  // Defined in Debugger.cpp; the logger's reset (TraceListener) puts both back.
+  static std::atomic<bool> enableLocalLog_;
+  static std::atomic<bool> started_;
 };
 
 }  // namespace Pallomir::Diagnostics

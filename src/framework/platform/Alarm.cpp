@@ -1,6 +1,7 @@
 #include "framework/platform/Alarm.h"
 
 #include <algorithm>
+#include <climits>
 #include <nlohmann/json.hpp>
 
 #include "framework/diagnostics/Debugger.h"
@@ -71,42 +72,42 @@ std::string Alarm::ToJson(const std::vector<Entry>& entries) {
   return list.dump();
 }
 
-std::optional<std::vector<Alarm::Entry>> Alarm::FromJson(const std::string& text, std::string* error) {
-  rt::data::JsonError jsonError;
-  auto json = rt::data::ParseJson(text, &jsonError);
-  auto fail = [error](std::string why) -> std::optional<std::vector<Entry>> {
-    if (error) *error = std::move(why);
-    return std::nullopt;
-  };
-  if (!json) return fail(jsonError.message);
+rt::data::Result<std::vector<Alarm::Entry>> Alarm::FromJson(const std::string& text) {
+  using Out = rt::data::Result<std::vector<Entry>>;
+  auto json = rt::data::ParseJson(text);
+  auto fail = [](std::string why) { return Out::Fail(std::move(why)); };
+  if (!json) return fail(json.error().message);
   if (!json->is_array()) return fail("not a list");
   std::vector<Entry> entries;
   for (const auto& j : *json) {
     if (!j.is_object() || !j.contains("index") || !j["index"].is_number_integer() || !j.contains("date") ||
         !j["date"].is_string())
       return fail("an entry without index or date");
+    for (const char* text : {"title", "msg"})
+      if (j.contains(text) && !j[text].is_string()) return fail(std::string("an entry's ") + text + " is not a text");
+    auto index = j["index"].get<long long>();
+    if (index < INT_MIN || index > INT_MAX) return fail("an entry's index is out of range");
     auto date = DateTime::Parse(j["date"].get<std::string>());
     if (!date) return fail("an entry's date does not parse");
     Entry e;
-    e.index = j["index"].get<int>();
+    e.index = static_cast<int>(index);
     e.title = j.value("title", "");
     e.msg = j.value("msg", "");
     e.date = *date;
     entries.push_back(std::move(e));
   }
-  return entries;
+  return Out::Ok(std::move(entries));
 }
 
 void Alarm::Init() {
   if (!rt::Prefs::HasKey("Alarm")) return;
-  std::string error;
-  auto stored = FromJson(rt::Prefs::GetString("Alarm"), &error);
+  auto stored = FromJson(rt::Prefs::GetString("Alarm"));
   if (!stored) {
     // The stored text stays as it is until the list is next written.
-    rt::Log::Error("Alarm.Init : the stored list does not parse : " + error);
+    rt::Log::Error("Alarm.Init : the stored list does not parse : " + stored.error());
     return;
   }
-  List() = std::move(*stored);
+  List() = std::move(stored).value();
 }
 
 void Alarm::Register(const std::string& key, const std::string& title, const std::string& message,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/data/DateTime.h"
+#include "runtime/data/Result.h"
 
 namespace Pallomir {
 
@@ -39,7 +40,7 @@ class Alarm {
   static int AlarmCount() { return static_cast<int>(entrys().size()); }
   // The list as stored under "Alarm", and back; none when the text does not parse.
   static std::string ToJson(const std::vector<Entry>& entries);
-  static std::optional<std::vector<Entry>> FromJson(const std::string& text, std::string* error = nullptr);
+  static rt::data::Result<std::vector<Entry>> FromJson(const std::string& text);
   static const bool kReset;
 };
 

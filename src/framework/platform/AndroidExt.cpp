@@ -1,6 +1,7 @@
 #include "framework/platform/AndroidExt.h"
 
 #include <fstream>
+#include <utility>
 
 #include "framework/diagnostics/Debugger.h"
 #include "framework/tasks/MainThreadKeeper.h"
@@ -24,11 +25,32 @@ JavaValue Checked(JavaValue v, std::string_view op) {
   return v;
 }
 
+// A request is open only when both the listener and the request reached the host.
+bool Sent(JavaValue listener, std::string_view listenerOp, const std::function<JavaValue()>& request,
+          std::string_view requestOp) {
+  if (Checked(std::move(listener), listenerOp).isException()) return false;
+  return !Checked(request(), requestOp).isException();
+}
+
 // Answers reach game state only on the main thread.
 void OnMain(std::function<void()> action) { MainThreadKeeper::AddQueue(std::move(action)); }
 
 void EnsureKeeper() {
   if (rt::Application::IsMainThread()) MainThreadKeeper::Instance()->Initialize();
+}
+
+// A request the host refused gets no answer from it: its stored callback is taken back (so it blocks
+// nothing) and what the caller lost is logged; `answer`, when given, delivers the neutral answer.
+template <class Callback>
+void Refused(std::mutex& mutex, Callback& slot, const std::string& lost, std::function<void(Callback&)> answer) {
+  Callback cb;
+  {
+    std::lock_guard lock(mutex);
+    cb = std::move(slot);
+    slot = nullptr;
+  }
+  rt::Log::Error(lost);
+  if (cb && answer) OnMain([cb, answer]() mutable { answer(cb); });
 }
 
 // The plugin's parameterless constructor, for the calls that go through an instance.
@@ -39,6 +61,24 @@ JavaValue CallThroughInstance(JavaType result, std::string_view method, rt::andr
   return v;
 }
 }  // namespace
+
+template <class Callback>
+void AndroidExt::Keep(Callback AndroidExt::*slot, Callback callback) {
+  std::lock_guard lock(mutex_);
+  this->*slot = std::move(callback);
+}
+
+template <class Callback, class... Args>
+void AndroidExt::Answer(const std::weak_ptr<AndroidExt>& self, Callback AndroidExt::*slot, Args... args) {
+  auto me = self.lock();
+  if (!me) return;
+  Callback cb;
+  {
+    std::lock_guard lock(me->mutex_);
+    cb = std::exchange((*me).*slot, nullptr);
+  }
+  if (cb) OnMain([cb = std::move(cb), args...] { cb(args...); });
+}
 
 JavaObject AndroidExt::CurrentActivity() {
   return JavaClass(kPlayerClass).GetStatic(JavaType::Object, "currentActivity").AsObject();
@@ -138,32 +178,23 @@ void AndroidExt::ShowAlert(const std::string& title, const std::string& message,
   auto proxy = NativeInterfaceManager::Create();
   proxy->onAlertButtonClicked = [self](const std::string& label) {
     rt::Log::Info("alertButtonClickedEvent: " + label);
-    auto me = self.lock();
-    if (!me) return;
-    BoolCallback cb;
-    bool positive;
-    {
-      std::lock_guard lock(me->mutex_);
-      cb = std::move(me->alertCallback_);
-      me->alertCallback_ = nullptr;
+    bool positive = false;
+    if (auto me = self.lock()) {
+      std::lock_guard lock(me->mutex_);  // a new alert (and label) waits until this one is answered
       positive = label == me->positiveButton_;
     }
-    if (cb) OnMain([cb, positive] { cb(positive); });
+    Answer(self, &AndroidExt::alertCallback_, positive);
   };
   proxy->onAlertButtonCanceled = [self] {
     rt::Log::Info("alertCanceledEvent");
-    auto me = self.lock();
-    if (!me) return;
-    BoolCallback cb;
-    {
-      std::lock_guard lock(me->mutex_);
-      cb = std::move(me->alertCallback_);
-      me->alertCallback_ = nullptr;
-    }
-    if (cb) OnMain([cb] { cb(false); });
+    Answer(self, &AndroidExt::alertCallback_, false);
   };
-  Checked(Plugin().CallStatic(JavaType::Void, "setListener", proxy), "setListener");
-  Checked(Plugin().CallStatic(JavaType::Void, "showAlert", title, message, positiveButton, negativeButton), "showAlert");
+  if (!Sent(Plugin().CallStatic(JavaType::Void, "setListener", proxy), "setListener",
+            [&] { return Plugin().CallStatic(JavaType::Void, "showAlert", title, message, positiveButton, negativeButton); },
+            "showAlert"))
+    Refused<BoolCallback>(mutex_, alertCallback_,
+                          "AndroidExt.ShowAlert : the alert \"" + title + "\" was not shown; it is answered as not pressed",
+                          [](BoolCallback& cb) { cb(false); });
 }
 
 void AndroidExt::ShowWebPage(const std::string&) { rt::Log::Error("ShowWebPage need Etcetera Module Installed"); }
@@ -226,33 +257,26 @@ void AndroidExt::ShowShare(const std::string& title, const std::string& message,
     JavaObject uri = Checked(JavaClass("android.net.Uri").CallStatic(JavaType::Object, "fromFile", file), "Uri").AsObject();
     if (file.Call(JavaType::Bool, "exists").AsBool())
       intent.Call(JavaType::Object, "putExtra", intentClass.GetStatic(JavaType::String, "EXTRA_STREAM").AsString(), uri);
-    Checked(CurrentActivity().Call(JavaType::Void, "startActivity", intent), "startActivity");
+    if (Checked(CurrentActivity().Call(JavaType::Void, "startActivity", intent), "startActivity").isException())
+      rt::Log::Error("AndroidExt.ShowShare : the picture share was not started");
   });
 }
 
 void AndroidExt::ShowShare(const std::string& title, const std::string& message, BoolCallback callback) {
   if (!rt::android::IsAndroid()) return;
-  {
-    std::lock_guard lock(mutex_);
-    showShareCallback_ = std::move(callback);
-  }
+  Keep(&AndroidExt::showShareCallback_, std::move(callback));
   EnsureKeeper();
   std::weak_ptr<AndroidExt> self = weak_from_this();
   auto proxy = NativeInterfaceManager::Create();
   proxy->onShareClosed = [self](bool isCanceled) {
     rt::Log::Info("shareClosedEvent");
-    auto me = self.lock();
-    if (!me) return;
-    BoolCallback cb;
-    {
-      std::lock_guard lock(me->mutex_);
-      cb = std::move(me->showShareCallback_);
-      me->showShareCallback_ = nullptr;
-    }
-    if (cb) OnMain([cb, isCanceled] { cb(isCanceled); });
+    Answer(self, &AndroidExt::showShareCallback_, isCanceled);
   };
-  Checked(Plugin().CallStatic(JavaType::Void, "setListener", proxy), "setListener");
-  Checked(Plugin().CallStatic(JavaType::Void, "showShare", title, message), "showShare");
+  if (!Sent(Plugin().CallStatic(JavaType::Void, "setListener", proxy), "setListener",
+            [&] { return Plugin().CallStatic(JavaType::Void, "showShare", title, message); }, "showShare"))
+    Refused<BoolCallback>(mutex_, showShareCallback_,
+                          "AndroidExt.ShowShare : the share sheet was not opened; it is answered as cancelled",
+                          [](BoolCallback& cb) { cb(true); });
 }
 
 void AndroidExt::ShowShare(const std::string& title, const std::string& message) {
@@ -262,54 +286,36 @@ void AndroidExt::ShowShare(const std::string& title, const std::string& message)
 
 void AndroidExt::TakePhoto(int width, int height, const std::string& fileName, TextCallback callback) {
   if (!rt::android::IsAndroid()) return;
-  {
-    std::lock_guard lock(mutex_);
-    takePhotoCallback_ = std::move(callback);
-  }
+  Keep(&AndroidExt::takePhotoCallback_, std::move(callback));
   EnsureKeeper();
   std::weak_ptr<AndroidExt> self = weak_from_this();
   auto proxy = NativeInterfaceManager::Create();
   proxy->onTakePhotoSucceeded = [self](const std::string& path) {
     rt::Log::Info("takePhotoSucceededEvent: " + path);
-    auto me = self.lock();
-    if (!me) return;
-    TextCallback cb;
-    {
-      std::lock_guard lock(me->mutex_);
-      cb = std::move(me->takePhotoCallback_);
-      me->takePhotoCallback_ = nullptr;
-    }
-    if (cb) OnMain([cb, path] { cb(path); });
+    Answer(self, &AndroidExt::takePhotoCallback_, path);
   };
   proxy->onTakePhotoCanceled = [] { rt::Log::Info("takePhotoCanceledEvent: "); };
-  Checked(Plugin().CallStatic(JavaType::Void, "setListener", proxy), "setListener");
-  Checked(Plugin().CallStatic(JavaType::Void, "takePhoto", width, height, fileName), "takePhoto");
+  if (!Sent(Plugin().CallStatic(JavaType::Void, "setListener", proxy), "setListener",
+            [&] { return Plugin().CallStatic(JavaType::Void, "takePhoto", width, height, fileName); }, "takePhoto"))
+    Refused<TextCallback>(mutex_, takePhotoCallback_,
+                          "AndroidExt.TakePhoto : the camera was not opened; no photo will come", nullptr);
 }
 
 void AndroidExt::SelectAlbum(int width, int height, const std::string& fileName, TextCallback callback) {
   if (!rt::android::IsAndroid()) return;
-  {
-    std::lock_guard lock(mutex_);
-    selectAlbumCallback_ = std::move(callback);
-  }
+  Keep(&AndroidExt::selectAlbumCallback_, std::move(callback));
   EnsureKeeper();
   std::weak_ptr<AndroidExt> self = weak_from_this();
   auto proxy = NativeInterfaceManager::Create();
   proxy->onSelectAlbumSucceeded = [self](const std::string& path) {
     rt::Log::Info("selectAlbumSucceededEvent: " + path);
-    auto me = self.lock();
-    if (!me) return;
-    TextCallback cb;
-    {
-      std::lock_guard lock(me->mutex_);
-      cb = std::move(me->selectAlbumCallback_);
-      me->selectAlbumCallback_ = nullptr;
-    }
-    if (cb) OnMain([cb, path] { cb(path); });
+    Answer(self, &AndroidExt::selectAlbumCallback_, path);
   };
   proxy->onSelectAlbumCanceled = [] { rt::Log::Info("selectAlbumCanceledEvent: "); };
-  Checked(Plugin().CallStatic(JavaType::Void, "setListener", proxy), "setListener");
-  Checked(Plugin().CallStatic(JavaType::Void, "selectAlbum", width, height, fileName), "selectAlbum");
+  if (!Sent(Plugin().CallStatic(JavaType::Void, "setListener", proxy), "setListener",
+            [&] { return Plugin().CallStatic(JavaType::Void, "selectAlbum", width, height, fileName); }, "selectAlbum"))
+    Refused<TextCallback>(mutex_, selectAlbumCallback_,
+                          "AndroidExt.SelectAlbum : the album was not opened; no picture will come", nullptr);
 }
 
 void AndroidExt::MakePlusOneButton(const std::string& url, const std::string& annotation, int size, int x, int y) {
@@ -329,27 +335,20 @@ void AndroidExt::SetMediaVolume(int volume) {
 
 void AndroidExt::GrantPermission(const std::string& permission, IntCallback callback) {
   Diagnostics::Debugger::Log("AndroidExt.GrantPermission : ", permission);
-  {
-    std::lock_guard lock(mutex_);
-    permissionGrantedCallback_ = std::move(callback);
-  }
+  Keep(&AndroidExt::permissionGrantedCallback_, std::move(callback));
   EnsureKeeper();
   std::weak_ptr<AndroidExt> self = weak_from_this();
   auto proxy = NativeInterfaceManager::Create();
   proxy->onPermissionGranted = [self](int granted) {
     Diagnostics::Debugger::Log("AndroidExt.PermissionRequestCallback : permissionGranted - ", granted);
-    auto me = self.lock();
-    if (!me) return;
-    IntCallback cb;
-    {
-      std::lock_guard lock(me->mutex_);
-      cb = std::move(me->permissionGrantedCallback_);
-      me->permissionGrantedCallback_ = nullptr;
-    }
-    if (cb) OnMain([cb, granted] { cb(granted); });
+    Answer(self, &AndroidExt::permissionGrantedCallback_, granted);
   };
-  Checked(Plugin().CallStatic(JavaType::Void, "setListener", proxy), "setListener");
-  Checked(Plugin().CallStatic(JavaType::Void, "grantPermission", CurrentActivity(), permission), "grantPermission");
+  if (!Sent(Plugin().CallStatic(JavaType::Void, "setListener", proxy), "setListener",
+            [&] { return Plugin().CallStatic(JavaType::Void, "grantPermission", CurrentActivity(), permission); },
+            "grantPermission"))
+    Refused<IntCallback>(mutex_, permissionGrantedCallback_,
+                         "AndroidExt.GrantPermission : " + permission + " was not asked for; it is answered as not granted",
+                         [](IntCallback& cb) { cb(0); });
 }
 
 int AndroidExt::HasPermission(const std::string& permission) {

@@ -66,6 +66,13 @@ class AndroidExt : public NativeExt, public std::enable_shared_from_this<Android
   void HasImageSharePermission(const std::string& permission, BoolCallback callback);
 
  private:
+  // The bridge's one pattern: a call keeps its callback in a slot under the lock; the plugin's event
+  // takes it out (once: a second event finds the slot empty) and runs it on the main thread.
+  template <class Callback>
+  void Keep(Callback AndroidExt::*slot, Callback callback);
+  template <class Callback, class... Args>
+  static void Answer(const std::weak_ptr<AndroidExt>& self, Callback AndroidExt::*slot, Args... args);
+
   std::mutex mutex_;
   BoolCallback alertCallback_;
   BoolCallback showShareCallback_;

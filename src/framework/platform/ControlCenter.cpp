@@ -67,18 +67,13 @@ State& C() {
 }
 
 // An amount from outside: a whole decimal number within the counter range; anything else is refused.
-std::optional<int> ParseAmount(const std::string& text, std::string* error) {
+rt::data::Result<int> ParseAmount(const std::string& text) {
+  using Out = rt::data::Result<int>;
   long long value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
-    *error = "amount is not a number : " + text;
-    return std::nullopt;
-  }
-  if (value > INT_MAX || value < INT_MIN) {
-    *error = "amount overflows : " + text;
-    return std::nullopt;
-  }
-  return static_cast<int>(value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return Out::Fail("amount is not a number : " + text);
+  if (value > INT_MAX || value < INT_MIN) return Out::Fail("amount overflows : " + text);
+  return Out::Ok(static_cast<int>(value));
 }
 
 std::string TextField(const nlohmann::json& j, const char* key) {
@@ -92,7 +87,11 @@ std::string TextField(const nlohmann::json& j, const char* key) {
 void HandleReply(const std::string& text) {
   State& s = C();
   if (!text.empty()) {
-    s.data = ControlCenter::ParseControlCenterInfo(text);
+    auto parsed = ControlCenter::ParseControlCenterInfo(text);
+    if (parsed)
+      s.data = std::move(parsed).value();
+    else
+      s.data.reset();
     if (s.data) {
       Profile::SetUserLv(s.data->userLv);
       for (const auto& msg : s.data->message) ControlCenter::InvokeMessageCallback(&msg);
@@ -117,10 +116,9 @@ const char* PlatformCode() {
 // A reward the service or a push sends must be credited as a positive count, or not at all.
 bool RefusedAmount(const ControlCenter::Msg& msg, const char* where) {
   if (msg.item.empty()) return false;
-  std::string error;
-  auto amount = ParseAmount(msg.amount, &error);
+  auto amount = ParseAmount(msg.amount);
   if (!amount) {
-    Debugger::LogError(where, " refused - ", msg.idx, " ", error);
+    Debugger::LogError(where, " refused - ", msg.idx, " ", amount.error());
     return true;
   }
   if (*amount < 0) {
@@ -240,27 +238,25 @@ void ControlCenter::GetControlCenterInfo() {
   PallomirRequest::GET(settings.host + settings.path + "?data=" + s.requestParam, HandleReply);
 }
 
-std::optional<ControlCenter::Data> ControlCenter::ParseControlCenterInfo(const std::string& json) {
+rt::data::Result<ControlCenter::Data> ControlCenter::ParseControlCenterInfo(const std::string& json) {
+  using Out = rt::data::Result<Data>;
   Debugger::Assert(!json.empty(), "ControlCenter.ParseControlCenterInfo - json is NullOrEmpty");
-  rt::data::JsonError error;
-  auto parsed = rt::data::ParseJson(json, &error);
+  // The parser's message never quotes the text it read, which is part of the deciphered reply.
+  auto parsed = rt::data::ParseJson(json);
   if (!parsed) {
-    // The parser's message quotes the text it last read, which is part of the deciphered reply.
-    std::string message = error.message;
-    if (auto quoted = message.find("; last read"); quoted != std::string::npos) message.erase(quoted);
-    Debugger::LogError("ControlCenter.ParseControlCenterInfo - JsonDeserializationException - ", message,
+    const auto& error = parsed.error();
+    Debugger::LogError("ControlCenter.ParseControlCenterInfo - JsonDeserializationException - ", error.message,
                        " Line:", error.line, " Col:", error.column);
-    return std::nullopt;
+    return Out::Fail(error.Text());
   }
   if (parsed->is_null()) {
     // The reply is personal data: the assertion names its size only.
     Debugger::Assert(false, "ControlCenter.ParseControlCenterInfo json parse fail : " + Platform::Masked(json));
-    return std::nullopt;
+    return Out::Fail("the reply is null");
   }
-  Data data;
-  try {
-    if (!parsed->is_object()) throw std::runtime_error("the reply is not an object");
-    const auto& j = *parsed;
+  auto read = rt::data::ReadJsonValue<Data>(*parsed, [](const nlohmann::json& j) {
+    Data data;
+    if (!j.is_object()) throw std::runtime_error("the reply is not an object");
     data.protocolVer = TextField(j, "protocolVer");
     if (j.contains("userLv") && !j["userLv"].is_null()) {
       const auto& lv = j["userLv"];
@@ -286,12 +282,14 @@ std::optional<ControlCenter::Data> ControlCenter::ParseControlCenterInfo(const s
                                 TextField(m, "url")});
       }
     }
-  } catch (const std::exception& e) {
-    Debugger::LogError("ControlCenter.ParseControlCenterInfo - JsonDeserializationException - ", e.what());
-    return std::nullopt;
+    return data;
+  });
+  if (!read) {
+    Debugger::LogError("ControlCenter.ParseControlCenterInfo - JsonDeserializationException - ", read.error());
+    return read;
   }
-  ValidateMessage(data);
-  return data;
+  ValidateMessage(read.value());
+  return read;
 }
 
 void ControlCenter::ValidateMessage(Data& data) {
@@ -324,10 +322,9 @@ void ControlCenter::ShowAlert(const Msg& msg) {
   Debugger::Log("ControlCenter.ShowMessage - ", msg.idx);
   std::string text = rt::data::UrlUnescape(msg.desc);
   if (!msg.item.empty()) {
-    std::string error;
-    auto amount = ParseAmount(msg.amount, &error);
+    auto amount = ParseAmount(msg.amount);
     if (!amount) {
-      Debugger::LogError("ControlCenter.ShowMessage ", error);
+      Debugger::LogError("ControlCenter.ShowMessage ", amount.error());
       return;
     }
     Debugger::Assert(*amount > 0, "ControlCenter.ShowMessage amount is Zero");
@@ -360,10 +357,9 @@ void ControlCenter::UseMessage(const Msg* msg) {
     return;
   }
   if (!msg->item.empty()) {
-    std::string error;
-    auto amount = ParseAmount(msg->amount, &error);
+    auto amount = ParseAmount(msg->amount);
     if (!amount) {
-      Debugger::LogError("ControlCenter.UseMessage ", error);
+      Debugger::LogError("ControlCenter.UseMessage ", amount.error());
       return;
     }
     Debugger::Assert(*amount > 0, "ControlCenter.UseMessage amount is Zero");

@@ -10,6 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "runtime/vendor/Messaging.h"
+#include "runtime/data/Result.h"
 
 namespace Pallomir {
 
@@ -61,7 +62,7 @@ class ControlCenter {
   static constexpr const char* kUsedPrefix = "ControlCenter.UsedMessage.";
 
   static void GetControlCenterInfo();
-  static std::optional<Data> ParseControlCenterInfo(const std::string& json);
+  static rt::data::Result<Data> ParseControlCenterInfo(const std::string& json);
   static void ValidateMessage(Data& data);
   static void InvokeMessageCallback(const Msg* msg);
   static void ShowAlert(const Msg& msg);

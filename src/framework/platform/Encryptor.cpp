@@ -38,7 +38,11 @@ Result<std::string> Encryptor::Decrypt(std::string_view text, std::string_view k
   // the text always ends in a pad character (1..16), so any zero byte after it is block filling.
   std::string_view filled = *plain;
   while (!filled.empty() && filled.back() == '\0') filled.remove_suffix(1);
-  return PKCS7_UnPad(rt::data::Utf8ToUtf16(rt::data::DecodeUtf8(filled)));
+  // The padding comes off first: it counts a leading byte-order mark as one of the characters. Only then
+  // is the mark dropped (taking it first left a text one character short of whole blocks).
+  auto unpadded = PKCS7_UnPad(rt::data::Utf8ToUtf16(filled));
+  if (!unpadded) return unpadded;
+  return Result<std::string>::Ok(rt::data::DecodeUtf8(*unpadded));
 }
 
 std::u16string Encryptor::PKCS7_Pad(std::string_view text) {

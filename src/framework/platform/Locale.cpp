@@ -97,13 +97,10 @@ std::vector<std::string> Locale::SplitCsvLine(std::string_view raw) {
   return cells;
 }
 
-bool Locale::LoadStringTable(const std::string& resName) {
-  auto text = rt::Resources::LoadText(resName);
-  if (!text) {
-    rt::Log::Warning("stringTable [" + resName + "] not found");
-    return false;
-  }
-  std::string_view body = *text;
+rt::data::Result<Locale::StringTable> Locale::ParseStringTable(std::string_view body, std::string_view language) {
+  using Out = rt::data::Result<StringTable>;
+  if (body.size() > kMaxTableBytes)
+    return Out::Fail("the table is " + std::to_string(body.size()) + " bytes, more than " + std::to_string(kMaxTableBytes));
   if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
   std::vector<std::string_view> lines;
   while (!body.empty()) {
@@ -111,26 +108,41 @@ bool Locale::LoadStringTable(const std::string& resName) {
     std::string_view line = body.substr(0, end);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) break;  // an empty line ends the table
+    if (lines.size() == kMaxTableRows) return Out::Fail("more than " + std::to_string(kMaxTableRows) + " rows");
     lines.push_back(line);
     if (end == std::string_view::npos) break;
     body.remove_prefix(end + 1);
   }
-  if (lines.empty()) return true;
+  StringTable table;
+  if (lines.empty()) return Out::Ok(std::move(table));
   std::vector<std::string> keys = SplitCsvLine(lines[0]);
+  if (keys.size() > kMaxTableKeys + 1) return Out::Fail("more than " + std::to_string(kMaxTableKeys) + " keys");
+  // The language's row, or the last row when none is the language's (or the key row alone).
   std::vector<std::string> row = keys;
-  std::string wanted = name();
   for (size_t r = 1; r < lines.size(); ++r) {
     row = SplitCsvLine(lines[r]);
-    if (!row.empty() && row[0] == wanted) break;
+    if (!row.empty() && row[0] == language) break;
+  }
+  for (size_t c = 1; c < row.size() && c < keys.size(); ++c) table.texts[keys[c]] = row[c];
+  if (keys.size() != row.size()) table.shortRowAt = row.size() < keys.size() ? keys[row.size()] : std::string();
+  return Out::Ok(std::move(table));
+}
+
+bool Locale::LoadStringTable(const std::string& resName) {
+  auto text = rt::Resources::LoadText(resName);
+  if (!text) {
+    rt::Log::Warning("stringTable [" + resName + "] not found");
+    return false;
+  }
+  auto table = ParseStringTable(*text, name());
+  if (!table) {
+    rt::Log::Error("stringTable [" + resName + "] is not readable : " + table.error());
+    return false;
   }
   auto& slot = S().stringTable;
   if (!slot) slot = std::make_unique<std::map<std::string, std::string>>();
-  auto& table = *slot;
-  for (size_t c = 1; c < row.size() && c < keys.size(); ++c) table[keys[c]] = row[c];
-  if (keys.size() != row.size()) {
-    std::string missing = row.size() < keys.size() ? keys[row.size()] : std::string();
-    rt::Log::Error("Miss match Locale String Table : " + missing);
-  }
+  for (auto& [key, value] : table->texts) (*slot)[key] = value;
+  if (table->shortRowAt) rt::Log::Error("Miss match Locale String Table : " + *table->shortRowAt);
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include "runtime/Prefs.h"
 #include "runtime/detail/World.h"
 #include "runtime/android/Java.h"
+#include "runtime/vendor/Masking.h"
 #include "runtime/vendor/Services.h"
 #include "runtime/Reset.h"
 
@@ -121,6 +122,11 @@ void Platform::PlatformModulesGDPRStateChange(bool isAgreed) {
 }
 
 void Platform::SetRecoverPoint(std::string name) {
+  // Only a named trip out counts: an empty name would silence the next pause and resume for nothing.
+  if (name.empty()) {
+    rt::Log::Warning("Platform.SetRecoverPoint : an empty name is no recover point; ignored");
+    return;
+  }
   if (PlatformContext* info = Info()) info->recoverPoint = std::move(name);
 }
 
@@ -149,7 +155,7 @@ void Platform::OnFIRTokenReceived(const std::string& token) {
     MainThreadKeeper::AddQueue([token] { OnFIRTokenReceived(token); });
     return;
   }
-  // The token is a secret of this device: logs only show its start and length.
+  // The token is a secret of this device: logs only show its length.
   Debugger::Log("devicetoken:", Masked(token));
   if (PlatformServices::RegisterToken) PlatformServices::RegisterToken(token);
   std::vector<std::string> pieces;
@@ -161,11 +167,10 @@ void Platform::OnFIRTokenReceived(const std::string& token) {
   Token().token = token;
 }
 
-std::string Platform::Masked(std::string_view secret) {
-  std::string out(secret.substr(0, std::min<size_t>(4, secret.size() / 4)));
-  out += "***(" + std::to_string(secret.size()) + " chars)";
-  return out;
-}
+std::string Platform::Masked(std::string_view secret) { return rt::vendor::MaskSecret(secret); }
+
+std::atomic<bool> Platform::checkAndFixedFirebase_{false};
+std::atomic<bool> Platform::finishedCheckFirebase_{false};
 
 const bool Platform::kReset = rt::RegisterReset(rt::Layer::Framework, "Platform", [] {
   SetCheckAndFixedFirebase(false);

@@ -46,7 +46,7 @@ class Platform {
   static bool IsReportingAllowed() { return !IsEU() || IsTOSAgreed(); }
 
   // Names the trip out of the application the game itself starts; the next pause and resume are then
-  // not ordinary ones.
+  // not ordinary ones. An empty name sets nothing (a warning is logged).
   static void SetRecoverPoint(std::string name);
   static PlatformContext* Info();
   static rt::GameObject* Holder();
@@ -73,15 +73,16 @@ class Platform {
   // The push-messaging service's token event; may arrive on the service's own thread.
   static void OnFIRTokenReceived(const std::string& token);
 
-  // A secret or personal text as logs may show it: its first characters and its length.
+  // A secret or personal text as logs may show it: its length, no character of it.
   static std::string Masked(std::string_view secret);
 
   // rt::ResetAll: Readiness, token and the subscriptions back to their start (tests).
   static const bool kReset;
 
  private:
-  inline static std::atomic<bool> checkAndFixedFirebase_{false};
-  inline static std::atomic<bool> finishedCheckFirebase_{false};
+  // Defined beside the reset (Platform.cpp), so whoever reads them links the reset too.
+  static std::atomic<bool> checkAndFixedFirebase_;
+  static std::atomic<bool> finishedCheckFirebase_;
 };
 
 }  // namespace Pallomir

@@ -37,6 +37,14 @@ void PlatformServices::CallLogEvent(const std::string& name, const std::vector<s
   rt::vendor::Services::analytics()->LogEvent(eventName, parameters);
 }
 
+std::function<void(bool isAgreed)> PlatformServices::ConsentAgree;
+std::function<void(const std::string& name, const std::vector<std::string>& values)> PlatformServices::LogEvent;
+std::function<void(bool turnOff)> PlatformServices::TrackingONOFF;
+std::function<void(const std::string& token)> PlatformServices::RegisterToken;
+std::function<bool()> PlatformServices::VideoAdShown;
+std::function<void(bool)> PlatformServices::SetVideoAdShown;
+std::function<void(const std::string& zone, bool isEnter)> PlatformServices::ShowInterstitial;
+
 namespace {
 const bool kReset = rt::RegisterReset(rt::Layer::Framework, "PlatformServices", &PlatformServices::Reset);
 }  // namespace

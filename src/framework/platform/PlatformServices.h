@@ -11,18 +11,18 @@ namespace Pallomir {
 
 struct PlatformServices {
   // GDPRAgreeAdvertisement.ConsentAgree. Until set: a debug line with the flag.
-  inline static std::function<void(bool isAgreed)> ConsentAgree;
+  static std::function<void(bool isAgreed)> ConsentAgree;
   // VORLULight.logEvent / VORLUHelper.logEvent: a tracker event with positional values. Until set: the
   // analytics event helper's rule (dropped in the EU without consent; "." becomes "_"; values "v1"...).
-  inline static std::function<void(const std::string& name, const std::vector<std::string>& values)> LogEvent;
+  static std::function<void(const std::string& name, const std::vector<std::string>& values)> LogEvent;
   // AppsFlyerManager.TrackingONOFF, set while an attribution component is registered.
-  inline static std::function<void(bool turnOff)> TrackingONOFF;
+  static std::function<void(bool turnOff)> TrackingONOFF;
   // HelpShiftManager.RegisterToken, set while a support-desk component is registered.
-  inline static std::function<void(const std::string& token)> RegisterToken;
+  static std::function<void(const std::string& token)> RegisterToken;
   // The ad facade (AdManager), set while one is registered: its VideoAdShown flag and its interstitials.
-  inline static std::function<bool()> VideoAdShown;
-  inline static std::function<void(bool)> SetVideoAdShown;
-  inline static std::function<void(const std::string& zone, bool isEnter)> ShowInterstitial;
+  static std::function<bool()> VideoAdShown;
+  static std::function<void(bool)> SetVideoAdShown;
+  static std::function<void(const std::string& zone, bool isEnter)> ShowInterstitial;
 
   static void CallConsentAgree(bool isAgreed);
   static void CallLogEvent(const std::string& name, const std::vector<std::string>& values);

@@ -22,11 +22,9 @@ std::optional<SceneGraph> SceneGraph::Get() {
     rt::Log::Error("SceneGraph.txt is not exist");
     return std::nullopt;
   }
-  rt::data::JsonError error;
-  auto json = rt::data::ParseJson(*text, &error);
+  auto json = rt::data::ParseJson(*text);
   if (!json) {
-    rt::Log::Error("SceneGraph JsonDeserializationException : " + error.message + " on Line:" +
-                   std::to_string(error.line) + "  Col:" + std::to_string(error.column));
+    rt::Log::Error("SceneGraph JsonDeserializationException : " + json.error().Text());
     return std::nullopt;
   }
   SceneGraph graph;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/store/CountJson.h"
 #include "framework/store/InventoryItem.h"
 #include "framework/store/Wallet.h"
 #include "runtime/Log.h"
@@ -82,7 +83,10 @@ ShopItem ShopItem::FromJson(const nlohmann::json& j) {
   s.price = j.value("price", "");
   s.productId = j.value("productId", "");
   if (j.contains("rewards") && j["rewards"].is_array())
-    for (const auto& r : j["rewards"]) s.rewards.push_back({r.value("itemId", ""), r.value("count", 0)});
+    for (const auto& r : j["rewards"]) {
+      std::string itemId = r.value("itemId", "");
+      s.rewards.push_back({itemId, CountFromJson(r, "a reward of " + s.id)});
+    }
   return s;
 }
 

@@ -1,6 +1,7 @@
 #include "framework/store/TollvaneContext.h"
 
 #include "framework/platform/Context.h"
+#include "framework/store/CountJson.h"
 #include "framework/store/Wallet.h"
 #include "runtime/Log.h"
 #include "runtime/Resources.h"
@@ -18,7 +19,7 @@ struct Catalogue {
         Pallomir::InventoryItem item;
         item.id = i.value("id", "");
         item.name = i.value("name", "");
-        item.count = i.value("count", 0);
+        item.count = Pallomir::CountFromJson(i, "item " + item.id);
         item.consumable = i.value("consumable", false);
         item.hidden = i.value("hidden", false);
         c.items.push_back(item);
@@ -59,6 +60,12 @@ const Pallomir::InventoryItem* TollvaneContext::GetInventoryItemByID(const std::
   for (const auto& i : inventoryItems)
     if (i.id == id) return &i;
   return nullptr;
+}
+
+PlatformContext::StoreType TollvaneContext::storeType() const {
+  if (PlatformContext* platform = Pallomir::Context::QVPlatform.get()) return platform->storeType;
+  rt::Log::Error("TollvaneContext.storeType : no PlatformContext is registered");
+  return PlatformContext::StoreType::GoogleStore;
 }
 
 void TollvaneContext::Awake() {

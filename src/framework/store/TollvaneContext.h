@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/platform/PlatformContext.h"
 #include "framework/store/InventoryItem.h"
 #include "framework/store/ShopItem.h"
 #include "runtime/Behaviour.h"
@@ -28,6 +29,9 @@ class TollvaneContext : public rt::Behaviour {
   const Pallomir::ShopItem* GetShopItemByID(const std::string& id) const;
   const Pallomir::ShopItem* GetShopItemByPriceID(const std::string& id) const;
   const Pallomir::InventoryItem* GetInventoryItemByID(const std::string& id) const;
+  // The store the build is for: the storeType setting of the registered PlatformContext (the default store,
+  // with a logged error, while none is registered).
+  PlatformContext::StoreType storeType() const;
 
   void Awake() override;
   void Start() override;

@@ -11,6 +11,8 @@
 #include "framework/store/TollvaneContext.h"
 #include "runtime/Log.h"
 #include "runtime/Prefs.h"
+#include "runtime/data/Encoding.h"
+#include "runtime/data/Json.h"
 #include "runtime/data/NumberFormat.h"
 #include "runtime/Reset.h"
 
@@ -18,17 +20,26 @@ namespace Pallomir {
 namespace {
 
 constexpr const char* kRecordKey = "wallet_inventory";
-// Where a record that could not be taken whole is kept (a JSON array of texts, oldest first) before the
-// first save replaces it, so nothing the player held is lost.
+constexpr rt::data::JsonLimits kRecordLimits{1u << 20, 4};
+// Where a record that could not be taken whole is kept (a JSON array, oldest first) before the first save
+// replaces it, so nothing the player held is lost. A record that is valid UTF-8 is kept as its text; any
+// other is kept byte for byte as {"base64": "..."}, since a JSON text cannot hold it.
 constexpr const char* kUnreadRecordKey = "wallet_inventory.unread";
 
+nlohmann::json KeptForm(const std::string& record) {
+  if (rt::data::IsValidUtf8(record)) return record;
+  return nlohmann::json{{"base64", rt::data::Base64Encode(record)}};
+}
+
 void KeepAside(const std::string& text) {
-  nlohmann::json kept = nlohmann::json::parse(rt::Prefs::GetString(kUnreadRecordKey), nullptr, false);
-  if (!kept.is_array()) kept = nlohmann::json::array();
+  auto stored = rt::data::ParseJson(rt::Prefs::GetString(kUnreadRecordKey));
+  nlohmann::json kept = stored && stored->is_array() ? std::move(stored).value() : nlohmann::json::array();
+  nlohmann::json entry = KeptForm(text);
   for (const auto& k : kept)
-    if (k.is_string() && k.get<std::string>() == text) return;
-  kept.push_back(text);
-  rt::Prefs::SetString(kUnreadRecordKey, kept.dump());
+    if (k == entry) return;
+  kept.push_back(std::move(entry));
+  // Every text in it is valid UTF-8 now; the replacing handler only keeps the writer from ever throwing.
+  rt::Prefs::SetString(kUnreadRecordKey, kept.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   rt::Log::Warning("Wallet.Save : a record that could not be read whole was kept under wallet_inventory.unread");
 }
 
@@ -113,7 +124,9 @@ void WalletInstance::WarnIfUnloaded() const {
 bool WalletInstance::Load() {
   loaded_ = true;
   std::string text = rt::Prefs::GetString(kRecordKey);
-  nlohmann::json record = nlohmann::json::parse(text, nullptr, false);
+  // A record lists a few dozen items in one flat array; anything far larger or deeper is not one.
+  auto parsed = rt::data::ParseJson(text, kRecordLimits);
+  nlohmann::json record = parsed ? std::move(parsed).value() : nlohmann::json();
   if (!record.is_array()) {
     rt::Log::Warning("Error loading wallet_inventory");
     if (!text.empty()) unreadRecord_ = text;

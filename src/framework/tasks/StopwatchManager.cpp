@@ -1,50 +1,24 @@
 #include "framework/tasks/StopwatchManager.h"
 
-#include <map>
-
-#include "framework/tasks/TimerManager.h"
-#include "runtime/Prefs.h"
+#include "framework/tasks/NamedTimes.h"
 #include "runtime/Reset.h"
 
 namespace ModuleStack {
 
 namespace {
-std::map<std::string, std::shared_ptr<Stopwatch>>& cachedStopwatchs() {
-  static std::map<std::string, std::shared_ptr<Stopwatch>> stopwatches;
+using Stopwatches = Pallomir::NamedTimes<Stopwatch, &Stopwatch::StartTimeString>;
+Stopwatches& Cache() {
+  static Stopwatches stopwatches("StopwatchManager.LoadStopwatch");
   return stopwatches;
 }
-const bool kReset = rt::RegisterReset(rt::Layer::Framework, "StopwatchManager", [] { cachedStopwatchs().clear(); });
+const bool kReset = rt::RegisterReset(rt::Layer::Framework, "StopwatchManager", [] { Cache().Clear(); });
 }  // namespace
 
 void StopwatchManager::SetStopwatch(const std::string& key) { SetStopwatch(key, rt::data::DateTime::Now()); }
-
-void StopwatchManager::SetStopwatch(const std::string& key, rt::data::DateTime startTime) {
-  auto& cache = cachedStopwatchs();
-  auto it = cache.find(key);
-  if (it != cache.end())
-    it->second->Init(startTime);
-  else
-    it = cache.emplace(key, std::make_shared<Stopwatch>(startTime)).first;
-  SaveStopwatch(key, *it->second);
-}
-
-std::shared_ptr<Stopwatch> StopwatchManager::GetStopwatch(const std::string& key) {
-  auto& cache = cachedStopwatchs();
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
-  return LoadStopwatch(key);
-}
-
-std::shared_ptr<Stopwatch> StopwatchManager::LoadStopwatch(const std::string& key) {
-  auto time = Pallomir::LoadStoredTime(key, "StopwatchManager.LoadStopwatch");
-  if (!time) return nullptr;
-  return std::make_shared<Stopwatch>(*time);
-}
-
-void StopwatchManager::SaveStopwatch(const std::string& key, const Stopwatch& stopwatch) {
-  rt::Prefs::SetString(key, stopwatch.StartTimeString());
-  rt::Prefs::Save();
-}
-
-void StopwatchManager::ClearCache() { cachedStopwatchs().clear(); }
+void StopwatchManager::SetStopwatch(const std::string& key, rt::data::DateTime startTime) { Cache().Set(key, startTime); }
+std::shared_ptr<Stopwatch> StopwatchManager::GetStopwatch(const std::string& key) { return Cache().Get(key); }
+std::shared_ptr<Stopwatch> StopwatchManager::LoadStopwatch(const std::string& key) { return Cache().Load(key); }
+void StopwatchManager::SaveStopwatch(const std::string& key, const Stopwatch& stopwatch) { Stopwatches::Save(key, stopwatch); }
+void StopwatchManager::ClearCache() { Cache().Clear(); }
 
 }  // namespace ModuleStack

@@ -7,11 +7,12 @@
 namespace Pallomir {
 
 namespace {
-std::map<std::string, std::shared_ptr<Timer>>& cachedTimers() {
-  static std::map<std::string, std::shared_ptr<Timer>> timers;
+using Timers = NamedTimes<Timer, &Timer::DestTimeString>;
+Timers& Cache() {
+  static Timers timers("TimerManager.LoadTimer");
   return timers;
 }
-const bool kReset = rt::RegisterReset(rt::Layer::Framework, "TimerManager", [] { cachedTimers().clear(); });
+const bool kReset = rt::RegisterReset(rt::Layer::Framework, "TimerManager", [] { Cache().Clear(); });
 }  // namespace
 
 std::optional<rt::data::DateTime> LoadStoredTime(const std::string& key, const char* operation) {
@@ -22,33 +23,10 @@ std::optional<rt::data::DateTime> LoadStoredTime(const std::string& key, const c
   return parsed;
 }
 
-void TimerManager::SetTimer(const std::string& key, rt::data::DateTime destTime) {
-  auto& cache = cachedTimers();
-  auto it = cache.find(key);
-  if (it != cache.end())
-    it->second->Init(destTime);
-  else
-    it = cache.emplace(key, std::make_shared<Timer>(destTime)).first;
-  SaveTimer(key, *it->second);
-}
-
-std::shared_ptr<Timer> TimerManager::GetTimer(const std::string& key) {
-  auto& cache = cachedTimers();
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
-  return LoadTimer(key);
-}
-
-std::shared_ptr<Timer> TimerManager::LoadTimer(const std::string& key) {
-  auto time = LoadStoredTime(key, "TimerManager.LoadTimer");
-  if (!time) return nullptr;
-  return std::make_shared<Timer>(*time);
-}
-
-void TimerManager::SaveTimer(const std::string& key, const Timer& timer) {
-  rt::Prefs::SetString(key, timer.DestTimeString());
-  rt::Prefs::Save();
-}
-
-void TimerManager::ClearCache() { cachedTimers().clear(); }
+void TimerManager::SetTimer(const std::string& key, rt::data::DateTime destTime) { Cache().Set(key, destTime); }
+std::shared_ptr<Timer> TimerManager::GetTimer(const std::string& key) { return Cache().Get(key); }
+std::shared_ptr<Timer> TimerManager::LoadTimer(const std::string& key) { return Cache().Load(key); }
+void TimerManager::SaveTimer(const std::string& key, const Timer& timer) { Timers::Save(key, timer); }
+void TimerManager::ClearCache() { Cache().Clear(); }
 
 }  // namespace Pallomir

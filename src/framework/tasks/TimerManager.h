@@ -1,11 +1,10 @@
 #pragma once
 // Named countdowns kept in the preference store under their bare key, at day precision. What this run
 // set is cached with its full time; otherwise the stored day is read afresh on every call.
-#include <map>
-#include <optional>
 #include <memory>
 #include <string>
 
+#include "framework/tasks/NamedTimes.h"
 #include "framework/tasks/Timer.h"
 
 namespace Pallomir {
@@ -21,8 +20,5 @@ class TimerManager {
   // Forgets what this run set, as a restart does.
   static void ClearCache();
 };
-
-// Reads a stored day-precision time; none (and a warning for an unreadable text) when it cannot.
-std::optional<rt::data::DateTime> LoadStoredTime(const std::string& key, const char* operation);
 
 }  // namespace Pallomir

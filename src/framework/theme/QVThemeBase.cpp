@@ -43,13 +43,6 @@ void QVThemeBase::OnDestroy() { QVTheme::Instance()->Unregister(this); }
 
 // ---- Sprites ------------------------------------------------------------------------------------------
 
-std::vector<std::shared_ptr<ThemeItem>> QVThemeSprite::ThemeItems() const { return {items.begin(), items.end()}; }
-
-void QVThemeSprite::SetThemeItems(std::vector<std::shared_ptr<ThemeItem>> v) {
-  items.clear();
-  for (auto& item : v) items.push_back(std::dynamic_pointer_cast<ThemeItemSprite>(item));
-}
-
 rt::Color QVThemeSprite::Color() const { return sprite_ ? sprite_->color() : rt::Color(0, 0, 0, 0); }
 
 void QVThemeSprite::SetColor(const rt::Color& c) {
@@ -99,13 +92,6 @@ void QVThemeText::Awake() {
 }
 
 // ---- Press colours ------------------------------------------------------------------------------------
-
-std::vector<std::shared_ptr<ThemeItem>> QVThemeColorUpDown::ThemeItems() const { return {items.begin(), items.end()}; }
-
-void QVThemeColorUpDown::SetThemeItems(std::vector<std::shared_ptr<ThemeItem>> v) {
-  items.clear();
-  for (auto& item : v) items.push_back(std::dynamic_pointer_cast<ThemeItemColorUpDown>(item));
-}
 
 void QVThemeColorUpDown::Awake() {
   QVThemeBase::Awake();

@@ -51,28 +51,37 @@ class QVThemeBase : public rt::Behaviour {
   QVThemeBase() = default;
 };
 
+// The item list of a theme component whose items are of kind Item: every kind keeps its items alike.
+template <class Item>
+class QVThemeWithItems : public QVThemeBase {
+ public:
+  std::vector<std::shared_ptr<Item>> items;
+  std::vector<std::shared_ptr<ThemeItem>> ThemeItems() const override { return {items.begin(), items.end()}; }
+  // Keeps only items of this kind; other slots become empty.
+  void SetThemeItems(std::vector<std::shared_ptr<ThemeItem>> v) override {
+    items.clear();
+    for (auto& item : v) items.push_back(std::dynamic_pointer_cast<Item>(item));
+  }
+
+ protected:
+  QVThemeWithItems() = default;
+};
+
 // Shows, hides and shifts; no colour.
-class QVThemeDefault : public QVThemeBase {
+class QVThemeDefault : public QVThemeWithItems<ThemeItem> {
   RT_COMPONENT(QVThemeDefault, QVThemeBase, "QVThemeDefault")
 
  public:
   QVThemeDefault() = default;
-  std::vector<std::shared_ptr<ThemeItem>> items;
-  std::vector<std::shared_ptr<ThemeItem>> ThemeItems() const override { return items; }
-  void SetThemeItems(std::vector<std::shared_ptr<ThemeItem>> v) override { items = std::move(v); }
 };
 
 // The sprite's colour, and its collection (and optionally its sprite) per theme.
-class QVThemeSprite : public QVThemeBase {
+class QVThemeSprite : public QVThemeWithItems<ThemeItemSprite> {
   RT_COMPONENT(QVThemeSprite, QVThemeBase, "QVThemeSprite")
 
  public:
   QVThemeSprite() = default;
-  std::vector<std::shared_ptr<ThemeItemSprite>> items;
   bool dontChangeSprite = false;
-  std::vector<std::shared_ptr<ThemeItem>> ThemeItems() const override;
-  // Keeps only sprite items; other slots become empty.
-  void SetThemeItems(std::vector<std::shared_ptr<ThemeItem>> v) override;
   rt::Color Color() const override;
   void SetColor(const rt::Color& c) override;
   bool Change(const std::string& themeName) override;
@@ -83,14 +92,11 @@ class QVThemeSprite : public QVThemeBase {
 };
 
 // The toolkit text mesh's colour.
-class QVThemeSpriteText : public QVThemeBase {
+class QVThemeSpriteText : public QVThemeWithItems<ThemeItem> {
   RT_COMPONENT(QVThemeSpriteText, QVThemeBase, "QVThemeSpriteText")
 
  public:
   QVThemeSpriteText() = default;
-  std::vector<std::shared_ptr<ThemeItem>> items;
-  std::vector<std::shared_ptr<ThemeItem>> ThemeItems() const override { return items; }
-  void SetThemeItems(std::vector<std::shared_ptr<ThemeItem>> v) override { items = std::move(v); }
   rt::Color Color() const override;
   void SetColor(const rt::Color& c) override;
   void Awake() override;
@@ -100,14 +106,11 @@ class QVThemeSpriteText : public QVThemeBase {
 };
 
 // The engine's plain text's colour.
-class QVThemeText : public QVThemeBase {
+class QVThemeText : public QVThemeWithItems<ThemeItem> {
   RT_COMPONENT(QVThemeText, QVThemeBase, "QVThemeText")
 
  public:
   QVThemeText() = default;
-  std::vector<std::shared_ptr<ThemeItem>> items;
-  std::vector<std::shared_ptr<ThemeItem>> ThemeItems() const override { return items; }
-  void SetThemeItems(std::vector<std::shared_ptr<ThemeItem>> v) override { items = std::move(v); }
   rt::Color Color() const override;
   void SetColor(const rt::Color& c) override;
   void Awake() override;
@@ -117,14 +120,11 @@ class QVThemeText : public QVThemeBase {
 };
 
 // A press-coloured button's up and down colours per theme.
-class QVThemeColorUpDown : public QVThemeBase {
+class QVThemeColorUpDown : public QVThemeWithItems<ThemeItemColorUpDown> {
   RT_COMPONENT(QVThemeColorUpDown, QVThemeBase, "QVThemeColorUpDown")
 
  public:
   QVThemeColorUpDown() = default;
-  std::vector<std::shared_ptr<ThemeItemColorUpDown>> items;
-  std::vector<std::shared_ptr<ThemeItem>> ThemeItems() const override;
-  void SetThemeItems(std::vector<std::shared_ptr<ThemeItem>> v) override;
   bool Change(const std::string& themeName) override;
   void Awake() override;
 

@@ -138,14 +138,17 @@ std::string EncodeValue(const Value& value, std::string_view typeName) {
   return out;
 }
 
-std::optional<Value> DecodeValue(std::string_view bytes, std::string_view typeName) {
-  if (bytes.substr(0, kMagic.size()) != kMagic) return std::nullopt;
+rt::data::Result<Value> DecodeValue(std::string_view bytes, std::string_view typeName) {
+  using Out = rt::data::Result<Value>;
+  if (bytes.substr(0, kMagic.size()) != kMagic) return Out::Fail("not a serialized object");
   Reader r{bytes, kMagic.size()};
   std::string name;
-  if (!r.Text(name) || name != typeName) return std::nullopt;  // another type than asked for
+  if (!r.Text(name)) return Out::Fail("the type name is cut short");
+  if (name != typeName) return Out::Fail("another type than the one asked for");
   Value value;
-  if (!r.Read(value, 0) || r.pos != bytes.size()) return std::nullopt;
-  return value;
+  if (!r.Read(value, 0)) return Out::Fail("the value is damaged, cut short or nested too deep");
+  if (r.pos != bytes.size()) return Out::Fail("bytes after the value");
+  return Out::Ok(std::move(value));
 }
 
 }  // namespace Serialization

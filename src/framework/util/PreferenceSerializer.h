@@ -36,7 +36,7 @@ struct IsOptional<std::optional<U>> : std::true_type {};
 
 // The byte form of a value tree, and its strict reader (bounded, depth-limited).
 std::string EncodeValue(const Value& value, std::string_view typeName);
-std::optional<Value> DecodeValue(std::string_view bytes, std::string_view typeName);
+rt::data::Result<Value> DecodeValue(std::string_view bytes, std::string_view typeName);
 
 }  // namespace Pallomir::Serialization
 
@@ -62,6 +62,16 @@ class NonSerialiazableTypeSurrogateSelector {
     if constexpr (!IsKnownType<T>() && Pallomir::HasMembers<T>) return this;
     return nullptr;
   }
+
+  // Adds every field of obj (public or not; its properties are not state) under the field's name, in
+  // member order. `ok` (when given) turns false for a field whose value cannot be written.
+  template <class T>
+  void GetObjectData(const T& obj, Pallomir::Serialization::Info& info, bool* ok = nullptr) const;
+  // Sets every field of obj from the value stored under its name, read as the field's type (a nullable
+  // field as the type it wraps); returns obj. `ok` (when given) turns false for a field whose name is
+  // missing or whose value does not fit; such a field keeps its value.
+  template <class T>
+  T& SetObjectData(T& obj, const Pallomir::Serialization::Info& info, bool* ok = nullptr) const;
 
   void ChainSelector(std::shared_ptr<NonSerialiazableTypeSurrogateSelector> selector) { next_ = std::move(selector); }
   const std::shared_ptr<NonSerialiazableTypeSurrogateSelector>& GetNextSelector() const { return next_; }
@@ -91,23 +101,29 @@ class PreferenceSerializer {
     }
     return rt::data::Base64Encode(Serialization::EncodeValue(value, typeid(T).name()));
   }
+  // The object, or why the text is not one (logged too).
   template <class T>
-  static std::optional<T> Decode(std::string_view serialized) {
+  static rt::data::Result<T> Decode(std::string_view serialized) {
+    using Out = rt::data::Result<T>;
+    auto refuse = [](const std::string& why) {
+      rt::Log::Error(std::string("PreferenceSerializer.Decode : the text is not a ") + typeid(T).name() + " (" + why + ")");
+      return Out::Fail(why);
+    };
     auto bytes = rt::data::Base64Decode(serialized);
-    std::optional<Serialization::Value> value;
-    if (bytes) value = Serialization::DecodeValue(*bytes, typeid(T).name());
+    if (!bytes) return refuse(bytes.error());
+    auto value = Serialization::DecodeValue(*bytes, typeid(T).name());
+    if (!value) return refuse(value.error());
     T out{};
-    if (!value || !Read(*value, out)) {
-      rt::Log::Error(std::string("PreferenceSerializer.Decode : the text is not a ") + typeid(T).name());
-      return std::nullopt;
-    }
-    return out;
+    if (!Read(*value, out)) return refuse("its members do not fit the type");
+    return Out::Ok(std::move(out));
   }
-  // None, reading nothing, when the key does not exist.
+  // None, reading nothing, when the key does not exist; none (and logged) when its text is not a T.
   template <class T>
   static std::optional<T> Load(std::string_view prefKey) {
     if (!rt::Prefs::HasKey(prefKey)) return std::nullopt;
-    return Decode<T>(rt::Prefs::GetString(prefKey));
+    auto decoded = Decode<T>(rt::Prefs::GetString(prefKey));
+    if (!decoded) return std::nullopt;
+    return std::move(decoded).value();
   }
 
   // True: unmarked classes are written member-wise; false: the fallback is dropped again.
@@ -144,14 +160,7 @@ class PreferenceSerializer {
       if (!MemberWise<T>()) return false;
       auto info = std::make_shared<Info>();
       bool ok = true;
-      auto visit = [&](const char* name, const auto& member, MemberKind kind) {
-        if (kind == MemberKind::Property) return;
-        Value m;
-        ok = ok && Write(member, m);
-        info->emplace_back(name, std::move(m));
-      };
-      Visitor<decltype(visit)> visitor{visit};
-      const_cast<T&>(v).Members(visitor);
+      Selector().GetObjectData(v, *info, &ok);
       out.v = std::move(info);
       return ok;
     } else {
@@ -187,21 +196,27 @@ class PreferenceSerializer {
     } else if constexpr (HasMembers<T>) {
       auto* info = std::get_if<std::shared_ptr<Info>>(&in.v);
       if (!info || !*info || !MemberWise<T>()) return false;
-      size_t next = 0;
       bool ok = true;
-      auto visit = [&](const char* name, auto& member, MemberKind kind) {
-        if (kind == MemberKind::Property || !ok) return;
-        ok = next < (*info)->size() && (**info)[next].first == name && Read((**info)[next].second, member);
-        ++next;
-      };
-      Visitor<decltype(visit)> visitor{visit};
-      v.Members(visitor);
-      return ok && next == (*info)->size();
+      Selector().SetObjectData(v, **info, &ok);
+      // Every stored value must be a field of the type: a text of another class does not fit.
+      return ok && (*info)->size() == FieldCount(v);
     } else {
       return false;
     }
   }
 
+  template <class T>
+  static size_t FieldCount(T& v) {
+    size_t n = 0;
+    auto count = [&](const char*, auto&, MemberKind kind) { n += kind != MemberKind::Property; };
+    Visitor<decltype(count)> visitor{count};
+    v.Members(visitor);
+    return n;
+  }
+
+  friend class CloningExtension::NonSerialiazableTypeSurrogateSelector;
+
+ public:
   template <class F>
   struct Visitor {
     F& f;
@@ -213,3 +228,43 @@ class PreferenceSerializer {
 };
 
 }  // namespace Pallomir
+
+namespace CloningExtension {
+
+template <class T>
+void NonSerialiazableTypeSurrogateSelector::GetObjectData(const T& obj, Pallomir::Serialization::Info& info,
+                                                          bool* ok) const {
+  using Pallomir::MemberKind;
+  auto visit = [&](const char* name, const auto& member, MemberKind kind) {
+    if (kind == MemberKind::Property) return;
+    Pallomir::Serialization::Value value;
+    if (!Pallomir::PreferenceSerializer::Write(member, value) && ok) *ok = false;
+    info.emplace_back(name, std::move(value));
+  };
+  Pallomir::PreferenceSerializer::Visitor<decltype(visit)> visitor{visit};
+  const_cast<T&>(obj).Members(visitor);
+}
+
+template <class T>
+T& NonSerialiazableTypeSurrogateSelector::SetObjectData(T& obj, const Pallomir::Serialization::Info& info,
+                                                        bool* ok) const {
+  using Pallomir::MemberKind;
+  auto visit = [&](const char* name, auto& member, MemberKind kind) {
+    if (kind == MemberKind::Property) return;
+    const Pallomir::Serialization::Value* stored = nullptr;
+    for (const auto& [n, v] : info) {
+      if (n == name) {
+        stored = &v;
+        break;
+      }
+    }
+    auto value = member;  // a value that does not fit leaves the field as it was
+    if (stored && Pallomir::PreferenceSerializer::Read(*stored, value)) member = std::move(value);
+    else if (ok) *ok = false;
+  };
+  Pallomir::PreferenceSerializer::Visitor<decltype(visit)> visitor{visit};
+  obj.Members(visitor);
+  return obj;
+}
+
+}  // namespace CloningExtension

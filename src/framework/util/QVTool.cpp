@@ -5,10 +5,12 @@
 
 #include "framework/diagnostics/Debugger.h"
 #include "framework/platform/Profile.h"
+#include "framework/util/SceneObjectTweenExt.h"
 #include "runtime/Application.h"
 #include "runtime/Log.h"
 #include "runtime/data/Encoding.h"
 #include "runtime/draw/Camera.h"
+#include "runtime/draw/GUITexture.h"
 #include "runtime/draw/Screen.h"
 #include "runtime/draw/Texture.h"
 #include "runtime/tk/Camera.h"
@@ -179,6 +181,22 @@ std::shared_ptr<rt::Texture2D> QVTool::CreateDummyTexture(int width, int height,
   texture->Fill(rt::Color32(color));
   texture->Apply();
   return texture;
+}
+
+rt::GUITexture* QVTool::MakeGUITexture(const std::shared_ptr<rt::Texture2D>& tex, float screenScaleHeight) {
+  if (!tex) {
+    rt::Log::Error("QVTool.MakeGUITexture : no texture");
+    return nullptr;
+  }
+  auto* gui = Pallomir::SceneObjectExt::CreateTemporaryObjectWithComponent<rt::GUITexture>();
+  // screenScaleHeight of the screen's height, the texture's own aspect kept; its lower-left at the corner.
+  const float screenAspect = static_cast<float>(rt::Screen::height()) / static_cast<float>(rt::Screen::width());
+  const float textureAspect = static_cast<float>(tex->width()) / static_cast<float>(tex->height());
+  const rt::Vector3 scale(screenAspect * textureAspect * screenScaleHeight, screenScaleHeight, 1.f);
+  gui->transform()->SetLocalScale(scale);
+  gui->transform()->SetPosition(scale / 2.f);
+  gui->texture = tex;
+  return gui;
 }
 
 void QVTool::MergeTexture2D(rt::Texture2D* _this, const std::vector<const rt::Texture2D*>& textures, int xCount,

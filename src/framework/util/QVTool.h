@@ -12,6 +12,7 @@
 
 namespace rt {
 class Camera;
+class GUITexture;
 class Mesh;
 class Texture2D;
 namespace ui {
@@ -58,6 +59,9 @@ class QVTool {
   // ---- Textures ----
   // A new width x height texture of one colour, applied.
   static std::shared_ptr<rt::Texture2D> CreateDummyTexture(int width, int height, rt::Color color);
+  // A screen-overlay texture on a new object kept across scenes: screenScaleHeight of the screen's height,
+  // the texture's aspect kept, its lower-left corner at the screen's. None (logged) without a texture.
+  static rt::GUITexture* MakeGUITexture(const std::shared_ptr<rt::Texture2D>& tex, float screenScaleHeight);
   // Fills the target's xCount x yCount cells row by row from the top, each texture scaled to its cell by
   // the nearest pixel; the target starts fully transparent.
   static void MergeTexture2D(rt::Texture2D* _this, const std::vector<const rt::Texture2D*>& textures, int xCount,

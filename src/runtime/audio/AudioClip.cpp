@@ -1,9 +1,13 @@
 #include "runtime/audio/AudioClip.h"
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "runtime/Log.h"
 #include "runtime/Resources.h"
@@ -45,10 +49,12 @@ std::shared_ptr<AudioClip> LoadClip(std::string_view name) {
     return nullptr;
   }
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string error;
-  auto clip = AudioClip::FromWav(std::string(name), bytes, error);
-  if (!clip) Log::Error("AudioClip.Load : '" + path + "' is not a usable WAVE file: " + error);
-  return clip;
+  auto clip = AudioClip::FromWav(std::string(name), bytes);
+  if (!clip) {
+    Log::Error("AudioClip.Load : '" + path + "' is not a usable WAVE file: " + clip.error());
+    return nullptr;
+  }
+  return std::move(clip).value();
 }
 
 const bool g_loaderRegistered = [] {
@@ -60,83 +66,52 @@ const bool g_loaderRegistered = [] {
 
 AudioClip::~AudioClip() = default;
 
-std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::span<const std::uint8_t> b, std::string& error) {
-  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
-    error = "not a RIFF/WAVE file";
-    return nullptr;
+data::Result<std::shared_ptr<AudioClip>> AudioClip::FromWav(std::string name, std::span<const std::uint8_t> b) {
+  using Out = data::Result<std::shared_ptr<AudioClip>>;
+  // SDL walks the chunks, checks their sizes and cuts a truncated data chunk to whole frames. Before it,
+  // two looks at the container: what it is, and the declared format of the format chunk, which SDL would
+  // otherwise decode (ADPCM, A-law) or take on trust (the block size).
+  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+    return Out::Fail("not a RIFF/WAVE file");
+  std::optional<int> declaredBlock;  // a block size that does not fit the declared format
+  if (b.size() >= 20 && std::memcmp(b.data() + 12, "fmt ", 4) == 0) {
+    std::uint32_t size = U32(b.data() + 16);
+    if (size < 16 || b.size() < 20 + std::size_t{16}) return Out::Fail("short format chunk");
+    const std::uint8_t* f = b.data() + 20;
+    std::uint16_t format = U16(f), channels = U16(f + 2), blockAlign = U16(f + 12), bits = U16(f + 14);
+    // The extensible header names its real format in the first two bytes of the sub-format GUID.
+    if (format == kFormatExtensible && size >= 40 && b.size() >= 20 + std::size_t{26}) format = U16(f + 24);
+    if (format != kFormatPcm) return Out::Fail("format " + std::to_string(format) + " is not PCM");
+    if (blockAlign != std::uint32_t{channels} * bits / 8) declaredBlock = blockAlign;  // 32 bits: 65535² overflows int
   }
-  bool haveFormat = false, haveData = false;
-  std::uint16_t format = 0, channels = 0, bits = 0, blockAlign = 0;
-  std::uint32_t rate = 0;
-  std::span<const std::uint8_t> data;
-  std::size_t pos = 12;
-  while (pos + 8 <= b.size() && !haveData) {
-    const std::uint8_t* chunk = b.data() + pos;
-    std::uint32_t size = U32(chunk + 4);
-    std::size_t bodyStart = pos + 8;
-    std::size_t available = b.size() - bodyStart;
-    if (std::memcmp(chunk, "fmt ", 4) == 0) {
-      if (size < 16 || size > available) {
-        error = "short format chunk";
-        return nullptr;
-      }
-      const std::uint8_t* f = chunk + 8;
-      format = U16(f);
-      channels = U16(f + 2);
-      rate = U32(f + 4);
-      blockAlign = U16(f + 12);
-      bits = U16(f + 14);
-      // The extensible header names its real format in the first two bytes of the sub-format GUID.
-      if (format == kFormatExtensible && size >= 40) format = U16(f + 24);
-      haveFormat = true;
-    } else if (std::memcmp(chunk, "data", 4) == 0) {
-      if (!haveFormat) {
-        error = "data before the format chunk";
-        return nullptr;
-      }
-      // Streaming writers leave the size unset; take what the file holds.
-      data = b.subspan(bodyStart, std::min<std::size_t>(size, available));
-      haveData = true;
-    }
-    if (size > available) break;
-    pos = bodyStart + size + (size & 1);  // chunks are padded to an even size
+  if (b.size() > static_cast<std::size_t>(INT_MAX)) return Out::Fail("larger than 2 GB");
+  SDL_AudioSpec spec;
+  Uint8* buffer = nullptr;
+  Uint32 length = 0;
+  SDL_RWops* source = SDL_RWFromConstMem(b.data(), static_cast<int>(b.size()));
+  if (!source || !SDL_LoadWAV_RW(source, 1, &spec, &buffer, &length)) {
+    std::string why = SDL_GetError();
+    SDL_ClearError();
+    return Out::Fail(why.empty() ? std::string("unreadable") : why);
   }
-  if (!haveFormat) {
-    error = "no format chunk";
-    return nullptr;
-  }
-  if (format != kFormatPcm) {
-    error = "format " + std::to_string(format) + " is not PCM";
-    return nullptr;
-  }
-  if (channels != 1 && channels != 2) {
-    error = std::to_string(channels) + " channels (mono or stereo only)";
-    return nullptr;
-  }
-  if (bits != 8 && bits != 16) {
-    error = std::to_string(bits) + " bits per sample (8 or 16 only)";
-    return nullptr;
-  }
-  if (rate == 0 || rate > 384000) {
-    error = "sample rate " + std::to_string(rate);
-    return nullptr;
-  }
-  if (blockAlign != channels * bits / 8) {
-    error = "block size " + std::to_string(blockAlign) + " does not fit the format";
-    return nullptr;
-  }
-  if (!haveData) {
-    error = "no data chunk";
-    return nullptr;
-  }
+  std::unique_ptr<Uint8, void (*)(Uint8*)> samples(buffer, SDL_FreeWAV);
+  int bitsPerSample = SDL_AUDIO_BITSIZE(spec.format);
+  if (SDL_AUDIO_ISFLOAT(spec.format)) return Out::Fail("floating-point samples are not PCM");
+  if (spec.format != AUDIO_U8 && spec.format != AUDIO_S16LSB)
+    return Out::Fail(std::to_string(bitsPerSample) + " bits per sample (8 or 16 only)");
+  if (spec.channels != 1 && spec.channels != 2)
+    return Out::Fail(std::to_string(spec.channels) + " channels (mono or stereo only)");
+  if (spec.freq <= 0 || spec.freq > 384000) return Out::Fail("sample rate " + std::to_string(spec.freq));
+  if (declaredBlock) return Out::Fail("block size " + std::to_string(*declaredBlock) + " does not fit the format");
+  int frameBytes = spec.channels * bitsPerSample / 8;
   auto clip = std::shared_ptr<AudioClip>(new AudioClip());
   clip->name_ = std::move(name);
-  clip->frequency_ = static_cast<int>(rate);
-  clip->channels_ = channels;
-  clip->bits_ = bits;
-  clip->samples_ = static_cast<int>(data.size() / blockAlign);
-  clip->pcm_.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(clip->samples_) * blockAlign);
-  return clip;
+  clip->frequency_ = spec.freq;
+  clip->channels_ = spec.channels;
+  clip->bits_ = bitsPerSample;
+  clip->samples_ = static_cast<int>(length / static_cast<Uint32>(frameBytes));
+  clip->pcm_.assign(buffer, buffer + static_cast<std::size_t>(clip->samples_) * frameBytes);
+  return Out::Ok(std::move(clip));
 }
 
 std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int samples, int channels, int frequency) {

@@ -8,12 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/data/Result.h"
+
 namespace rt {
 
 class AudioClip {
  public:
-  // Parses a PCM WAVE file (8 or 16 bits, mono or stereo); null with the reason in `error` otherwise.
-  static std::shared_ptr<AudioClip> FromWav(std::string name, std::span<const std::uint8_t> bytes, std::string& error);
+  // Reads a PCM WAVE file (8 or 16 bits, mono or stereo), through SDL's reader; the reason otherwise.
+  static data::Result<std::shared_ptr<AudioClip>> FromWav(std::string name, std::span<const std::uint8_t> bytes);
   // A silent clip of the given length (clips made by code, tests).
   static std::shared_ptr<AudioClip> Create(std::string name, int samples, int channels, int frequency);
 

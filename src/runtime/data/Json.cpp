@@ -13,6 +13,8 @@ std::string StripPosition(std::string what) {
     auto colon = what.find(": ");
     if (colon != std::string::npos) what.erase(0, colon + 2);
   }
+  // The parser quotes the text it last read: part of the input, which may be a player's data or a key.
+  if (auto quoted = what.find("; last read"); quoted != std::string::npos) what.erase(quoted);
   return what;
 }
 
@@ -30,22 +32,36 @@ void JsonPosition(std::string_view text, size_t bytesRead, int* line, int* colum
   if (column) *column = c;
 }
 
-std::optional<nlohmann::json> ParseJson(std::string_view text, JsonError* error) {
+std::string JsonError::Text() const {
+  if (line <= 0) return message;
+  return message + " on Line:" + std::to_string(line) + "  Col:" + std::to_string(column);
+}
+
+Result<nlohmann::json, JsonError> ParseJson(std::string_view text, const JsonLimits& limits) {
+  using Out = Result<nlohmann::json, JsonError>;
+  if (text.size() > limits.maxBytes)
+    return Out::Fail({"the text is " + std::to_string(text.size()) + " bytes, more than the " +
+                          std::to_string(limits.maxBytes) + " allowed",
+                      0, 0});
+  struct TooDeep {};
+  // The parser reports each level it enters; deeper than the bound stops it there.
+  auto depthGuard = [&limits](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+    if ((event == nlohmann::json::parse_event_t::object_start || event == nlohmann::json::parse_event_t::array_start) &&
+        depth >= limits.maxDepth)
+      throw TooDeep{};
+    return true;
+  };
   try {
-    return nlohmann::json::parse(text.begin(), text.end());
+    return Out::Ok(nlohmann::json::parse(text.begin(), text.end(), depthGuard));
+  } catch (const TooDeep&) {
+    return Out::Fail({"nested deeper than " + std::to_string(limits.maxDepth) + " levels", 0, 0});
   } catch (const nlohmann::json::parse_error& e) {
-    if (error) {
-      error->message = StripPosition(e.what());
-      JsonPosition(text, e.byte, &error->line, &error->column);
-    }
+    JsonError error{StripPosition(e.what()), 0, 0};
+    JsonPosition(text, e.byte, &error.line, &error.column);
+    return Out::Fail(std::move(error));
   } catch (const nlohmann::json::exception& e) {
-    if (error) {
-      error->message = StripPosition(e.what());
-      error->line = 0;
-      error->column = 0;
-    }
+    return Out::Fail({StripPosition(e.what()), 0, 0});
   }
-  return std::nullopt;
 }
 
 }  // namespace rt::data

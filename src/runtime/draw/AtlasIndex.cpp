@@ -8,6 +8,7 @@
 
 #include "runtime/Log.h"
 #include "runtime/Resources.h"
+#include "runtime/data/Json.h"
 
 namespace rt {
 namespace {
@@ -111,19 +112,14 @@ const AtlasIndex::Sprite* AtlasIndex::Find(std::string_view name) const {
   return nullptr;
 }
 
-std::optional<AtlasIndex> AtlasIndex::Parse(std::string_view text, std::string_view source) {
-  Json root = Json::parse(text.begin(), text.end(), nullptr, false);
-  if (root.is_discarded()) {
-    Log::Error("AtlasIndex: '" + std::string(source) + "' is not valid JSON");
-    return std::nullopt;
-  }
+data::Result<AtlasIndex> AtlasIndex::Parse(std::string_view text, std::string_view source) {
+  using Out = data::Result<AtlasIndex>;
+  auto root = data::ParseJson(text);
+  if (!root) return Out::Fail("AtlasIndex: '" + std::string(source) + "' is not valid JSON: " + root.error().Text());
   AtlasIndex atlas;
   Check check;
-  if (!ReadIndex(root, atlas, check)) {
-    Log::Error("AtlasIndex: '" + std::string(source) + "': " + check.fault);
-    return std::nullopt;
-  }
-  return atlas;
+  if (!ReadIndex(*root, atlas, check)) return Out::Fail("AtlasIndex: '" + std::string(source) + "': " + check.fault);
+  return Out::Ok(std::move(atlas));
 }
 
 std::optional<AtlasIndex> AtlasIndex::Load(std::string_view name) {
@@ -132,7 +128,12 @@ std::optional<AtlasIndex> AtlasIndex::Load(std::string_view name) {
     Log::Error("AtlasIndex: missing index '" + std::string(name) + "'");
     return std::nullopt;
   }
-  return Parse(*text, name);
+  auto index = Parse(*text, name);
+  if (!index) {
+    Log::Error(index.error());
+    return std::nullopt;
+  }
+  return std::move(index).value();
 }
 
 }  // namespace rt

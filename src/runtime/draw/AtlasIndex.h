@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/data/Result.h"
+
 namespace rt {
 
 struct AtlasIndex {
@@ -36,10 +38,11 @@ struct AtlasIndex {
 
   const Sprite* Find(std::string_view name) const;
 
-  // Parses index text; `source` names it in messages. A malformed index is logged as an error and
-  // gives no result, so a caller never sees half an atlas.
-  static std::optional<AtlasIndex> Parse(std::string_view text, std::string_view source);
-  // Loads an index by resource name (e.g. "atlases/common"); a missing one is logged as an error.
+  // Parses index text; `source` names it in the error. A malformed index gives no result, so a caller
+  // never sees half an atlas.
+  static data::Result<AtlasIndex> Parse(std::string_view text, std::string_view source);
+  // Loads an index by resource name (e.g. "atlases/common"); a missing or malformed one is logged as an
+  // error.
   static std::optional<AtlasIndex> Load(std::string_view name);
 };
 

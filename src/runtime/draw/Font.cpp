@@ -11,6 +11,7 @@
 #include "runtime/draw/Mesh.h"
 #include "runtime/draw/Texture.h"
 #include "runtime/draw/backend/Backend.h"
+#include "runtime/data/Json.h"
 
 namespace rt {
 
@@ -266,19 +267,24 @@ struct FontEntry {
 bool FindEntry(std::string_view name, FontEntry& out) {
   auto text = Resources::LoadText("Fonts.json");
   if (!text) return false;
-  try {
-    auto j = nlohmann::json::parse(*text);
+  auto found = data::ReadJson<std::optional<FontEntry>>(*text, [&](const nlohmann::json& j) -> std::optional<FontEntry> {
     std::string key(name);
     // An entry may name another entry (an alias): {"Label": "Default"}.
     for (int hops = 0; hops < 4 && j.contains(key) && j[key].is_string(); ++hops) key = j[key].get<std::string>();
-    if (!j.contains(key) || !j[key].is_object()) return false;
-    out.file = j[key].value("file", std::string());
-    out.size = j[key].value("size", 32);
-    return !out.file.empty();
-  } catch (const std::exception& e) {
-    Log::Error(std::string("Fonts.json is not readable: ") + e.what());
+    if (!j.contains(key) || !j[key].is_object()) return std::nullopt;
+    FontEntry e;
+    e.file = j[key].value("file", std::string());
+    e.size = j[key].value("size", 32);
+    if (e.file.empty()) return std::nullopt;
+    return e;
+  });
+  if (!found) {
+    Log::Error("Fonts.json is not readable: " + found.error());
     return false;
   }
+  if (!*found) return false;
+  out = **found;
+  return true;
 }
 
 std::string ResolveFontFile(const std::string& file) {

@@ -5,6 +5,7 @@
 #include "runtime/Log.h"
 #include "runtime/Resources.h"
 #include "runtime/draw/Texture.h"
+#include "runtime/data/Json.h"
 
 namespace rt {
 
@@ -125,12 +126,13 @@ std::shared_ptr<Material> Material::Load(std::string_view name) {
     Log::Error("Material \"" + n + "\" not found in the resource folder");
     return m;
   }
-  try {
-    *m = FromJson(nlohmann::json::parse(*text));
-    if (m->name.empty()) m->name = n;
-  } catch (const std::exception& e) {
-    Log::Error("Material \"" + n + "\" is not readable: " + e.what());
+  auto read = data::ReadJson<Material>(*text, [](const nlohmann::json& j) { return FromJson(j); });
+  if (!read) {
+    Log::Error("Material \"" + n + "\" is not readable: " + read.error());
+    return m;
   }
+  *m = std::move(read).value();
+  if (m->name.empty()) m->name = n;
   return m;
 }
 

@@ -1,6 +1,7 @@
 // Control of the running tweens by id or target, the counts, capacity, the frame's update and reset.
 #include "runtime/tween/Tweens.h"
 
+#include "runtime/Reset.h"
 #include "runtime/tween/detail/Pool.h"
 
 namespace rt::tw {
@@ -27,14 +28,14 @@ int ForEach(const TweenId* x, Op op) {
   const size_t n = r.run.size();
   for (size_t i = 0; i < n; ++i) {
     Tween* t = r.run[i];
-    if (!t->IsActive() || t->IsNested()) continue;
+    if (!t || !t->IsActive() || t->IsNested()) continue;
     if (x && !Matches(t, *x)) continue;
     if (op(t)) ++count;
   }
   return count;
 }
 
-void CompactSoon() { Pool::Get().Compact(false); }
+void RecycleSoon() { Pool::Get().Recycle(); }
 }  // namespace
 
 int Kill(const TweenId& x, bool complete) {
@@ -42,7 +43,7 @@ int Kill(const TweenId& x, bool complete) {
     t->Kill(complete);
     return true;
   });
-  CompactSoon();
+  RecycleSoon();
   return n;
 }
 
@@ -52,7 +53,7 @@ int Complete(const TweenId& x, bool withCallbacks) {
     t->Complete(withCallbacks);
     return true;
   });
-  CompactSoon();
+  RecycleSoon();
   return n;
 }
 
@@ -84,7 +85,7 @@ int KillAll(bool complete) {
     t->Kill(complete);
     return true;
   });
-  CompactSoon();
+  RecycleSoon();
   return n;
 }
 
@@ -94,14 +95,14 @@ int CompleteAll(bool withCallbacks) {
     t->Complete(withCallbacks);
     return true;
   });
-  CompactSoon();
+  RecycleSoon();
   return n;
 }
 
 bool IsTweening(const TweenId& x, bool alsoPlaying) {
   auto& r = Pool::Get();
   for (Tween* t : r.run) {
-    if (!t->IsActive() || t->IsNested() || t->IsComplete() || t->IsInert()) continue;
+    if (!t || !t->IsActive() || t->IsNested() || t->IsComplete() || t->IsInert()) continue;
     if (alsoPlaying && !t->IsPlaying()) continue;
     if (Matches(t, x)) return true;
   }
@@ -111,14 +112,14 @@ bool IsTweening(const TweenId& x, bool alsoPlaying) {
 int PlayingCount() {
   int n = 0;
   for (Tween* t : Pool::Get().run)
-    if (!t->IsNested() && t->IsPlaying() && !t->IsInert()) ++n;
+    if (t && !t->IsNested() && t->IsPlaying() && !t->IsInert()) ++n;
   return n;
 }
 
 int ActiveCount() {
   int n = 0;
   for (Tween* t : Pool::Get().run)
-    if (!t->IsNested() && t->IsActive()) ++n;
+    if (t && !t->IsNested() && t->IsActive()) ++n;
   return n;
 }
 
@@ -128,13 +129,19 @@ void SetRandomSeed(std::uint32_t seed) { Pool::Get().rng = seed; }
 
 void Update(float deltaTime, float unscaledDeltaTime) { Pool::Get().StepAll(deltaTime, unscaledDeltaTime); }
 
-void ResetForTests() {
+namespace {
+// Kills every tween without any callback, recycles them all and reseeds the shakes.
+void ResetTweens() {
   auto& r = Pool::Get();
   for (Tween* t : r.run)
-    if (!t->IsNested()) r.Silence(t);
-  r.Compact(true);
+    if (t && !t->IsNested()) r.Silence(t);
+  r.Recycle(true);
   r.rng = 0x9E3779B9u;
 }
+const bool kReset = rt::RegisterReset(rt::Layer::Runtime, "Tweens", &ResetTweens);
+}  // namespace
+
+void ResetForTests() { ResetTweens(); }
 
 PoolStats GetPoolStats() {
   auto& r = Pool::Get();

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "runtime/FrameHooks.h"
 #include "runtime/Log.h"
 #include "runtime/Time.h"
-#include "runtime/Transform.h"
 
 namespace rt::tw {
 
@@ -22,20 +19,27 @@ Pool& Pool::Get() {
   return r;
 }
 
-void Pool::Reset(Tween* t) { t->ResetBase(); }
 void Pool::Silence(Tween* t) { t->KillInternal(true); }
 
 namespace {
 void Hook(Pool& r) {
   if (r.hooked) return;
   r.hooked = true;
-  rt::FrameHooks::Add(rt::FramePhase::Tweens, [] { Update(rt::Time::deltaTime(), rt::Time::unscaledDeltaTime()); });
+  auto update = [] { Update(rt::Time::deltaTime(), rt::Time::unscaledDeltaTime()); };
+  rt::FrameHooks::Add(rt::FramePhase::Tweens, update, rt::FrameOrder::Tweens);
 }
 }  // namespace
 
+void Pool::Enlist(Tween* t) {
+  t->pooled_ = false;
+  t->slot_ = static_cast<int>(run.size());
+  run.push_back(t);
+  hot.emplace_back();
+}
+
 Tweener* Pool::NewTweener() {
   Hook(*this);
-  if (freeTweeners.empty() && dropped > 0) Compact(false);
+  if (freeTweeners.empty()) RecycleIfHalfDropped();
   Tweener* t;
   if (!freeTweeners.empty()) {
     t = freeTweeners.back();
@@ -44,14 +48,13 @@ Tweener* Pool::NewTweener() {
     tweeners.push_back(std::make_unique<Tweener>());
     t = tweeners.back().get();
   }
-  t->pooled_ = false;
-  run.push_back(t);
+  Enlist(t);
   return t;
 }
 
 Sequence* Pool::NewSequence() {
   Hook(*this);
-  if (freeSequences.empty() && dropped > 0) Compact(false);
+  if (freeSequences.empty()) RecycleIfHalfDropped();
   Sequence* s;
   if (!freeSequences.empty()) {
     s = freeSequences.back();
@@ -60,9 +63,8 @@ Sequence* Pool::NewSequence() {
     sequences.push_back(Pool::MakeSequence());
     s = sequences.back().get();
   }
-  s->pooled_ = false;
+  Enlist(s);
   s->ease_ = Ease::Linear;  // a sequence's own time runs straight unless told otherwise
-  run.push_back(s);
   return s;
 }
 
@@ -87,37 +89,183 @@ void Pool::Release(Tween* t) {
   }
 }
 
-void Pool::Compact(bool force) {
-  if (depth > 0 || dropped == 0) return;
-  // Amortised: only once half the list is gone (or at the end of the frame's pass), so the pool
-  // holds at most twice the live tweens; until then new tweens come from the pool or are made.
-  if (!force && static_cast<size_t>(dropped) * 2 < run.size()) return;
+void Pool::RecycleIfHalfDropped() {
+  // Only once half the run list is dropped (the frame's end recycles the rest): until then new
+  // tweens come from the pool or are made, so the pool holds at most twice the live tweens, and it
+  // hands out its objects in the order they were released, which keeps them in memory order.
+  if (dropped.size() * 2 >= run.size() && !dropped.empty()) Recycle();
+}
+
+void Pool::Recycle(bool closeHoles) {
+  if (depth > 0) return;
+  if (dropped.size() * 8 >= run.size()) {
+    // Many: in slot order, so the pool hands its objects out again in memory order.
+    for (size_t i = 0; i < run.size(); ++i)
+      if (hot[i].mode == Hot::Hole && run[i]) RecycleSlot(i);
+  } else {
+    for (int slot : dropped)
+      if (run[slot]) RecycleSlot(slot);
+  }
+  dropped.clear();
+  if (holes > 0 && (closeHoles || holes * 4 >= run.size())) CloseHoles();
+}
+
+void Pool::RecycleSlot(size_t slot) {
+  Tween* t = run[slot];
+  run[slot] = nullptr;
+  ++holes;
+  t->slot_ = -1;
+  if (t->parent_ || t->pooled_) return;  // placed in a sequence (it steps it), or released with one
+  Release(t);
+}
+
+void Pool::CloseHoles() {
+  // Only with nothing dropped pending, since `dropped` holds slots.
   size_t keep = 0;
   for (size_t i = 0; i < run.size(); ++i) {
-    Tween* t = run[i];
-    if (t->parent_ || t->pooled_) continue;  // adopted by a sequence, or released with one
-    if (t->killed_) {
-      Release(t);
-      continue;
+    if (!run[i]) continue;
+    if (keep != i) {
+      run[keep] = run[i];
+      hot[keep] = hot[i];
+      run[keep]->slot_ = static_cast<int>(keep);
     }
-    run[keep++] = t;
+    ++keep;
   }
   run.resize(keep);
-  dropped = 0;
+  hot.resize(keep);
+  holes = 0;
+}
+
+// ---- The frame's pass ------------------------------------------------------------------------------
+
+void Pool::Issue(Tween& t) {
+  // Plain play only: everything else is the tween's own step.
+  if (t.isSequence_ || t.killed_ || !t.playing_ || t.complete_ || t.parent_ || t.dud_ || !t.setupDone_ ||
+      !t.startFired_ || t.playPending_ || t.pendingComplete_ || t.busy_ || !t.applied_ || t.delayElapsed_ < t.delay_ ||
+      t.duration_ < kMinDuration || t.onUpdate_ || !IsBuiltIn(t.ease_) || t.TargetLost())
+    return;
+  auto& tw = static_cast<Tweener&>(t);
+  Hot& h = hot[t.slot_];
+  h.position = t.position_;
+  h.duration = t.duration_;
+  h.loop = t.completedLoops_;
+  h.loops = t.loops_;
+  h.ease = t.ease_;
+  h.param = t.easeParam_;
+  // As EaseAt has it: periods are given in seconds; the ease takes them as a fraction of the loop.
+  h.period = t.easePeriod_ > 0.f ? static_cast<float>(t.easePeriod_ / t.duration_) : 0.f;
+  h.flags = (t.independent_ ? Hot::Unscaled : 0) | (t.snapping_ ? Hot::Snap : 0) |
+            (t.loopType_ == LoopType::Yoyo ? Hot::Yoyo : 0);
+  if (t.loopType_ == LoopType::Incremental && tw.kind != Kind::Path && tw.kind != Kind::Shake &&
+      tw.kind != Kind::Quaternion)
+    h.flags |= Hot::Incremental;
+  h.mode = Hot::Write;
+  Object* target = t.hasTarget_ ? t.target_.get() : nullptr;
+  Object* written = t.hasWritten_ ? t.written_.get() : nullptr;
+  if (tw.kind == Kind::FloatRef && !t.onStepComplete_ && (!target || !written || target == written)) {
+    // The record holds single-precision ends; taken only where they give the tween's own numbers.
+    const float s = static_cast<float>(tw.start.x), e = static_cast<float>(tw.start.x + tw.change.x);
+    if (static_cast<double>(s) == tw.start.x && static_cast<double>(e) - s == tw.change.x) {
+      h.mode = Hot::Value;
+      h.value = tw.ref;
+      h.start = s;
+      h.end = e;
+      h.life = target ? target->life().get() : written ? written->life().get() : nullptr;
+    }
+  }
+  t.ticketed_ = true;
+}
+
+namespace {
+// The eased progress of loop `loop` at `local` seconds into it, as ApplyLoop has it.
+inline double Progress(const Hot& h, int loop, double local) {
+  double frac = local / h.duration;
+  if ((h.flags & Hot::Yoyo) && (loop & 1)) frac = 1.0 - frac;
+  double k = Evaluate(h.ease, static_cast<float>(frac), h.param, h.period);
+  if (h.flags & Hot::Incremental) k += loop;
+  return k;
+}
+}  // namespace
+
+inline bool Pool::StepValue(Hot& h, double scaled, double unscaled) {
+  if (h.life && !h.life->object) return false;
+  const double pos = h.position + ((h.flags & Hot::Unscaled) ? unscaled : scaled);
+  const double d = h.duration;
+  int loop = h.loop;
+  double local = pos - loop * d;
+  if (!(pos + 2 * kSnap < loop * d + d)) {
+    // A loop end: what MoveTo does, in the same arithmetic. The ends of the loops passed are shown
+    // and overwritten with no callback between, so only the last write is seen. The end itself is
+    // the tween's own step, with its callbacks.
+    const bool endless = h.loops < 0;
+    if (!endless && pos > d * h.loops - kSnap) return false;
+    loop = static_cast<int>(std::floor((pos + kSnap) / d));
+    if (!endless && loop >= h.loops) loop = h.loops - 1;
+    if (loop < h.loop) return false;
+    local = pos - loop * d;
+    if (local > d) local = d;
+  }
+  if (local < 0) local = 0;
+  const double s = h.start;
+  double v = s + (static_cast<double>(h.end) - s) * Progress(h, loop, local);
+  if (h.flags & Hot::Snap) v = std::round(v);
+  *h.value = static_cast<float>(v);
+  h.position = pos;
+  h.loop = loop;
+  return true;
+}
+
+bool Pool::StepWrite(size_t slot, double scaled, double unscaled) {
+  Tween* t = run[slot];
+  if (t->TargetLost()) return false;
+  Hot& h = hot[slot];
+  const double pos = h.position + ((h.flags & Hot::Unscaled) ? unscaled : scaled);
+  const double base = h.loop * h.duration;
+  // A loop end or the end within reach: the tween's own step decides, with its callbacks.
+  if (!(pos + 2 * kSnap < base + h.duration)) return false;
+  const double local = std::max(0.0, pos - base);
+  const double k = Progress(h, h.loop, local);
+  // The setter of a value tween may run any code, this tween's own control and new tweens included,
+  // so the record is looked up again afterwards and the step ends as MoveTo and Step end it.
+  t->busy_ = true;
+  static_cast<Tweener*>(t)->Write(k);
+  t->busy_ = false;
+  if (t->killed_) return true;
+  if (t->ticketed_) hot[slot].position = pos; else t->position_ = pos;
+  if (t->pendingComplete_) {
+    const bool withCallbacks = t->pendingComplete_ == 1;
+    t->pendingComplete_ = 0;
+    t->Complete(withCallbacks);
+  }
+  return true;
 }
 
 void Pool::StepAll(float deltaTime, float unscaledDeltaTime) {
   {
     Busy busy;
+    auto sane = [](float dt) { return dt >= 0.f && std::isfinite(dt) ? static_cast<double>(dt) : 0.0; };
+    const double scaled = sane(deltaTime), unscaled = sane(unscaledDeltaTime);
     // Creation order; tweens made during the pass start with the next frame.
     const size_t n = run.size();
     for (size_t i = 0; i < n; ++i) {
+      switch (hot[i].mode) {
+        case Hot::Hole: continue;  // killed or placed in a sequence: nothing to step
+        case Hot::Value:
+          if (StepValue(hot[i], scaled, unscaled)) continue;
+          break;
+        case Hot::Write:
+          if (StepWrite(i, scaled, unscaled)) continue;
+          break;
+        case Hot::Slow: break;
+      }
       Tween* t = run[i];
+      t->DropTicket();
       if (t->killed_ || t->parent_) continue;
       t->Step(t->independent_ ? unscaledDeltaTime : deltaTime);
+      if (t->slot_ == static_cast<int>(i)) Issue(*t);
     }
   }
-  Compact(true);
+  Recycle();
 }
 
 void Pool::Reserve(int wantTweeners, int wantSequences) {
@@ -137,7 +285,10 @@ void Pool::Reserve(int wantTweeners, int wantSequences) {
     sequences.back()->pooled_ = true;
     freeSequences.push_back(sequences.back().get());
   }
-  run.reserve(static_cast<size_t>(wantTweeners) + wantSequences);
+  const size_t slots = static_cast<size_t>(wantTweeners) + wantSequences;
+  run.reserve(slots);
+  hot.reserve(slots);
+  dropped.reserve(slots);
 }
 
 std::uint32_t Pool::NextSeed() {

@@ -45,7 +45,7 @@ bool Sequence::Adopt(Tween* t, const char* what) {
   t->ResolveSpeedNow();
   t->parent_ = this;
   t->playing_ = true;
-  detail::Pool::Get().Dropped();  // leaves the run list; the sequence steps it
+  detail::Pool::Get().Dropped(t->slot_);  // leaves the run list; the sequence steps it
   return true;
 }
 

@@ -16,16 +16,15 @@ bool Present(T* target) {
 }
 }  // namespace
 
+// The source's own fields, in place: no getter or setter call per frame.
 Tween* DOFade(AudioSource* source, float volume, float duration) {
   if (!Present(source)) return detail::MakeInert("DOFade: null target");
-  return ToFloat([source] { return source->volume; }, [source](float v) { source->volume = v; }, volume, duration,
-                 source);
+  return ToFloat(&source->volume, volume, duration, source);
 }
 
 Tween* DOPitch(AudioSource* source, float pitch, float duration) {
   if (!Present(source)) return detail::MakeInert("DOPitch: null target");
-  return ToFloat([source] { return source->pitch; }, [source](float v) { source->pitch = v; }, pitch, duration,
-                 source);
+  return ToFloat(&source->pitch, pitch, duration, source);
 }
 
 Tween* DOColor(LineRenderer* line, const Color& start, const Color& end, float duration) {

@@ -10,23 +10,17 @@
 namespace rt::tw {
 
 using detail::Busy;
+using detail::kMinDuration;
+using detail::kSnap;
 using detail::Pool;
 using detail::Warn;
-
-namespace {
-// Durations below this count as zero, so an endless loop can never spin through millions of loops.
-constexpr double kMinDuration = 1e-5;
-// Frame times are single-precision: ten 0.1 s frames fall a hair short of a 1 s tween. Times this
-// close to an end or a loop boundary count as reaching it.
-constexpr double kSnap = 1e-5;
-
-}  // namespace
 
 // ---- Set-up ---------------------------------------------------------------------------------------
 
 Tween* Tween::SetEase(Ease e) { return SetEase(e, 0.f, 0.f); }
 Tween* Tween::SetEase(Ease e, float param) { return SetEase(e, param, 0.f); }
 Tween* Tween::SetEase(Ease e, float amplitude, float period) {
+  DropTicket();
   if (!IsBuiltIn(e)) {
     Warn("SetEase: unknown ease value; the ease is unchanged");
     return this;
@@ -38,6 +32,7 @@ Tween* Tween::SetEase(Ease e, float amplitude, float period) {
   return this;
 }
 Tween* Tween::SetEase(EaseFunction f) {
+  DropTicket();
   if (!f) {
     Warn("SetEase: empty ease function; the ease is unchanged");
     return this;
@@ -47,6 +42,7 @@ Tween* Tween::SetEase(EaseFunction f) {
   return this;
 }
 Tween* Tween::SetEase(const EaseCurve& curve) {
+  DropTicket();
   if (curve.empty()) {
     Warn("SetEase: empty ease curve; the ease is unchanged");
     return this;
@@ -58,6 +54,7 @@ Tween* Tween::SetEase(const EaseCurve& curve) {
 }
 
 Tween* Tween::SetDelay(float seconds) {
+  DropTicket();
   if (parent_) {
     Warn("SetDelay: the tween is already placed in a sequence; the delay is unchanged");
     return this;
@@ -71,6 +68,7 @@ Tween* Tween::SetDelay(float seconds) {
 }
 
 Tween* Tween::SetLoops(int loops, LoopType type) {
+  DropTicket();
   if (type != LoopType::Restart && type != LoopType::Yoyo && type != LoopType::Incremental) {
     Warn("SetLoops: unknown loop type; using Restart");
     type = LoopType::Restart;
@@ -90,6 +88,7 @@ Tween* Tween::SetId(TweenId id) {
 }
 
 Tween* Tween::SetTarget(Object* target) {
+  DropTicket();
   target_.Reset(target);
   hasTarget_ = target != nullptr;
   targetInstanceId_ = target ? target->GetInstanceID() : 0;
@@ -97,6 +96,7 @@ Tween* Tween::SetTarget(Object* target) {
 }
 
 Tween* Tween::SetRelative(bool relative) {
+  DropTicket();
   if (setupDone_) {
     Warn("SetRelative: the tween has already captured its values");
     return this;
@@ -106,6 +106,7 @@ Tween* Tween::SetRelative(bool relative) {
 }
 
 Tween* Tween::From(bool relative) {
+  DropTicket();
   if (isSequence_) {
     Warn("From: a sequence has no value of its own");
     return this;
@@ -126,6 +127,7 @@ Tween* Tween::From(bool relative) {
 }
 
 Tween* Tween::SetSpeedBased(bool speedBased) {
+  DropTicket();
   if (isSequence_) {
     Warn("SetSpeedBased: sequences take the durations of their parts");
     return this;
@@ -139,14 +141,17 @@ Tween* Tween::SetSpeedBased(bool speedBased) {
 }
 
 Tween* Tween::SetAutoKill(bool autoKill) {
+  DropTicket();
   autoKill_ = autoKill;
   return this;
 }
 Tween* Tween::SetUpdate(bool independentUpdate) {
+  DropTicket();
   independent_ = independentUpdate;
   return this;
 }
 Tween* Tween::SetSnapping(bool snapping) {
+  DropTicket();
   snapping_ = snapping;
   return this;
 }
@@ -156,12 +161,18 @@ Tween* Tween::SetSeed(std::uint32_t seed) {
   return this;
 }
 
-Tween* Tween::OnStart(Callback f) { onStart_ = std::move(f); return this; }
-Tween* Tween::OnPlay(Callback f) { onPlay_ = std::move(f); return this; }
-Tween* Tween::OnUpdate(Callback f) { onUpdate_ = std::move(f); return this; }
-Tween* Tween::OnStepComplete(Callback f) { onStepComplete_ = std::move(f); return this; }
-Tween* Tween::OnComplete(Callback f) { onComplete_ = std::move(f); return this; }
-Tween* Tween::OnKill(Callback f) { onKill_ = std::move(f); return this; }
+Tween* Tween::OnStart(Callback f) { return SetCallback(onStart_, std::move(f)); }
+Tween* Tween::OnPlay(Callback f) { return SetCallback(onPlay_, std::move(f)); }
+Tween* Tween::OnUpdate(Callback f) { return SetCallback(onUpdate_, std::move(f)); }
+Tween* Tween::OnStepComplete(Callback f) { return SetCallback(onStepComplete_, std::move(f)); }
+Tween* Tween::OnComplete(Callback f) { return SetCallback(onComplete_, std::move(f)); }
+Tween* Tween::OnKill(Callback f) { return SetCallback(onKill_, std::move(f)); }
+
+Tween* Tween::SetCallback(Callback& slot, Callback f) {
+  DropTicket();  // the pass's record knows which callbacks it may pass by
+  slot = std::move(f);
+  return this;
+}
 
 void Tween::SetDuration(float d, const char* what) {
   if (!std::isfinite(d) || d < 0.f) {
@@ -188,6 +199,21 @@ float Tween::EaseAt(float fraction) const {
 }
 
 // ---- Time into progress --------------------------------------------------------------------------
+
+float Tween::Elapsed() const {
+  return static_cast<float>(ticketed_ ? Pool::Get().hot[slot_].position : position_);
+}
+
+int Tween::CompletedLoops() const { return ticketed_ ? Pool::Get().hot[slot_].loop : completedLoops_; }
+
+void Tween::DropTicket() {
+  if (!ticketed_) return;
+  ticketed_ = false;
+  detail::Hot& h = Pool::Get().hot[slot_];
+  position_ = h.position;
+  completedLoops_ = h.loop;
+  h.mode = detail::Hot::Slow;
+}
 
 void Tween::Fire(const Callback& f) const {
   if (f) f();
@@ -368,16 +394,18 @@ void Tween::ForgetProgress() {
 }
 
 void Tween::KillInternal(bool silent) {
+  DropTicket();
   if (killed_) return;
   killed_ = true;
   playing_ = false;
   if (!silent) Fire(onKill_);
-  if (!parent_) Pool::Get().Dropped();
+  if (!parent_) Pool::Get().Dropped(slot_);
 }
 
 // ---- Control --------------------------------------------------------------------------------------
 
 void Tween::Play() {
+  DropTicket();
   if (killed_ || complete_) return;
   if (!playing_) {
     playing_ = true;
@@ -386,6 +414,7 @@ void Tween::Play() {
 }
 
 void Tween::Pause() {
+  DropTicket();
   if (!killed_) playing_ = false;
 }
 
@@ -394,6 +423,7 @@ void Tween::TogglePause() {
 }
 
 void Tween::Restart(bool includeDelay) {
+  DropTicket();
   if (killed_ || parent_ || dud_) return;
   Busy busy;
   Rewind();
@@ -403,6 +433,7 @@ void Tween::Restart(bool includeDelay) {
 }
 
 void Tween::Complete(bool withCallbacks) {
+  DropTicket();
   if (killed_ || complete_ || parent_) return;
   if (dud_) {
     KillInternal(true);
@@ -422,6 +453,7 @@ void Tween::Complete(bool withCallbacks) {
 }
 
 void Tween::Kill(bool complete) {
+  DropTicket();
   if (killed_) return;
   Busy busy;
   if (complete && !parent_) {
@@ -438,6 +470,7 @@ void Tween::Kill(bool complete) {
 }
 
 void Tween::Goto(float seconds, bool andPlay) {
+  DropTicket();
   if (killed_ || parent_ || dud_) return;
   if (!std::isfinite(seconds) || seconds < 0.f) seconds = 0.f;
   Busy busy;
@@ -471,6 +504,7 @@ void Tween::ResetBase() {
   autoKill_ = true;
   independent_ = relative_ = from_ = speedBased_ = snapping_ = dud_ = busy_ = false;
   pendingComplete_ = 0;
+  ticketed_ = false;
   seeded_ = false;
   seed_ = 0;
   applied_ = false;

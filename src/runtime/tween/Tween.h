@@ -6,6 +6,10 @@
 // Time becomes progress in one place (Tween::MoveTo): elapsed seconds -> loop and fraction -> ease.
 // Leftover time always passes into the next step (delay into play, loop into loop, child into child),
 // so one long frame ends where many short ones do, with the same callbacks in the same order.
+//
+// The frame's pass steps a tween that is simply playing from a compact record in one array (see
+// detail/Pool.h) and comes back to the tween itself only for what that record cannot do (a start, a
+// delay, a loop end, the end, callbacks per step); whatever changes a tween drops its record first.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -119,10 +123,10 @@ class Tween {
   bool IsInert() const { return dud_; }  // made from bad input
   float Duration() const { return static_cast<float>(duration_); }  // one loop
   float FullDuration() const;                                       // all loops, infinite when endless
-  float Elapsed() const { return static_cast<float>(position_); }  // since it started, loops included
+  float Elapsed() const;  // since it started, loops included
   float Delay() const { return static_cast<float>(delay_); }
   int Loops() const { return loops_; }
-  int CompletedLoops() const { return completedLoops_; }
+  int CompletedLoops() const;
   const TweenId& id() const { return id_; }
   Object* target() const { return target_.get(); }
   std::uint32_t generation() const { return generation_; }
@@ -153,15 +157,48 @@ class Tween {
   // For a child of a sequence: show its state at `local` seconds of the parent's timeline.
   void StepChild(double local, bool callbacks);
   void Fire(const Callback& f) const;
+  Tween* SetCallback(Callback& slot, Callback f);
   bool EnsureSetup();
   void FireStart(bool callbacks);
   void Rewind();
   void KillInternal(bool silent);
   // Forgets set-up and progress so the next pass captures the values afresh (incremental sequences).
   void ForgetProgress();
+  // Takes back the progress the frame's pass kept in the tween's record, before anything changes it.
+  void DropTicket();
 
   friend class Sequence;
   friend struct detail::Pool;
+
+  // The flags, the place in the run list and the sequence link come first, on one cache line with
+  // the vtable pointer: control calls, the pass's checks and recycling touch little else.
+  bool isSequence_;
+  bool playing_ = true;
+  bool killed_ = false;
+  bool complete_ = false;
+  bool setupDone_ = false;
+  bool startFired_ = false;
+  bool playPending_ = true;  // OnPlay is due at the next step
+  bool autoKill_ = true;
+  bool independent_ = false;
+  bool relative_ = false;
+  bool from_ = false;
+  bool speedBased_ = false;
+  bool snapping_ = false;
+  bool dud_ = false;      // made from bad input: never animates, never calls back
+  bool busy_ = false;     // inside MoveTo: re-entrant Complete waits
+  bool seeded_ = false;
+  bool applied_ = false;  // has shown a value since set-up or the last rewind
+  bool pooled_ = false;   // back in the pool
+  // Whether the frame's pass steps this tween from its record, at `slot_` in the run list (-1 once
+  // recycled or placed in a sequence).
+  bool ticketed_ = false;
+  bool hasTarget_ = false;
+  bool hasWritten_ = false;
+  int pendingComplete_ = 0;  // 1 with callbacks, 2 without
+  int slot_ = -1;
+  std::uint32_t generation_ = 0;
+  Sequence* parent_ = nullptr;
 
   // Timing.
   double duration_ = 0;  // one loop, seconds (or a speed when speedBased_ until set up)
@@ -180,36 +217,11 @@ class Tween {
   EaseCurve easeCurve_;
 
   // Identity and lifetime.
-  TweenId id_;
   Ref<Object> target_;
-  bool hasTarget_ = false;
   Ref<Object> written_;  // the object whose value is written, when it is one; SetTarget leaves it
-  bool hasWritten_ = false;
   int targetInstanceId_ = 0;
-  Sequence* parent_ = nullptr;
-  std::uint32_t generation_ = 0;
-
-  // Flags.
-  bool isSequence_;
-  bool playing_ = true;
-  bool killed_ = false;
-  bool complete_ = false;
-  bool setupDone_ = false;
-  bool startFired_ = false;
-  bool playPending_ = true;  // OnPlay is due at the next step
-  bool autoKill_ = true;
-  bool independent_ = false;
-  bool relative_ = false;
-  bool from_ = false;
-  bool speedBased_ = false;
-  bool snapping_ = false;
-  bool dud_ = false;      // made from bad input: never animates, never calls back
-  bool busy_ = false;     // inside MoveTo: re-entrant Complete waits
-  int pendingComplete_ = 0;  // 1 with callbacks, 2 without
-  bool seeded_ = false;
   std::uint32_t seed_ = 0;
-  bool applied_ = false;  // has shown a value since set-up or the last rewind
-  bool pooled_ = false;   // back in the pool; any entry of it left in the run list is stale
+  TweenId id_;
 
   Callback onStart_, onPlay_, onUpdate_, onStepComplete_, onComplete_, onKill_;
 };

@@ -53,6 +53,7 @@ void Tweener::Clear() {
   rotateMode = RotateMode::Fast;
   transform = nullptr;
   source = nullptr;
+  ref = nullptr;
   given = start = change = V4{};
   access = std::monostate{};
   format = {};
@@ -88,6 +89,7 @@ static rt::Vector3 ReadProp(const Transform& t, Prop p) {
 V4 Tweener::Read() const {
   switch (kind) {
     case Kind::Float: return {As<Access<float>>().get(), 0, 0, 0};
+    case Kind::FloatRef: return {*ref, 0, 0, 0};
     case Kind::Int: return {static_cast<double>(As<Access<int>>().get()), 0, 0, 0};
     case Kind::Vector2: {
       rt::Vector2 v = As<Access<rt::Vector2>>().get();
@@ -130,6 +132,7 @@ void Tweener::Write(double k) {
   };
   switch (kind) {
     case Kind::Float: As<Access<float>>().set(static_cast<float>(at(start.x, change.x))); break;
+    case Kind::FloatRef: *ref = static_cast<float>(at(start.x, change.x)); break;
     case Kind::Int: As<Access<int>>().set(static_cast<int>(std::nearbyint(start.x + change.x * k))); break;
     case Kind::Vector2:
       As<Access<rt::Vector2>>().set({static_cast<float>(at(start.x, change.x)), static_cast<float>(at(start.y, change.y))});

@@ -228,6 +228,15 @@ bool Usable(const G& get, const S& set, Object* target, const char* what) {
 }
 }  // namespace
 
+Tween* ToFloat(float* value, float to, float d, Object* target) {
+  if (!value) return Inert("ToFloat: null value");
+  if (target && target->IsDestroyed()) return Inert("ToFloat: destroyed target");
+  Tweener* t = Make(Kind::FloatRef, d, target);
+  t->ref = value;
+  t->given = {to, 0, 0, 0};
+  return t;
+}
+
 Tween* ToFloat(std::function<float()> get, std::function<void(float)> set, float to, float d, Object* target) {
   if (!Usable(get, set, target, "ToFloat: missing getter, setter or target")) return Inert("ToFloat: nothing to tween");
   Tweener* t = Make(Kind::Float, d, target);

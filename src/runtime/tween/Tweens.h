@@ -77,6 +77,11 @@ Tween* DOPunchScale(Transform* t, const Vector3& punch, float duration, int vibr
 Tween* DOColor(IColorSource* source, const Color& to, float duration);
 Tween* DOFade(IColorSource* source, float alpha, float duration);
 
+// ---- A float at an address ------------------------------------------------------------------------
+// The float is read and written in place, with no call per frame. It must stay where it is while the
+// tween runs; give `target` when it belongs to an object: the tween ends quietly with it.
+Tween* ToFloat(float* value, float to, float duration, Object* target = nullptr);
+
 // ---- Any value through a getter and a setter -------------------------------------------------------
 // `target`, when given, ends the tween quietly once destroyed and answers Kill(target).
 Tween* ToFloat(std::function<float()> get, std::function<void(float)> set, float to, float duration,

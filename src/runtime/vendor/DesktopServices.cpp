@@ -10,6 +10,7 @@
 #include "runtime/GameObject.h"
 #include "runtime/Log.h"
 #include "runtime/vendor/Desktop.h"
+#include "runtime/vendor/Masking.h"
 #include "runtime/vendor/ServiceThread.h"
 
 namespace rt::vendor {
@@ -78,12 +79,15 @@ class DesktopAnalytics final : public Analytics {
   void SetCollectionEnabled(bool enabled) override {
     Say("Analytics", std::string("SetCollectionEnabled ") + (enabled ? "true" : "false"));
   }
+  // The values of events that carry a device identifier (the push token travels in "devicetoken") are
+  // shown masked; the service would receive them, the log must not.
   void LogEvent(std::string_view name, const EventParameters& parameters) override {
+    const bool identifiers = name == "devicetoken";
     std::string text = "LogEvent " + std::string(name);
-    for (auto& [k, v] : parameters) text += " " + k + ":" + v;
+    for (auto& [k, v] : parameters) text += " " + k + ":" + (identifiers ? MaskSecret(v) : v);
     Say("Analytics", text);
   }
-  void SetUserId(std::string_view id) override { Say("Analytics", "SetUserId " + std::string(id)); }
+  void SetUserId(std::string_view id) override { Say("Analytics", "SetUserId " + MaskSecret(id)); }
   void SetUserProperty(std::string_view name, std::string_view value) override {
     Say("Analytics", "SetUserProperty " + std::string(name) + "=" + std::string(value));
   }

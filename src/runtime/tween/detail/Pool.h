@@ -1,41 +1,99 @@
 #pragma once
-// The pool of tweens and sequences, the run list in creation order and the frame hook. Internal to
-// the library.
+// The pool of tweens and sequences, the run list in creation order with each tween's hot record, and
+// the frame's pass. Internal to the library.
+//
+// A tween object holds everything (set-up, callbacks, ids, sequence links, the value's kind); the
+// pass, though, steps a tween that is simply playing from its hot record, 64 bytes in one array
+// beside the run list, so a frame is a linear walk over that array. The record is a ticket: the
+// pass writes it when a tween settles into plain play (set up, started, no delay left, no callback
+// per step), steps it there, and hands it back to the tween (DropTicket) for anything else: the end,
+// a lost target, a loop end with a callback or a value written through the tween, or any call that
+// changes the tween. A float held at an address is written from the record itself; other values are
+// written through the tween (transforms and colour sources by direct calls, value tweens through
+// their setter).
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "runtime/Object.h"
 #include "runtime/tween/Sequence.h"
 #include "runtime/tween/detail/Tweener.h"
 
 namespace rt::tw::detail {
+
+// Durations below this count as zero, so an endless loop can never spin through millions of loops.
+inline constexpr double kMinDuration = 1e-5;
+// Frame times are single-precision: ten 0.1 s frames fall a hair short of a 1 s tween. Times this
+// close to an end or a loop boundary count as reaching it.
+inline constexpr double kSnap = 1e-5;
+
+struct alignas(64) Hot {
+  enum Mode : std::uint8_t {
+    Slow,   // stepped by the tween itself (no ticket)
+    Value,  // a float at an address, written from here, loop ends included
+    Write,  // timing here, the value written through the tween
+    Hole,   // killed or placed in a sequence: left for recycling, then closed up
+  };
+  enum Flag : std::uint8_t { Unscaled = 1, Snap = 2, Yoyo = 4, Incremental = 8 };
+
+  double position = 0;  // seconds since the start, loops included: the tween's own while ticketed
+  double duration = 0;  // one loop
+  float* value = nullptr;
+  const rt::detail::Life* life = nullptr;  // Value: the object whose end ends the tween, if any
+  float start = 0, end = 0;                // Value: the float's ends
+  float param = 0, period = 0;  // the ease's parameter, and its period as a fraction of the duration
+  std::int32_t loop = 0;        // loops completed: the tween's own while ticketed
+  std::int32_t loops = 1;       // -1: endless
+  Mode mode = Slow;
+  Ease ease = Ease::OutQuad;
+  std::uint8_t flags = 0;
+};
+static_assert(sizeof(Hot) == 64, "one record per cache line");
 
 struct Pool {
   std::vector<std::unique_ptr<Tweener>> tweeners;
   std::vector<std::unique_ptr<Sequence>> sequences;
   std::vector<Tweener*> freeTweeners;
   std::vector<Sequence*> freeSequences;
-  std::vector<Tween*> run;  // top-level tweens and sequences, creation order
-  int dropped = 0;          // entries of `run` killed or adopted since the last compaction
-  int depth = 0;            // > 0 while library code is on the stack: recycling waits
+  // Top-level tweens and sequences in creation order (null where one was recycled), and their records.
+  std::vector<Tween*> run;
+  std::vector<Hot> hot;
+  std::vector<int> dropped;  // slots of tweens killed or placed in a sequence, not yet recycled
+  size_t holes = 0;          // null entries of `run`
+  int depth = 0;             // > 0 while library code is on the stack: recycling waits
   bool hooked = false;
   std::uint32_t rng = 0x9E3779B9u;
 
   static Pool& Get();
   Tweener* NewTweener();
   Sequence* NewSequence();
-  void Dropped() { ++dropped; }
-  // Recycles dropped entries when nothing of the library is running.
-  void Compact(bool force);
+  // A tween killed or placed in a sequence: the pass skips it from now on; recycled later.
+  void Dropped(int slot) {
+    if (slot < 0) return;
+    hot[slot].mode = Hot::Hole;
+    dropped.push_back(slot);
+  }
+  // Recycles what was dropped, when nothing of the library is running; closes the holes in the run
+  // list once they are a quarter of it (or at once when `closeHoles`), so the cost stays per drop.
+  void Recycle(bool closeHoles = false);
+  void RecycleIfHalfDropped();
   void Release(Tween* t);
   std::uint32_t NextSeed();
   void Reserve(int tweeners, int sequences);
   static std::unique_ptr<Sequence> MakeSequence() { return std::unique_ptr<Sequence>(new Sequence()); }
   void StepAll(float deltaTime, float unscaledDeltaTime);
 
-  // Shared with Tween and Sequence, which are friends of these.
-  static void Reset(Tween* t);
   static void Silence(Tween* t);
+
+ private:
+  void Enlist(Tween* t);
+  void RecycleSlot(size_t slot);
+  void CloseHoles();
+  // Writes the tween's ticket when it has settled into plain play.
+  void Issue(Tween& t);
+  // One frame of a ticketed tween; false when the frame needs the tween's own step.
+  static bool StepValue(Hot& h, double scaled, double unscaled);
+  bool StepWrite(size_t slot, double scaled, double unscaled);
 };
 
 // RAII depth guard: recycling waits while any library code runs.

@@ -17,7 +17,7 @@ class Transform;
 namespace rt::tw::detail {
 
 enum class Kind : std::uint8_t {
-  None, Float, Int, Vector2, Vector3, Color, Alpha, StringNumber,
+  None, Float, FloatRef, Int, Vector2, Vector3, Color, Alpha, StringNumber,
   TransformVector, TransformAxis, Euler, Quaternion, SourceColor, SourceAlpha, Path, Jump, Shake,
 };
 enum class Prop : std::uint8_t { Position, LocalPosition, LocalScale, Rotation, LocalRotation };
@@ -45,6 +45,7 @@ class Tweener final : public Tween {
   RotateMode rotateMode = RotateMode::Fast;
   Transform* transform = nullptr;  // alive while target_ is
   IColorSource* source = nullptr;  // alive while target_ is (or as long as its owner says)
+  float* ref = nullptr;            // FloatRef: valid while the tween runs, as its maker promised
 
   V4 given;   // the value passed in (end, or offset when relative)
   V4 start;   // captured at set-up
@@ -94,6 +95,9 @@ class Tweener final : public Tween {
   bool fadeOut = true;
   bool punch = false;
 
+  // Shows the eased progress `k` (loops included for incremental ones).
+  void Write(double k);
+
  protected:
   bool Setup() override;
   void ApplyLoop(int loop, double local, bool callbacks) override;
@@ -101,7 +105,6 @@ class Tweener final : public Tween {
 
  private:
   V4 Read() const;
-  void Write(double k);
   void WriteVector(const rt::Vector3& v);
   double Distance() const;
   void Capture();

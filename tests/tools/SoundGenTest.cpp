@@ -17,17 +17,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/Files.h"
+#include "support/RunCommand.h"
+#include "support/TempDir.h"
+
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using nib::test::ReadFile;
 
 std::uint32_t U32(const std::string& b, size_t at) {
   return static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1]) << 8 |
@@ -135,15 +134,6 @@ TEST(SoundGen, EveryShippedClipIsAWellFormedWavOfItsRecipesLength) {
 // Runs the tool on recipes written into a fresh folder of its own.
 class SoundGenRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "nib_soundgen_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
 
   // Each recipe becomes its own file; returns the tool's exit code.
   int Run(const std::vector<Json>& recipes) {
@@ -153,15 +143,15 @@ class SoundGenRun : public ::testing::Test {
       std::ofstream(file) << recipes[i].dump(1);
       cmd += " '" + file.string() + "'";
     }
-    cmd += " 2> '" + (dir_ / "stderr.txt").string() + "'";
-    int status = std::system(cmd.c_str());
-    errors_ = ReadFile(dir_ / "stderr.txt");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    auto run = nib::test::RunCommand(cmd, dir_ / "stderr.txt");
+    errors_ = run.errors;
+    return run.exitCode;
   }
   int Run(const Json& recipe) { return Run(std::vector<Json>{recipe}); }
   std::optional<Wav> Clip(const std::string& name) { return ParseWav(dir_ / "out" / (name + ".wav")); }
 
-  fs::path dir_;
+  nib::test::TempDir temp_{"nib_soundgen"};
+  fs::path dir_ = temp_.Path();
   std::string errors_;
 };
 

@@ -1,4 +1,4 @@
-#include "runtime/vendor/Fakes.h"
+#include "runtime/testing/Fakes.h"
 
 #include <fstream>
 

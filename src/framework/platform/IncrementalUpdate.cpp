@@ -1,4 +1,4 @@
-#include "framework/tasks/IncrementalUpdate.h"
+#include "framework/platform/IncrementalUpdate.h"
 
 #include "framework/diagnostics/Debugger.h"
 #include "framework/util/QVTool.h"

@@ -12,6 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/Files.h"
+#include "support/RunCommand.h"
+#include "support/TempDir.h"
 #include "runtime/Log.h"
 #include "runtime/Resources.h"
 #include "runtime/draw/AtlasIndex.h"
@@ -21,12 +24,7 @@ using Json = nlohmann::json;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using nib::test::ReadFile;
 
 // A decoded atlas; pixels are premultiplied ARGB as cairo keeps them.
 struct Image {
@@ -101,7 +99,7 @@ TEST(AtlasTool, ShippedAtlasesHoldEveryRecipeSpriteSoundlyPacked) {
     fs::path indexPath = fs::path(NIB_RESOURCE_DIR) / "atlases" / (collection + ".json");
     std::string indexText = ReadFile(indexPath);
     auto index = rt::AtlasIndex::Parse(indexText, indexPath.string());
-    ASSERT_TRUE(index.has_value());
+    ASSERT_TRUE(index.ok()) << index.error();
     EXPECT_EQ(index->collection, collection);
     EXPECT_EQ(index->atlasFile, collection + ".png");
 
@@ -141,26 +139,20 @@ TEST(AtlasTool, CommonCollectionHasTheFirstSet) {
 // Runs the tool on recipes written into a fresh folder of its own.
 class ArtgenRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("artgen-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-            std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "out");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { fs::create_directories(dir_ / "out"); }
 
   int Run(const std::string& collection, const Json& recipe) {
     fs::path file = dir_ / (collection + ".json");
     std::ofstream(file) << recipe.dump(1);
     std::string cmd = std::string("'") + NIB_BIN_DIR + "/artgen' --out '" + (dir_ / "out").string() + "' '" +
-                      file.string() + "' 2> '" + (dir_ / "stderr.txt").string() + "'";
-    int status = std::system(cmd.c_str());
-    errors_ = ReadFile(dir_ / "stderr.txt");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                      file.string() + "'";
+    auto run = nib::test::RunCommand(cmd, dir_ / "stderr.txt");
+    errors_ = run.errors;
+    return run.exitCode;
   }
 
-  fs::path dir_;
+  nib::test::TempDir temp_{"nib_artgen"};
+  fs::path dir_ = temp_.Path();
   std::string errors_;
 };
 
@@ -201,7 +193,7 @@ TEST_F(ArtgenRun, EveryOpKindDrawsAndRebuildsToTheSameBytes) {
   fs::path out = dir_ / "out";
   std::string firstPng = ReadFile(out / "mixed.png"), firstIndex = ReadFile(out / "mixed.json");
   auto index = rt::AtlasIndex::Parse(firstIndex, "mixed.json");
-  ASSERT_TRUE(index.has_value());
+  ASSERT_TRUE(index.ok()) << index.error();
   ASSERT_EQ(index->sprites.size(), 4u);
   Image png(out / "mixed.png");
   ExpectSoundAtlas(*index, 2, png);
@@ -231,7 +223,7 @@ TEST_F(ArtgenRun, ManySpritesOfMixedSizesPackWithoutOverlap) {
   }
   ASSERT_EQ(Run("many", Json{{"padding", 3}, {"sprites", sprites}}), 0) << errors_;
   auto index = rt::AtlasIndex::Parse(ReadFile(dir_ / "out" / "many.json"), "many.json");
-  ASSERT_TRUE(index.has_value());
+  ASSERT_TRUE(index.ok()) << index.error();
   EXPECT_EQ(index->sprites.size(), 60u);
   Image png(dir_ / "out" / "many.png");
   ExpectSoundAtlas(*index, 3, png);
@@ -285,7 +277,7 @@ TEST(AtlasIndex, ReadsSpritesWithDefaultsForOptionalFields) {
       {"name": "a", "rect": [0, 0, 16, 16]},
       {"name": "b", "rect": [20, 2, 10, 30], "pivot": [0.25, 1], "borders": [4, 5, 2, 3], "rotated": true}]})",
                                      "c.json");
-  ASSERT_TRUE(index.has_value());
+  ASSERT_TRUE(index.ok()) << index.error();
   EXPECT_EQ(index->collection, "c");
   EXPECT_EQ(index->atlasFile, "c.png");
   EXPECT_EQ(index->width, 64);
@@ -336,10 +328,10 @@ TEST(AtlasIndex, MalformedIndexIsAnErrorAndGivesNoResult) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    rt::LogCapture capture;
-    EXPECT_FALSE(rt::AtlasIndex::Parse(c.text, "bad.json").has_value());
-    EXPECT_EQ(capture.Count(rt::LogType::Error, c.message), 1) << (capture.Lines().empty() ? "" : capture.Lines()[0].text);
-    EXPECT_EQ(capture.Count(rt::LogType::Error, "bad.json"), 1);
+    auto index = rt::AtlasIndex::Parse(c.text, "bad.json");
+    ASSERT_FALSE(index.ok());
+    EXPECT_NE(index.error().find(c.message), std::string::npos) << index.error();
+    EXPECT_NE(index.error().find("'bad.json'"), std::string::npos) << index.error();
   }
 }
 

@@ -1,4 +1,4 @@
-#include "runtime/android/RecordingJavaHost.h"
+#include "runtime/testing/RecordingJavaHost.h"
 
 #include <optional>
 

@@ -5,17 +5,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
 
-int RunProgram(const std::string& args) {
+// The exit code; the program's output goes to `output` when asked for.
+int RunProgram(const std::string& args, std::string* output = nullptr) {
   auto dir = std::filesystem::temp_directory_path() / ("nib-prog-" + std::to_string(::getpid()) + "-" +
                                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::filesystem::create_directories(dir);
   std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(NIB_BIN_DIR) + "/nibbleton --data-dir " +
                     dir.string() + " " + args + " > " + (dir / "out.txt").string() + " 2>&1";
   int status = std::system(cmd.c_str());
+  if (output) {
+    std::ifstream in(dir / "out.txt");
+    output->assign(std::istreambuf_iterator<char>(in), {});
+  }
   std::filesystem::remove_all(dir);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -42,6 +49,12 @@ TEST(Program, OptionsAreChecked) {
   EXPECT_EQ(RunProgram("--frames"), 2);
   EXPECT_EQ(RunProgram("--frames -3"), 2);
   EXPECT_EQ(RunProgram("--screen 12by3"), 2);
+}
+
+TEST(Program, StartInstallsTheCrashReporterAndTheModuleTemplate) {
+  std::string output;
+  ASSERT_EQ(RunProgram("--headless --frames 2", &output), 0);
+  EXPECT_NE(output.find("Start : crash reporting installed, module template registered"), std::string::npos) << output;
 }
 
 TEST(Program, WithoutADisplayItFallsBackToHeadless) { EXPECT_EQ(RunProgram("--frames 3"), 0); }

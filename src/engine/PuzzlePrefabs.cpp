@@ -1,0 +1,203 @@
+#include "engine/PuzzlePrefabs.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string>
+
+#include "engine/Block.h"
+#include "engine/BlockCrash.h"
+#include "engine/BlockPoint.h"
+#include "engine/GameManager.h"
+#include "engine/Panel.h"
+#include "engine/Puzzle.h"
+#include "engine/Trackers.h"
+#include "framework/pool/QVRecycler.h"
+#include "pieces/BlockTraceEffect.h"
+#include "pieces/DefaultPanel.h"
+#include "pieces/KindTable.h"
+#include "pieces/ParticlePlayer.h"
+#include "pieces/Portal.h"
+#include "runtime/GameObject.h"
+#include "runtime/Prefab.h"
+#include "runtime/Resources.h"
+#include "runtime/draw/Material.h"
+#include "runtime/draw/ParticleSystem.h"
+#include "runtime/draw/SpriteAtlas.h"
+#include "runtime/draw/Texture.h"
+#include "runtime/draw/SpriteRenderer.h"
+#include "runtime/physics/Collider.h"
+#include "runtime/tk/TextMesh.h"
+
+using rt::GameObject;
+
+namespace PuzzlePrefabs {
+namespace {
+
+// The pool looks templates up by their lower-cased name.
+void Template(std::string_view name, rt::Prefabs::Builder builder) {
+  std::string key(name);
+  std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  rt::Prefabs::Register(std::move(key), std::move(builder));
+}
+
+rt::SpriteRenderer* AddSprite(GameObject& go, std::string_view atlas, std::string_view sprite) {
+  auto* s = go.AddComponent<rt::SpriteRenderer>();
+  s->SetSprite(atlas, sprite);
+  return s;
+}
+
+// A template that is one sprite and one view component.
+template <class View>
+void SpriteView(std::string_view name, std::string_view atlas, std::string sprite) {
+  Template(name, [atlas, sprite](GameObject& root) {
+    AddSprite(root, atlas, sprite);
+    root.AddComponent<View>();
+  });
+}
+
+GameObject& Child(GameObject& parent, std::string name) { return *GameObject::Create(std::move(name), parent.transform()); }
+
+// The burst's particle: the one sprite of its atlas, so the whole texture is the particle.
+std::shared_ptr<rt::Texture> BurstTexture() {
+  auto atlas = rt::Resources::Load<rt::SpriteAtlas>(kBurstAtlas);
+  return atlas ? atlas->texture() : nullptr;
+}
+
+// A one-shot burst on its own child object.
+rt::ParticleSystem* AddBurst(GameObject& parent, std::string name, int count, float lifetime, float speed, float size,
+                             const rt::Color& color) {
+  auto* ps = Child(parent, std::move(name)).AddComponent<rt::ParticleSystem>();
+  ps->loop = false;
+  ps->playOnAwake = false;
+  ps->duration = 0.2f;
+  ps->startLifetime = lifetime;
+  ps->startSpeed = speed;
+  ps->startSize = size;
+  ps->startColor = color;
+  ps->rateOverTime = 0.f;
+  ps->bursts = {rt::ParticleBurst{0.f, count, 1, 0.01f}};
+  ps->shape = rt::ParticleShape::Circle;
+  ps->shapeRadius = 0.2f;
+  ps->gravityModifier = 0.5f;
+  ps->endColor = rt::Color{1, 1, 1, 0};
+  if (auto texture = BurstTexture()) ps->material()->mainTexture = std::move(texture);
+  return ps;
+}
+
+// The six piece colours, by colour index.
+constexpr std::array<std::string_view, 6> kColorNames = {"Red", "Yellow", "Green", "Blue", "Orange", "Coin"};
+constexpr std::array<std::string_view, 6> kPieceSprites = {"piece_red",    "piece_yellow", "piece_green",
+                                                           "piece_blue",   "piece_orange", "piece_coin"};
+const std::array<rt::Color, 6> kBurstColors = {{
+    {0.91f, 0.27f, 0.24f, 1.f},
+    {1.f, 0.84f, 0.2f, 1.f},
+    {0.36f, 0.8f, 0.33f, 1.f},
+    {0.25f, 0.55f, 0.95f, 1.f},
+    {1.f, 0.58f, 0.2f, 1.f},
+    {0.96f, 0.77f, 0.26f, 1.f},
+}};
+
+void RegisterPieces() {
+  for (size_t i = 0; i < kColorNames.size(); ++i)
+    SpriteView<Block>("Block_" + std::string(kColorNames[i]), kPieceAtlas, std::string(kPieceSprites[i]));
+  SpriteView<Block>("UnknownPiece", kBoardAtlas, "unknown_piece");
+}
+
+void RegisterPanels() {
+  SpriteView<DefaultPanel>("DefaultPanel", kBoardAtlas, "cell_tile");
+  SpriteView<Panel>("ColorChangerPanel1", kBoardAtlas, "color_changer");
+  for (int d = 1; d <= 3; ++d)
+    SpriteView<Panel>("BlockerPanel" + std::to_string(d), kBoardAtlas, "blocker_panel_" + std::to_string(d));
+}
+
+void RegisterLayers() {
+  for (int d = 1; d <= kShadedLayers; ++d)
+    SpriteView<QVRecycler>("Shaded" + std::to_string(d), kBoardAtlas, "shaded_" + std::to_string(d));
+  // A stick: the view turns (0 degrees on the top edge, 270 on the right edge) and its "Image" sits
+  // towards the edge; its tracker makes a tap on the stick reach the panel.
+  auto stick = [](int d) {
+    return [d](GameObject& root) {
+      AddSprite(Child(root, "Image"), kBoardAtlas, "stick_" + std::to_string(d));
+      root.AddComponent<QVRecycler>();
+      root.AddComponent<PanelTracker>();
+      root.AddComponent<rt::BoxCollider>();
+    };
+  };
+  for (int d = 1; d <= kStickLayers; ++d) Template("Blocker" + std::to_string(d), stick(d));
+  Template("Blocker", stick(1));
+  SpriteView<Portal>("PortalA", kBoardAtlas, "portal_in");
+  SpriteView<Portal>("PortalB", kBoardAtlas, "portal_out");
+  Template("Chocolate", [](GameObject& root) {
+    auto* picture = AddSprite(Child(root, "Picture"), kBoardAtlas, "puzzle_1x1");
+    auto* view = root.AddComponent<Puzzle>();
+    view->sprite = picture;
+    view->sprites = {"puzzle_1x1", "puzzle_2x1", "puzzle_1x2", "puzzle_2x2", "puzzle_3x2", "puzzle_2x3"};
+  });
+  SpriteView<QVRecycler>("ReadyBombEffect", kBoardAtlas, "ready_bomb");
+  SpriteView<QVRecycler>("BlockSelectEffect", kBoardAtlas, "select_ring");
+}
+
+void RegisterEffects() {
+  Template("BlockCrash", [](GameObject& root) {
+    auto* crash = root.AddComponent<BlockCrash>();
+    crash->spark = AddBurst(root, "Spark", 12, 0.5f, 3.f, 0.18f, rt::Color::white());
+    crash->changeColor = AddBurst(root, "ChangeColor", 16, 1.2f, 1.5f, 0.14f, rt::Color{1, 1, 1, 1});
+    crash->colors.assign(kBurstColors.begin(), kBurstColors.end());
+  });
+  Template("BlockPoint", [](GameObject& root) {
+    auto* text = Child(root, "Text").AddComponent<rt::tk::TextMesh>();
+    text->SetFont(rt::tk::RuntimeFont::Get("Bold"));
+    text->SetAnchor(rt::tk::Anchor::MiddleCenter);
+    auto* point = root.AddComponent<BlockPoint>();
+    point->text = text;
+  });
+  Template("CottonCandyCrash", [](GameObject& root) {
+    auto* player = root.AddComponent<ParticlePlayer>();
+    player->particleSystems = {AddBurst(root, "Puff", 10, 0.6f, 2.f, 0.3f, rt::Color::white())};
+    player->subParticleSystems = {AddBurst(root, "Crumbs", 8, 0.5f, 3.f, 0.12f, rt::Color::white())};
+  });
+  for (int d = 1; d <= kStickLayers; ++d) {
+    Template("CandyStickCrash" + std::to_string(d), [d](GameObject& root) {
+      auto* player = root.AddComponent<ParticlePlayer>();
+      player->particleSystems = {AddBurst(root, "Chips", 6 + 2 * d, 0.5f, 2.5f, 0.12f, rt::Color{1.f, 0.6f, 0.75f, 1.f})};
+    });
+  }
+  Template("BlockTraceEffect", [](GameObject& root) {
+    auto* trace = root.AddComponent<BlockTraceEffect>();
+    trace->particleSystems = {AddBurst(root, "Trail", 8, 0.4f, 0.5f, 0.15f, rt::Color::white())};
+  });
+}
+
+void RegisterController() {
+  rt::Prefabs::Register("GameManager", [](GameObject& root) {
+    GameObject& pieces = Child(root, "PieceManager");
+    GameObject& panels = Child(root, "PanelManager");
+    KindTable::AddPieceKinds(pieces);
+    KindTable::AddPanelKinds(panels);
+    auto* gm = root.AddComponent<GameManager>();
+    gm->pieceManager = &pieces;
+    gm->panelManager = &panels;
+    // Scene values of the controller.
+    gm->shadedScore = 100;
+    gm->useJellyBounce = true;
+  });
+}
+
+}  // namespace
+
+void RegisterAll() {
+  RegisterPieces();
+  RegisterPanels();
+  RegisterLayers();
+  RegisterEffects();
+  RegisterController();
+}
+
+GameManager* CreatePuzzleBoard(rt::Transform* parent) {
+  RegisterAll();
+  GameObject* go = rt::Instantiate("GameManager", parent);
+  return go ? go->GetComponent<GameManager>() : nullptr;
+}
+
+}  // namespace PuzzlePrefabs

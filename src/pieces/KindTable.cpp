@@ -1,0 +1,77 @@
+#include "pieces/KindTable.h"
+
+#include <string>
+
+#include "framework/diagnostics/Debugger.h"
+#include "leveldata/Kinds.h"
+#include "pieces/ConstantPanels.h"
+#include "pieces/NormalPiece.h"
+#include "pieces/PlaceholderKinds.h"
+
+namespace KindTable {
+namespace {
+
+template <class Base>
+using Adder = Base* (*)(rt::GameObject&);
+
+template <class Base, class T>
+Base* Add(rt::GameObject& go) {
+  return go.AddComponent<T>();
+}
+
+template <class Base>
+struct Entry {
+  std::string_view className;
+  Adder<Base> add;
+};
+
+// ---- The built kinds: one line per kind ----
+constexpr Entry<PieceDefinition> kPieceKinds[] = {
+    {"NormalPiece", &Add<PieceDefinition, NormalPiece>},
+};
+constexpr Entry<PanelDefinition> kPanelKinds[] = {
+    {"BasicPanel", &Add<PanelDefinition, BasicPanel>},
+    {"EmptyPanel", &Add<PanelDefinition, EmptyPanel>},
+    {"FactoryPanel", &Add<PanelDefinition, FactoryPanel>},
+    {"ColorChangerPanel", &Add<PanelDefinition, ColorChangerPanel>},
+    {"InvisibleObstructionPanel", &Add<PanelDefinition, InvisibleObstructionPanel>},
+    {"BlockerPanel", &Add<PanelDefinition, BlockerPanel>},
+};
+
+template <class Base, class Stand, size_t N, size_t M>
+void AddAll(rt::GameObject& manager, const std::array<std::string_view, N>& codeOrder, const Entry<Base> (&table)[M]) {
+  for (std::string_view name : codeOrder) {
+    Base* kind = nullptr;
+    for (const auto& e : table)
+      if (e.className == name) kind = e.add(manager);
+    if (!kind) {
+      Stand* stand = manager.AddComponent<Stand>();
+      stand->StandIn(name);
+      kind = stand;
+    }
+    // A table line whose class answers another name would shift every later code.
+    Pallomir::Diagnostics::Debugger::Assert(kind->ClassName() == name,
+                                            "KindTable : " + std::string(name) + " is registered as " +
+                                                std::string(kind->ClassName()) + ".");
+  }
+}
+
+}  // namespace
+
+void AddPieceKinds(rt::GameObject& pieceManager) {
+  AddAll<PieceDefinition, PlaceholderPiece>(pieceManager, Data::kPieceClassNames, kPieceKinds);
+}
+
+void AddPanelKinds(rt::GameObject& panelManager) {
+  AddAll<PanelDefinition, PlaceholderPanel>(panelManager, Data::kPanelClassNames, kPanelKinds);
+}
+
+bool IsBuilt(std::string_view className) {
+  for (const auto& e : kPieceKinds)
+    if (e.className == className) return true;
+  for (const auto& e : kPanelKinds)
+    if (e.className == className) return true;
+  return false;
+}
+
+}  // namespace KindTable

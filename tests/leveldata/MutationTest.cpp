@@ -1,0 +1,104 @@
+// Seeded mutations of the level data's outside inputs (the shipped level resources and stored progress
+// records): thousands of damaged inputs each, none may crash, and every input that is refused says so in
+// the log.
+#include <gtest/gtest.h>
+
+#include "LevelFixtures.h"
+#include "leveldata/DataBuilder.h"
+#include "leveldata/LevelChecker.h"
+#include "runtime/Log.h"
+#include "runtime/RuntimeFixture.h"
+#include "support/Mutate.h"
+
+namespace {
+
+constexpr int kMutationsPerInput = 1500;
+
+class LevelDataMutations : public RuntimeTest {
+ protected:
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    fs = nibtest::UseMemoryFs();
+  }
+  std::shared_ptr<Data::MemoryFileSystem> fs;
+};
+
+// What the game reads of a loaded tree, walked once: links, numbering, records and derived counts.
+void Use(Data::Root& root) {
+  root.Initialize();
+  root.currentTheme = root.ThemeAt(0);
+  (void)root.TotalLevelCount();
+  (void)root.TotalStarCount();
+  (void)root.Score();
+  (void)root.GetLastOpenedLevel();
+  for (auto& theme : root.themes) {
+    for (auto& level : theme->levels) {
+      EXPECT_EQ(level->panels.size(), 81u);
+      EXPECT_EQ(level->panelInfos.size(), 81u);
+      (void)level->Opened();
+      (void)level->GlobalIndex();
+      (void)level->SnowCount();
+      (void)level->Next();
+    }
+    for (auto& episode : theme->episodes)
+      for (Data::Level* level : episode->levels) EXPECT_EQ(level->theme, theme.get());
+    (void)Data::ThemeDataExt::IsEnterable(*theme);
+  }
+}
+
+TEST_F(LevelDataMutations, DamagedLevelResourcesAreRefusedOrRepairedWithALoggedReason) {
+  int refused = 0, repaired = 0;
+  for (const std::string set : {"MASTER", "A"}) {
+    const std::string shipped = nibtest::ReadFile(std::string(NIB_RESOURCE_DIR) + "/" + Root::ResourceName(set));
+    ASSERT_FALSE(shipped.empty()) << set;
+    nib::test::HarshMutator mutator(set == "A" ? 11u : 7u);
+    for (int i = 0; i < kMutationsPerInput; ++i) {
+      const std::string bytes = mutator.Mutate(shipped);
+      rt::LogCapture log;
+      auto root = Root::DecodeResource(set, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+      if (!root) {
+        ++refused;
+        ASSERT_GE(log.Count(rt::LogType::Error, "DataContainer.LoadBinary : " + set), 1) << "a silent refusal, case " << i;
+        continue;
+      }
+      if (log.Count(rt::LogType::Error) > 0) ++repaired;
+      // Repaired once, a tree is sound; only a level without moves is reported and left for its designer.
+      for (const auto& problem : Data::LevelChecker::CheckAndRepair(*root))
+        ASSERT_EQ(problem.member, "allowedMoves") << "a repaired tree is sound, case " << i << ": " << problem.text;
+      Use(*root);
+    }
+  }
+  // The mutations reach both outcomes.
+  EXPECT_GT(refused, 100);
+  EXPECT_GT(repaired, 20);
+}
+
+TEST_F(LevelDataMutations, DamagedProgressRecordsReadAsEmptyWithALoggedReason) {
+  const std::string stored[] = {R"({"Grade":2,"Score":15230,"Cleared":true,"StraightFailCount":0})",
+                                R"({"IsOpened":true})",
+                                R"({"Rated":true,"TotalClearedLevelCount":12,"StraightWinCount":3,"BombUnlocked":false,)"
+                                R"("MoveUnlocked":false,"ScoreUnlocked":false,"HammerUnlocked":true,"MagicWandUnlocked":false,)"
+                                R"("HoneyBrushUnlocked":false})"};
+  int refused = 0;
+  nib::test::HarshMutator mutator(3u);
+  for (int i = 0; i < 2 * kMutationsPerInput; ++i) {
+    auto root = nibtest::MakeTree({3, 2});
+    const std::string text = mutator.Mutate(stored[i % 3]);
+    for (const char* key : {"themes.0.levels.0", "themes.0.levels.1", "themes.1.levels.0"}) fs->records[key] = text;
+    fs->records["themes.0"] = fs->records["themes.1"] = fs->records["gameData"] = text;
+    rt::LogCapture log;
+    auto& level = *root->themes[0]->levels[0];
+    const bool read = level.LoadContext();
+    if (!read && !text.empty()) {
+      ++refused;
+      ASSERT_GE(log.Count(rt::LogType::Warning, "themes.0.levels.0"), 1) << "a silent refusal: " << text;
+      level.SaveContext();
+      EXPECT_EQ(fs->records["themes.0.levels.0"], text) << "an unreadable record stays as stored";
+    }
+    Use(*root);
+    (void)root->StraightWinCount();
+  }
+  EXPECT_GT(refused, 100);
+}
+
+}  // namespace
