@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, everything the project builds, tests and runs with.
-# Does nothing when every package is already present.
+# Does nothing when every package is already present. `deps.sh fuzz` adds what scripts/fuzz.sh needs
+# (clang and its libFuzzer and sanitizer runtimes); the normal build never asks for them.
 set -euo pipefail
 
 packages=(
@@ -17,6 +18,10 @@ packages=(
   libpugixml-dev
   fonts-dejavu-core
 )
+
+if [ "${1:-}" = "fuzz" ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

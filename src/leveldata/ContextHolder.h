@@ -48,7 +48,10 @@ class ContextHolder : public IContextHolder {
       unreadable_ = true;
       return false;
     }
-    cntx_ = std::move(parsed).value();
+    for (const auto& member : parsed->ignored)
+      rt::Log::Warning("ContextHolder.LoadContext : the member " + member + " under " + key +
+                       " holds a value it cannot take; it keeps its default");
+    cntx_ = std::move(parsed).value().record;
     return true;
   }
 

@@ -100,9 +100,10 @@ bool IsNameOf(const nlohmann::json* v, const auto& names) {
 
 // An information text as an object; a text too long or too deep is refused before it is parsed.
 rt::data::Result<nlohmann::json> InfoObject(const std::string& text) {
-  auto j = ParseBoundedJson(text, kLevelInfoLimits);
-  if (j && !j->is_object()) return rt::data::Result<nlohmann::json>::Fail("not an object");
-  return j;
+  auto j = rt::data::ParseJson(text, kLevelInfoLimits);
+  if (!j) return rt::data::Result<nlohmann::json>::Fail(j.error().Text());
+  if (!j->is_object()) return rt::data::Result<nlohmann::json>::Fail("not an object");
+  return rt::data::Result<nlohmann::json>::Ok(std::move(j).value());
 }
 
 // The information text a panel kind decodes at set-up; kinds without information ignore their text.
@@ -230,21 +231,27 @@ std::vector<LevelChecker::Problem> LevelChecker::CheckAndRepair(Root& root) {
       auto found = CheckAndRepair(*level);
       all.insert(all.end(), found.begin(), found.end());
     }
-    // Each count against the levels there are, in 64 bits: a count near the 32-bit limit cannot wrap.
-    long long sum = 0;
-    bool readable = true;
+    // Each count against the levels there are, compared without adding, so a count near the 32-bit limit
+    // cannot wrap. A count that is not a number takes no levels, and counts past the theme's levels stop
+    // at its last level; the counts are rewritten so, as the tree's linking would take them.
+    int left = theme->LevelCount();
+    bool over = false;
     for (auto& episode : theme->episodes) {
       auto count = EpisodeLevelCount(episode->count);
       if (!count) {
-        readable = false;
         std::string text = "theme " + theme->key + ": episode " + episode->key + " " + count.error();
         rt::Log::Error("LevelChecker : " + text);
         all.push_back({"episodes", text});
-        continue;
       }
-      sum += *count;
+      int n = count.value_or(0);
+      if (n > left) {
+        over = true;
+        n = left;
+      }
+      if (!count || n != *count) episode->count = std::to_string(n);
+      left -= n;
     }
-    if (readable && sum > theme->LevelCount()) {
+    if (over) {
       std::string text = "theme " + theme->key + ": its episodes count more levels than it has";
       rt::Log::Error("LevelChecker : " + text);
       all.push_back({"episodes", text});

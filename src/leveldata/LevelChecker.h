@@ -22,6 +22,8 @@ class LevelChecker {
   static void FillAbsentCellArrays(Level& level);
   // Returns the problems found (empty when the level was sound).
   static std::vector<Problem> CheckAndRepair(Level& level);
+  // Every level, and every theme's episode counts (a count that is not a number becomes "0", counts past
+  // the theme's levels are cut to what is left).
   static std::vector<Problem> CheckAndRepair(Root& root);
 };
 

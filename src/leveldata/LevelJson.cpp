@@ -1,5 +1,6 @@
 #include "leveldata/LevelJson.h"
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <limits>
@@ -279,20 +280,19 @@ JsonSourceError ErrorAt(const Source& src, size_t offset, const std::string& mes
   return e;
 }
 
-// Parses one source within the limits of a source; a syntax error carries its line and column.
+// Parses one source through the one JSON reader, within the limits of a source; a syntax error carries
+// its line and column.
 bool Parse(const Source& src, Json& out, JsonSourceError& error) {
-  if (std::string why = JsonLimitProblem(src.text, kSourceLimits); !why.empty()) {
-    error = ErrorAt(src, 0, why);
+  auto parsed = rt::data::ParseJson(src.text, kSourceLimits);
+  if (!parsed) {
+    error.file = src.file;
+    error.message = parsed.error().message;
+    error.line = std::max(parsed.error().line, 1);
+    error.column = std::max(parsed.error().column, 1);
     return false;
   }
-  try {
-    out = Json::parse(src.text);
-    return true;
-  } catch (const Json::parse_error& e) {
-    size_t at = e.byte > 0 ? e.byte - 1 : 0;
-    error = ErrorAt(src, at, e.what());
-    return false;
-  }
+  out = Json(std::move(parsed).value());
+  return true;
 }
 
 }  // namespace

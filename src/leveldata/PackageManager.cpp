@@ -8,8 +8,8 @@
 namespace Data {
 
 rt::data::Result<PackageManager::Episode> PackageManager::ParseEpisodeSettings(const std::string& text) {
-  auto parsed = ParseBoundedJson(text, kSourceLimits);
-  if (!parsed) return rt::data::Result<Episode>::Fail(parsed.error());
+  auto parsed = rt::data::ParseJson(text, kSourceLimits);
+  if (!parsed) return rt::data::Result<Episode>::Fail(parsed.error().Text());
   const nlohmann::json& j = *parsed;
   auto names = j.is_object() ? j.find("episodeNames") : j.end();
   if (names == j.end() || !names->is_array()) return rt::data::Result<Episode>::Fail("has no list episodeNames");

@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include "leveldata/JsonBounds.h"
-#include "runtime/Log.h"
 
 namespace Data {
 namespace {
@@ -99,26 +98,24 @@ std::string RecordText(const T& record) {
 }
 
 template <class T>
-rt::data::Result<T> ParseRecord(std::string_view text) {
-  auto parsed = ParseBoundedJson(text, kRecordLimits);
-  if (!parsed) return rt::data::Result<T>::Fail(parsed.error());
+rt::data::Result<RecordRead<T>> ParseRecord(std::string_view text) {
+  using Out = rt::data::Result<RecordRead<T>>;
+  auto parsed = rt::data::ParseJson(text, kRecordLimits);
+  if (!parsed) return Out::Fail(parsed.error().Text());
   const nlohmann::json& j = *parsed;
-  if (!j.is_object()) return rt::data::Result<T>::Fail("the record is not a JSON object");
-  T record{};
+  if (!j.is_object()) return Out::Fail("the record is not a JSON object");
+  RecordRead<T> read{};
   for (const auto& m : Members<T>::list) {
     auto it = j.find(m.name);
     if (it == j.end()) continue;
-    bool taken = std::visit([&](auto field) { return Take(*it, record.*field); }, m.field);
-    if (!taken)
-      rt::Log::Warning(std::string(T::kTypeName) + " : the member " + m.name + " holds " + it->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
-                       ", which it cannot take; it keeps its default");
+    if (!std::visit([&](auto field) { return Take(*it, read.record.*field); }, m.field)) read.ignored.emplace_back(m.name);
   }
-  return rt::data::Result<T>::Ok(record);
+  return Out::Ok(std::move(read));
 }
 
 #define NIB_RECORD(T)                                 \
   template std::string RecordText<T>(const T&); \
-  template rt::data::Result<T> ParseRecord<T>(std::string_view);
+  template rt::data::Result<RecordRead<T>> ParseRecord<T>(std::string_view);
 NIB_RECORD(LevelRecord)
 NIB_RECORD(ThemeRecord)
 NIB_RECORD(EpisodeRecord)

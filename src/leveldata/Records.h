@@ -4,6 +4,7 @@
 // always read false or 0. Reading takes the members it knows, in any order, and ignores the rest.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/data/Result.h"
 
@@ -57,9 +58,17 @@ struct GameDataRecord {
 template <class T>
 std::string RecordText(const T& record);
 
-// A stored record text: a JSON object within the record limits. A member of the wrong type or outside the
-// 32-bit range keeps its default and is logged; members the record does not have are ignored.
+// What a stored record text gave: the record, and the names of its members that held a value the record
+// cannot take (of another kind, or outside 32 bits), which keep their defaults.
 template <class T>
-rt::data::Result<T> ParseRecord(std::string_view text);
+struct RecordRead {
+  T record;
+  std::vector<std::string> ignored;
+};
+
+// A stored record text: a JSON object within the record limits. Members the record does not have are
+// skipped; it logs nothing, its caller reports what was refused or ignored.
+template <class T>
+rt::data::Result<RecordRead<T>> ParseRecord(std::string_view text);
 
 }  // namespace Data

@@ -6,6 +6,8 @@
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/wire_format_lite.h>
 
+#include "runtime/data/Encoding.h"
+
 namespace Data {
 namespace {
 
@@ -49,7 +51,11 @@ class Walk {
         } else if (field->cpp_type() == FieldDescriptor::CPPTYPE_STRING) {
           if (length > limits_.maxText)
             return Fail(Name(type, field) + " holds a text of " + std::to_string(length) + " bytes");
-          if (!in.Skip(static_cast<int>(length))) return Fail(Name(type, field) + " runs past the end");
+          std::string text;
+          if (!in.ReadString(&text, static_cast<int>(length))) return Fail(Name(type, field) + " runs past the end");
+          // The format's texts are UTF-8; the generated reader would only complain on its own output.
+          if (field->type() == FieldDescriptor::TYPE_STRING && !rt::data::IsValidUtf8(text))
+            return Fail(Name(type, field) + " holds a text that is not UTF-8");
         } else {
           // A packed block of scalars.
           auto limit = in.PushLimit(static_cast<int>(length));

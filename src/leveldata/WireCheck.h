@@ -1,8 +1,9 @@
 #pragma once
 // A walk over the bytes of a level-data message before the generated reader builds anything from them. It
-// refuses what that reader would accept but the format does not allow (a bool whose varint is neither 0 nor 1)
-// and what no resource needs but would cost the game its memory (a flood of themes, levels, list entries or
-// text), so a damaged or hostile resource is refused with a reason instead of being built.
+// refuses what that reader would accept but the format does not allow (a bool whose varint is neither 0
+// nor 1, a text that is not UTF-8) and what no resource needs but would cost the game its memory (a flood
+// of themes, levels, list entries or text), so a damaged or hostile resource is refused with a reason
+// instead of being built.
 #include <cstddef>
 #include <string>
 #include <string_view>

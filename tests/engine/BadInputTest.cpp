@@ -1,10 +1,10 @@
 // Level data is outside input: codes, colours, strengths and information texts that do not fit give a
 // logged error and a neutral cell that plays, never a crash or a read out of range.
-#include <random>
 #include <string>
 #include <vector>
 
 #include "PuzzleFixture.h"
+#include "support/Mutations.h"
 
 namespace puzzletest {
 namespace {
@@ -112,20 +112,10 @@ TEST_F(BadInputTest, AnInformationTextThatIsNotJsonIsReportedAndTheCellPlaysWith
 TEST_F(BadInputTest, SeededMutationsOfAnInformationTextReadSafely) {
   rt::Log::SetStderr(false);
   const std::string base = R"({"Type":"BEGIN","In":"LEFT","Out":"RIGHT","ImageType":"DEFAULT"})";
-  std::mt19937 rng(2024);
+  nibtest::Mutator mutator(2024);
   int objects = 0;
   for (int i = 0; i < 3000; ++i) {
-    std::string text = base;
-    const int edits = 1 + static_cast<int>(rng() % 5);
-    for (int e = 0; e < edits; ++e) {
-      const size_t at = rng() % (text.size() + 1);
-      switch (rng() % 4) {
-        case 0: text.insert(text.begin() + static_cast<long>(at), static_cast<char>(rng() % 256)); break;
-        case 1: if (at < text.size()) text.erase(at, 1); break;
-        case 2: text.insert(at, std::string(1 + rng() % 12, "{[\"]}"[rng() % 5])); break;
-        default: if (at < text.size()) text[at] = static_cast<char>(rng() % 256); break;
-      }
-    }
+    const std::string text = mutator.Mutate(base);
     auto read = PanelDefinition::ReadInfoObject(text, "ConveyorPanel");
     if (read) {
       EXPECT_TRUE(read->is_object());

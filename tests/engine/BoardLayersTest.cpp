@@ -1,6 +1,5 @@
 // The cell's own layers: shaded floor, sticks and their blocking rules, portal, picture, markers and the
 // loop-enclosure test.
-#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "runtime/draw/ParticleSystem.h"
 #include "runtime/draw/SpriteRenderer.h"
 #include "runtime/physics/Collider.h"
+#include "support/Mutations.h"
 
 namespace puzzletest {
 namespace {
@@ -310,19 +310,10 @@ TEST_F(BoardLayersTest, PicturePlacementsAreReadByNameOrNumberAndCheckedAgainstT
 // Damaged placements never crash and either decode to a cell on the board or fail with a reason.
 TEST_F(BoardLayersTest, SeededMutationsOfAPlacementDecodeSafely) {
   const std::string base = R"({"ImageType":"PUZZLE2x2","CellIndex":40})";
-  std::mt19937 rng(1601);
+  nibtest::Mutator mutator(1601);
   int decoded = 0;
   for (int i = 0; i < 3000; ++i) {
-    std::string text = base;
-    const int edits = 1 + static_cast<int>(rng() % 4);
-    for (int e = 0; e < edits; ++e) {
-      const size_t at = rng() % (text.size() + 1);
-      switch (rng() % 3) {
-        case 0: text.insert(text.begin() + static_cast<long>(at), static_cast<char>(rng() % 256)); break;
-        case 1: if (at < text.size()) text.erase(at, 1); break;
-        default: if (at < text.size()) text[at] = static_cast<char>(rng() % 256); break;
-      }
-    }
+    const std::string text = mutator.Mutate(base);
     auto r = PuzzleControl::ConvertToPuzzleInfo(text);
     if (!r) {
       EXPECT_FALSE(r.error().empty());

@@ -10,10 +10,9 @@
 #include "framework/store/TollvaneContext.h"
 #include "framework/store/Wallet.h"
 #include "runtime/Application.h"
-#include "runtime/GameObject.h"
-#include "runtime/Prefab.h"
 #include "runtime/data/Encoding.h"
-#include "support/Mutations.h"
+#include "CatalogueFixture.h"
+#include "support/Mutate.h"
 
 namespace {
 
@@ -26,16 +25,7 @@ class WalletMutationTest : public FrameworkTest {
     FrameworkTest::TearDown();
   }
   static void MakeCatalogue() {
-    rt::BuildThenWake([] {
-      auto* ctx = rt::GameObject::Create("__PallomirPlatform__")->AddComponent<TollvaneContext>();
-      for (const char* id : {"coin", "bomb", "move", "adfree", "theme_0"}) {
-        Pallomir::InventoryItem entry;
-        entry.id = id;
-        entry.count = 1;
-        entry.consumable = std::string(id) != "adfree" && std::string(id) != "theme_0";
-        ctx->inventoryItems.push_back(entry);
-      }
-    });
+    nibtest::MakeCatalogue({{"coin", 1}, {"bomb", 1}, {"move", 1}, {"adfree", 1, false}, {"theme_0", 1, false}});
   }
 };
 
@@ -67,7 +57,7 @@ bool KeptAside(const std::string& text) {
 TEST_F(WalletMutationTest, DamagedRecordsNeverStopASaveAndAreKeptAside) {
   const std::string stored[] = {R"(["coin", 350, "bomb", 2, "move", 0, "adfree", 1])",
                                 R"(["coin", 2147483647, "theme_0", 1, "bomb", -1])"};
-  nibtest::Mutator mutator(5u);
+  nib::test::HarshMutator mutator(5u);
   int refused = 0;
   for (int i = 0; i < 3000; ++i) {
     const std::string text = mutator.Mutate(stored[i % 2]);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "LevelFixtures.h"
+#include "runtime/RuntimeFixture.h"
 #include "leveldata/DataBuilder.h"
 #include "leveldata/LevelChecker.h"
 #include "leveldata/LevelJson.h"
@@ -17,7 +18,9 @@ namespace {
 
 using Data::LevelJson;
 
-TEST(AuthoringJson, WritingAssignsPathKeysAndLinksEachThemesLevels) {
+class AuthoringJson : public RuntimeTest {};
+
+TEST_F(AuthoringJson, WritingAssignsPathKeysAndLinksEachThemesLevels) {
   Data::MemoryFileSystem fs;
   auto root = nibtest::MakeTree({2, 3});
   root->themes[0]->key = "old";
@@ -49,7 +52,7 @@ TEST(AuthoringJson, WritingAssignsPathKeysAndLinksEachThemesLevels) {
   EXPECT_TRUE(back->SameDefinition(*root));
 }
 
-TEST(AuthoringJson, LinkNamesMustBeFileNamesOfKnownFields) {
+TEST_F(AuthoringJson, LinkNamesMustBeFileNamesOfKnownFields) {
   Data::Theme theme;
   theme.id = "theme_3";
   std::string error;
@@ -75,7 +78,7 @@ struct SourceErrorCase {
   const char* fragment;
 };
 
-TEST(AuthoringJson, MalformedSourcesNameFileLineAndColumn) {
+TEST_F(AuthoringJson, MalformedSourcesNameFileLineAndColumn) {
   const std::string goodMain = "{\n  \"themes\": [\n    {\"id\": \"theme_0\", \"levels\": \"lv_theme_0\"}\n  ]\n}\n";
   const std::vector<SourceErrorCase> cases = {
       {"syntax in the tree", "{\n  \"maxLevel\": 4,,\n}", "[]", "Data.Root", 2, 17, "syntax error"},
@@ -89,7 +92,7 @@ TEST(AuthoringJson, MalformedSourcesNameFileLineAndColumn) {
        "lv_t.txt does not exist"},
       {"out of range", goodMain, "[{\"bossHealth\": 99999999999}]", "lv_theme_0", 1, 17, "out of the 32-bit range"},
       {"nested too deep", goodMain, "[" + std::string(100000, '[') + std::string(100000, ']') + "]", "lv_theme_0", 1, 1,
-       "nested more than 64 levels deep"},
+       "nested deeper than 64 levels"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,7 +107,7 @@ TEST(AuthoringJson, MalformedSourcesNameFileLineAndColumn) {
   }
 }
 
-TEST(AuthoringJson, ReaderIgnoresUnknownMembersAndNullTexts) {
+TEST_F(AuthoringJson, ReaderIgnoresUnknownMembersAndNullTexts) {
   Data::MemoryFileSystem fs;
   fs.files["lv_t"] = "[\n  {\"allowedMoves\": 9, \"designerNote\": \"hi\", \"puzzleInfos\": [\"a\", null, \"b\"]}\n]";
   std::vector<Data::JsonSourceError> unknown;
@@ -121,7 +124,9 @@ TEST(AuthoringJson, ReaderIgnoresUnknownMembersAndNullTexts) {
   EXPECT_EQ(level.puzzleInfos, (std::vector<std::string>{"a", "b"}));
 }
 
-TEST(AuthoringContainer, LoadAndSaveThroughTheInstalledFileSystem) {
+class AuthoringContainer : public RuntimeTest {};
+
+TEST_F(AuthoringContainer, LoadAndSaveThroughTheInstalledFileSystem) {
   auto fs = nibtest::UseMemoryFs();
   rt::LogCapture log;
   auto empty = Root::Load();
@@ -150,7 +155,7 @@ TEST(AuthoringContainer, LoadAndSaveThroughTheInstalledFileSystem) {
   EXPECT_TRUE(log.Contains("ResourceFileSystem.Write is not implemented while writing lv_theme_0"));
 }
 
-TEST(AuthoringContainer, SaveBinaryWritesEveryScalar) {
+TEST_F(AuthoringContainer, SaveBinaryWritesEveryScalar) {
   nibtest::TempDir dir;
   auto tree = nibtest::MakeTree({1});
   tree->themes[0]->levels[0]->blockerInfos = {Data::ImpressionInfo{false, 0, 0, 0, 0}, Data::ImpressionInfo{}};
@@ -165,9 +170,10 @@ TEST(AuthoringContainer, SaveBinaryWritesEveryScalar) {
 
 // ---- package manager ----
 
-class Packaging : public ::testing::Test {
+class Packaging : public RuntimeTest {
  protected:
   void SetUp() override {
+    RuntimeTest::SetUp();
     fs = nibtest::UseMemoryFs();
     pm.textFolder = dir.Path();
     pm.dataSetName = "MASTER";
@@ -176,7 +182,6 @@ class Packaging : public ::testing::Test {
     ASSERT_TRUE(LevelJson::Write(*source, "Data.Root", *fs, text));
     fs->files["Data.Root"] = text;
   }
-  void TearDown() override { Root::Clear(); }
   void Titles(int n) {
     nlohmann::json names = nlohmann::json::array();
     for (int i = 0; i < n; ++i) {
@@ -184,7 +189,7 @@ class Packaging : public ::testing::Test {
       name += std::to_string(i);
       names.push_back(name);
     }
-    dir.WriteFile("episodeSettings.txt", nlohmann::json{{"episodeNames", names}}.dump());
+    dir.Write("episodeSettings.txt", nlohmann::json{{"episodeNames", names}}.dump());
   }
   std::unique_ptr<Data::Root> Saved() {
     auto root = nibtest::Decoded(LevelJson::Read(fs->files["Data.Root"], "Data.Root", *fs));
@@ -258,7 +263,9 @@ TEST_F(Packaging, ZeroLevelsSaveAnEmptyTreeAndUnusableSourcesAreRefused) {
 
 std::string ShellQuote(const std::string& s) { return "'" + s + "'"; }
 
-TEST(LevelCompiler, ShippedResourcesDecodeToTheirSourceTrees) {
+class LevelCompiler : public RuntimeTest {};
+
+TEST_F(LevelCompiler, ShippedResourcesDecodeToTheirSourceTrees) {
   for (const char* set : {"MASTER", "A"}) {
     SCOPED_TRACE(set);
     auto fs = std::make_shared<Data::FolderFileSystem>(std::string(NIB_SOURCE_DIR) + "/assets/levels/" + set);
@@ -276,10 +283,10 @@ TEST(LevelCompiler, ShippedResourcesDecodeToTheirSourceTrees) {
   }
 }
 
-TEST(LevelCompiler, MalformedSourceFailsWithFileLineAndColumn) {
+TEST_F(LevelCompiler, MalformedSourceFailsWithFileLineAndColumn) {
   nibtest::TempDir dir;
-  dir.WriteFile("src/MASTER/Data.Root.txt", R"({"themes": [{"id": "theme_0", "levels": "lv_theme_0"}]})");
-  dir.WriteFile("src/MASTER/lv_theme_0.txt", "[\n  {\n    \"allowedMoves\": 20,\n    \"panels\": [0, 0\n  }\n]\n");
+  dir.Write("src/MASTER/Data.Root.txt", R"({"themes": [{"id": "theme_0", "levels": "lv_theme_0"}]})");
+  dir.Write("src/MASTER/lv_theme_0.txt", "[\n  {\n    \"allowedMoves\": 20,\n    \"panels\": [0, 0\n  }\n]\n");
   const std::string tool = std::string(NIB_BIN_DIR) + "/levelc";
   const std::string log = dir.Path() + "/log.txt";
   std::string cmd = ShellQuote(tool) + " " + ShellQuote(dir.Path() + "/src") + " " + ShellQuote(dir.Path() + "/out") +
@@ -290,7 +297,7 @@ TEST(LevelCompiler, MalformedSourceFailsWithFileLineAndColumn) {
   EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/out/Data.Root.MASTER.bin"));
 
   // A level that parses but cannot be played is refused at its member.
-  dir.WriteFile("src/MASTER/lv_theme_0.txt",
+  dir.Write("src/MASTER/lv_theme_0.txt",
                 "[\n  {\n    \"allowedMoves\": 20,\n    \"scoreToReach\": [1, 2, 3],\n    \"panels\": [0, 0]\n  }\n]\n");
   EXPECT_NE(std::system(cmd.c_str()), 0);
   out = nibtest::ReadFile(log);

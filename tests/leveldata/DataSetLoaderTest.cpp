@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "LevelFixtures.h"
+#include "runtime/RuntimeFixture.h"
 #include "framework/platform/Platform.h"
 #include "leveldata/DataBuilder.h"
 #include "runtime/Log.h"
@@ -12,27 +13,18 @@ namespace {
 
 using Data::DataBuilder;
 
-class DataSets : public ::testing::Test {
+class DataSets : public RuntimeTest {
  protected:
   void SetUp() override {
+    RuntimeTest::SetUp();
     ASSERT_TRUE(rt::Prefs::Open(dir.Path() + "/prefs"));
     rt::Resources::SetRoot(dir.Path() + "/res");
     Data::JsonFileSystem::SetFileSystem(std::make_shared<Data::ResourceFileSystem>());
-    Root::Clear();
-    DataSetLoader::dataSetNames = {"A"};
-    DataSetLoader::dataSetRatios = {10};
     DataSetLoader::OnMergeLevels = DataSetLoader::MergeLevels;
     DataSetLoader::uniqueIndex = [this](int range) {
       lastRange = range;
       return deviceIndex;
     };
-  }
-  void TearDown() override {
-    Root::Clear();
-    DataSetLoader::OnMergeLevels = nullptr;
-    DataSetLoader::uniqueIndex = nullptr;
-    Root::onPrefixChanged = nullptr;
-    rt::Prefs::Close();
   }
   // A set whose levels are told apart by their move counts: set levels 100 + j, master levels j.
   void WriteMaster(std::initializer_list<int> counts) {
@@ -40,13 +32,13 @@ class DataSets : public ::testing::Test {
     root->maxLevel = 99;
     for (auto& t : root->themes)
       for (size_t j = 0; j < t->levels.size(); ++j) t->levels[j]->allowedMoves = static_cast<int>(j) + 1;
-    dir.WriteFile("res/Data.Root.MASTER.bin", DataBuilder::Serialize(*root));
+    dir.Write("res/Data.Root.MASTER.bin", DataBuilder::Serialize(*root));
   }
   void WriteSet(const std::string& name, std::initializer_list<int> counts) {
     auto root = nibtest::MakeTree(counts);
     for (auto& t : root->themes)
       for (size_t j = 0; j < t->levels.size(); ++j) t->levels[j]->allowedMoves = 100 + static_cast<int>(j);
-    dir.WriteFile("res/Data.Root." + name + ".bin", DataBuilder::Serialize(*root));
+    dir.Write("res/Data.Root." + name + ".bin", DataBuilder::Serialize(*root));
   }
   int Moves(int theme, int level) { return Root::Data()->themes[static_cast<size_t>(theme)]->levels[static_cast<size_t>(level)]->allowedMoves; }
 
@@ -127,7 +119,7 @@ TEST_F(DataSets, MissingOrBrokenSetStartsOnTheMaster) {
   WriteMaster({5, 5});
   for (bool broken : {false, true}) {
     SCOPED_TRACE(broken);
-    if (broken) dir.WriteFile("res/Data.Root.A.bin", std::string("\x1a\xff\xff\x0f", 4));
+    if (broken) dir.Write("res/Data.Root.A.bin", std::string("\x1a\xff\xff\x0f", 4));
     rt::LogCapture log;
     DataSetLoader::Load();
     ASSERT_NE(Root::Data(), nullptr);
@@ -206,7 +198,7 @@ TEST_F(DataSets, MalformedLevelsInAResourceAreRepairedOnLoad) {
   auto root = nibtest::MakeTree({2});
   root->themes[0]->levels[1]->panels.resize(10);
   root->themes[0]->levels[1]->pieces[4] = 500;
-  dir.WriteFile("res/Data.Root.MASTER.bin", DataBuilder::Serialize(*root));
+  dir.Write("res/Data.Root.MASTER.bin", DataBuilder::Serialize(*root));
   Root::SetPostfix("MASTER");
   rt::LogCapture log;
   Data::Root* tree = Root::Data();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LevelFixtures.h"
+#include "runtime/RuntimeFixture.h"
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 
@@ -48,7 +49,9 @@ std::vector<int> Iota(int from, int n) {
 
 // Every field of the schema is a member of the list, under its own name (the numbers are checked at build
 // time), so a field added to Data.proto alone cannot be silently dropped.
-TEST(LevelEncoding, TheMemberListCoversTheWholeSchema) {
+class LevelEncoding : public RuntimeTest {};
+
+TEST_F(LevelEncoding, TheMemberListCoversTheWholeSchema) {
   const auto* descriptor = Data::Wire::Level::descriptor();
   std::vector<std::pair<std::string, int>> listed;
 #define NIB_LEVEL_FIELD(kind, name, wire, stem, number) listed.emplace_back(#name, number);
@@ -63,7 +66,7 @@ TEST(LevelEncoding, TheMemberListCoversTheWholeSchema) {
   EXPECT_EQ(descriptor->FindFieldByNumber(107), nullptr);
 }
 
-TEST(LevelEncoding, PackedBlocksAndUnpackedOccurrencesDecodeAlike) {
+TEST_F(LevelEncoding, PackedBlocksAndUnpackedOccurrencesDecodeAlike) {
   auto cells = Iota(0, 81);
   Bytes packed;
   packed.Packed(2, std::vector<int>(cells.begin(), cells.begin() + 40))
@@ -82,7 +85,7 @@ TEST(LevelEncoding, PackedBlocksAndUnpackedOccurrencesDecodeAlike) {
   }
 }
 
-TEST(LevelEncoding, GameWriterLeavesOutZeroScalarsAndTheyDecodeToDefaults) {
+TEST_F(LevelEncoding, GameWriterLeavesOutZeroScalarsAndTheyDecodeToDefaults) {
   Data::Level level;
   level.allowedMoves = 0;
   level.isTimerGame = false;
@@ -111,7 +114,7 @@ TEST(LevelEncoding, GameWriterLeavesOutZeroScalarsAndTheyDecodeToDefaults) {
   EXPECT_TRUE(wire.has_istimergame());
 }
 
-TEST(LevelEncoding, NegativeIntsAreTenByteVarintsAndRepeatedScalarsAreUnpacked) {
+TEST_F(LevelEncoding, NegativeIntsAreTenByteVarintsAndRepeatedScalarsAreUnpacked) {
   Data::Level level;
   level.allowedMoves = -1;
   level.scoreToReach = {0, 5};
@@ -124,7 +127,7 @@ TEST(LevelEncoding, NegativeIntsAreTenByteVarintsAndRepeatedScalarsAreUnpacked) 
   EXPECT_EQ(nibtest::Decoded(DataBuilder::DeserializeLevel(bytes))->allowedMoves, -1);
 }
 
-TEST(LevelEncoding, UnknownFieldsAreSkippedByWireType) {
+TEST_F(LevelEncoding, UnknownFieldsAreSkippedByWireType) {
   Bytes plain;
   plain.Field(20, 25).Text(1, "themes.0.levels.0");
   Bytes extra;
@@ -145,7 +148,7 @@ TEST(LevelEncoding, UnknownFieldsAreSkippedByWireType) {
   EXPECT_EQ(b->allowedMoves, 25);
 }
 
-TEST(LevelEncoding, ImpressionInfoCountsOfZeroSurviveOnlyTheAuthoringSave) {
+TEST_F(LevelEncoding, ImpressionInfoCountsOfZeroSurviveOnlyTheAuthoringSave) {
   Data::ImpressionInfo info;
   info.minCount = 0;
   info.maxCount = 0;
@@ -159,7 +162,7 @@ TEST(LevelEncoding, ImpressionInfoCountsOfZeroSurviveOnlyTheAuthoringSave) {
   EXPECT_EQ(kept->maxCount, 0);
 }
 
-TEST(LevelEncoding, RepeatedGameDataMergesAndTheLaterKeyWins) {
+TEST_F(LevelEncoding, RepeatedGameDataMergesAndTheLaterKeyWins) {
   Bytes first, second;
   first.Text(1, "first");
   second.Text(1, "second");
@@ -172,7 +175,7 @@ TEST(LevelEncoding, RepeatedGameDataMergesAndTheLaterKeyWins) {
   EXPECT_EQ(tree->maxLevel, 40);
 }
 
-TEST(LevelEncoding, WholeTreeRoundTripsInBothWriters) {
+TEST_F(LevelEncoding, WholeTreeRoundTripsInBothWriters) {
   auto tree = nibtest::MakeTree({3, 2});
   tree->maxLevel = 5;
   auto& level = *tree->themes[1]->levels[1];
@@ -192,7 +195,7 @@ TEST(LevelEncoding, WholeTreeRoundTripsInBothWriters) {
   }
 }
 
-TEST(LevelEncoding, MalformedBytesFailWithAReason) {
+TEST_F(LevelEncoding, MalformedBytesFailWithAReason) {
   std::string good = DataBuilder::Serialize(*nibtest::MakeTree({2}));
   auto nested = [](int field, const Bytes& inner) {
     Bytes b;
@@ -224,6 +227,8 @@ TEST(LevelEncoding, MalformedBytesFailWithAReason) {
       {"1001 themes", manyThemes.s, "more than 1000 themes"},
       {"a 70000-byte key", nested(3, longText).s, "Theme.key holds a text of 70000 bytes"},
       {"5000 cells", nested(3, nested(8, manyCells)).s, "Level.panels holds more than 4096 entries"},
+      {"a key that is not UTF-8", nested(3, nested(8, Bytes().Text(1, "themes.0.\xFF"))).s,
+       "Level.key holds a text that is not UTF-8"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -242,7 +247,7 @@ TEST(LevelEncoding, MalformedBytesFailWithAReason) {
 // The type-keyed model: keys by type, exact types only, merging reads, none for keys it does not know.
 struct SubLevel : Data::Level {};
 
-TEST(LevelEncoding, TypeKeyedModelKnowsItsSixTypesExactly) {
+TEST_F(LevelEncoding, TypeKeyedModelKnowsItsSixTypesExactly) {
   EXPECT_EQ(DataBuilder::GetKey<Data::Episode>(), 0);
   EXPECT_EQ(DataBuilder::GetKey<Data::GameData>(), 1);
   EXPECT_EQ(DataBuilder::GetKey<Data::ImpressionInfo>(), 2);
@@ -317,7 +322,9 @@ struct CheckCase {
   const char* member;
 };
 
-TEST(LevelChecks, MalformedLevelsAreRepairedWithALoggedError) {
+class LevelChecks : public RuntimeTest {};
+
+TEST_F(LevelChecks, MalformedLevelsAreRepairedWithALoggedError) {
   const std::vector<CheckCase> cases = {
       {"short panels", [](Data::Level& l) { l.panels.resize(80); },
        [](const Data::Level& l) { return l.panels.size() == 81 && l.panels[80] == 0; }, "panels"},
@@ -386,7 +393,7 @@ TEST(LevelChecks, MalformedLevelsAreRepairedWithALoggedError) {
   }
 }
 
-TEST(LevelChecks, SoundLevelAndOptionalArraysPass) {
+TEST_F(LevelChecks, SoundLevelAndOptionalArraysPass) {
   auto level = nibtest::MakeLevel("k");
   rt::LogCapture log;
   EXPECT_TRUE(Data::LevelChecker::CheckAndRepair(*level).empty());

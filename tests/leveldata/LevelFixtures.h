@@ -1,9 +1,5 @@
 #pragma once
 // Small trees and helpers shared by the level-data tests.
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -15,6 +11,8 @@
 #include "leveldata/DataContainer.h"
 #include "leveldata/Kinds.h"
 #include "leveldata/LevelTree.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
 
 namespace nibtest {
 
@@ -71,31 +69,8 @@ inline std::shared_ptr<Data::MemoryFileSystem> UseMemoryFs() {
   return fs;
 }
 
-// A unique temporary folder removed at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "nib_leveldata_XXXXXX").string();
-    path_ = mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& Path() const { return path_; }
-  void WriteFile(const std::string& name, const std::string& bytes) const {
-    std::filesystem::path full = std::filesystem::path(path_) / name;
-    std::filesystem::create_directories(full.parent_path());
-    std::ofstream(full, std::ios::binary) << bytes;
-  }
-
- private:
-  std::string path_;
-};
-
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+// Folders and files of the shared test support, under the names the level-data tests use.
+using TempDir = nib::test::TempDir;
+using nib::test::ReadFile;
 
 }  // namespace nibtest

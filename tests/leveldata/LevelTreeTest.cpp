@@ -168,6 +168,11 @@ TEST_F(LevelTree, EpisodesTakeConsecutiveRuns) {
     EXPECT_LE(taken, t.levels.size());
     EXPECT_GE(errors.Count(rt::LogType::Error), 1);
     EXPECT_FALSE(Data::LevelChecker::CheckAndRepair(*root).empty());
+    EXPECT_TRUE(Data::LevelChecker::CheckAndRepair(*root).empty()) << "the counts were cut to the levels there are";
+    root->Initialize();
+    size_t linked = 0;
+    for (auto& e : t.episodes) linked += e->levels.size();
+    EXPECT_EQ(linked, taken) << "the cut counts link the same levels";
   }
 }
 

@@ -8,7 +8,7 @@
 #include "leveldata/LevelChecker.h"
 #include "runtime/Log.h"
 #include "runtime/RuntimeFixture.h"
-#include "support/Mutations.h"
+#include "support/Mutate.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ TEST_F(LevelDataMutations, DamagedLevelResourcesAreRefusedOrRepairedWithALoggedR
   for (const std::string set : {"MASTER", "A"}) {
     const std::string shipped = nibtest::ReadFile(std::string(NIB_RESOURCE_DIR) + "/" + Root::ResourceName(set));
     ASSERT_FALSE(shipped.empty()) << set;
-    nibtest::Mutator mutator(set == "A" ? 11u : 7u);
+    nib::test::HarshMutator mutator(set == "A" ? 11u : 7u);
     for (int i = 0; i < kMutationsPerInput; ++i) {
       const std::string bytes = mutator.Mutate(shipped);
       rt::LogCapture log;
@@ -62,7 +62,9 @@ TEST_F(LevelDataMutations, DamagedLevelResourcesAreRefusedOrRepairedWithALoggedR
         continue;
       }
       if (log.Count(rt::LogType::Error) > 0) ++repaired;
-      ASSERT_TRUE(Data::LevelChecker::CheckAndRepair(*root).empty()) << "a repaired tree is sound, case " << i;
+      // Repaired once, a tree is sound; only a level without moves is reported and left for its designer.
+      for (const auto& problem : Data::LevelChecker::CheckAndRepair(*root))
+        ASSERT_EQ(problem.member, "allowedMoves") << "a repaired tree is sound, case " << i << ": " << problem.text;
       Use(*root);
     }
   }
@@ -78,7 +80,7 @@ TEST_F(LevelDataMutations, DamagedProgressRecordsReadAsEmptyWithALoggedReason) {
                                 R"("MoveUnlocked":false,"ScoreUnlocked":false,"HammerUnlocked":true,"MagicWandUnlocked":false,)"
                                 R"("HoneyBrushUnlocked":false})"};
   int refused = 0;
-  nibtest::Mutator mutator(3u);
+  nib::test::HarshMutator mutator(3u);
   for (int i = 0; i < 2 * kMutationsPerInput; ++i) {
     auto root = nibtest::MakeTree({3, 2});
     const std::string text = mutator.Mutate(stored[i % 3]);

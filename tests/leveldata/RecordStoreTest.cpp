@@ -12,7 +12,9 @@ namespace {
 
 using nibtest::UseMemoryFs;
 
-TEST(RecordStore, UnplayedLevelReadsEmptyAndCreatesNoEntry) {
+class RecordStore : public RuntimeTest {};
+
+TEST_F(RecordStore, UnplayedLevelReadsEmptyAndCreatesNoEntry) {
   auto fs = UseMemoryFs();
   auto level = nibtest::MakeLevel("themes.0.levels.3");
   const auto& r = level->record();
@@ -23,7 +25,7 @@ TEST(RecordStore, UnplayedLevelReadsEmptyAndCreatesNoEntry) {
   EXPECT_TRUE(fs->records.empty());
 }
 
-TEST(RecordStore, SavedRecordsHaveTheirExactTexts) {
+TEST_F(RecordStore, SavedRecordsHaveTheirExactTexts) {
   auto fs = UseMemoryFs();
   auto level = nibtest::MakeLevel("themes.0.levels.3");
   level->record().Grade = 2;
@@ -57,7 +59,7 @@ TEST(RecordStore, SavedRecordsHaveTheirExactTexts) {
             R"("HoneyBrushUnlocked":false})");
 }
 
-TEST(RecordStore, StoredTextsLoadWhateverTheirOrderAndExtraMembers) {
+TEST_F(RecordStore, StoredTextsLoadWhateverTheirOrderAndExtraMembers) {
   auto fs = UseMemoryFs();
   fs->records["gameData"] =
       R"({"HoneyBrushUnlocked":true,"Liked":true,"BestCombo":44,"SentFanLetter":true,"Rated":true,)"
@@ -91,7 +93,7 @@ TEST(RecordStore, StoredTextsLoadWhateverTheirOrderAndExtraMembers) {
   EXPECT_FALSE(episode.record().IsOpened());
 }
 
-TEST(RecordStore, UnreadableTextIsEmptyWithAWarningAndKeptUntilNewProgress) {
+TEST_F(RecordStore, UnreadableTextIsEmptyWithAWarningAndKeptUntilNewProgress) {
   for (const char* stored : {"{\"Grade\":2,", "not json", "[1,2]", "42"}) {
     SCOPED_TRACE(stored);
     auto fs = UseMemoryFs();
@@ -113,7 +115,7 @@ TEST(RecordStore, UnreadableTextIsEmptyWithAWarningAndKeptUntilNewProgress) {
 }
 
 // Stored texts are outside data: too deep, too long or out of range is refused with a warning, never a crash.
-TEST(RecordStore, DeepLongOrOutOfRangeTextsAreRefusedWithAWarning) {
+TEST_F(RecordStore, DeepLongOrOutOfRangeTextsAreRefusedWithAWarning) {
   struct Case {
     const char* name;
     std::string stored;
@@ -140,7 +142,7 @@ TEST(RecordStore, DeepLongOrOutOfRangeTextsAreRefusedWithAWarning) {
   }
 }
 
-TEST(RecordStore, EmptyKeyWarnsAndNeverWrites) {
+TEST_F(RecordStore, EmptyKeyWarnsAndNeverWrites) {
   auto fs = UseMemoryFs();
   Data::Level level;
   rt::LogCapture log;
@@ -152,7 +154,7 @@ TEST(RecordStore, EmptyKeyWarnsAndNeverWrites) {
   EXPECT_GE(log.Count(rt::LogType::Warning), 2);
 }
 
-TEST(RecordStore, RecordsLoadOnceAndSaveOnlyWhenLoaded) {
+TEST_F(RecordStore, RecordsLoadOnceAndSaveOnlyWhenLoaded) {
   auto fs = UseMemoryFs();
   auto level = nibtest::MakeLevel("themes.0.levels.0");
   level->SaveContext();  // never read: nothing to write
@@ -163,7 +165,7 @@ TEST(RecordStore, RecordsLoadOnceAndSaveOnlyWhenLoaded) {
   EXPECT_EQ(level->record().Grade, 1) << "the in-memory record is the truth";
 }
 
-TEST(RecordStore, PoolListsLiveHoldersOnly) {
+TEST_F(RecordStore, PoolListsLiveHoldersOnly) {
   UseMemoryFs();
   Data::ContextPool::Reset();
   auto a = nibtest::MakeLevel("a");
@@ -182,7 +184,7 @@ TEST(RecordStore, PoolListsLiveHoldersOnly) {
   EXPECT_TRUE(Data::ContextPool::list().empty());
 }
 
-TEST(RecordStore, GameFileSystemKeepsRecordsInPreferencesAndRefusesFiles) {
+TEST_F(RecordStore, GameFileSystemKeepsRecordsInPreferencesAndRefusesFiles) {
   nibtest::TempDir dir;
   ASSERT_TRUE(rt::Prefs::Open(dir.Path()));
   Data::JsonFileSystem::SetFileSystem(std::make_shared<Data::ResourceFileSystem>());
@@ -197,19 +199,14 @@ TEST(RecordStore, GameFileSystemKeepsRecordsInPreferencesAndRefusesFiles) {
 
   // The text tree lies in the resource folder unless a data path is set.
   nibtest::TempDir resources;
-  const std::string resourceRoot = rt::Resources::Root();
   rt::Resources::SetRoot(resources.Path());
   Root::SetPostfix("A");  // names the text folder
-  resources.WriteFile("Data/text/A/lv_theme_0.txt", "[]");
+  resources.Write("Data/text/A/lv_theme_0.txt", "[]");
   EXPECT_EQ(Data::JsonFileSystem::Read("lv_theme_0"), "[]");
   EXPECT_EQ(Data::JsonFileSystem::Read("missing"), std::nullopt);
   Data::ResourceFileSystem::dataPath = dir.Path();
-  dir.WriteFile("Data/text/A/lv_theme_0.txt", "[1]");
+  dir.Write("Data/text/A/lv_theme_0.txt", "[1]");
   EXPECT_EQ(Data::JsonFileSystem::Read("lv_theme_0"), "[1]");
-  Data::ResourceFileSystem::dataPath.clear();
-  rt::Resources::SetRoot(resourceRoot);
-  Root::Clear();
-  rt::Prefs::Close();
 }
 
 class LevelDataReset : public RuntimeTest {};

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "LevelFixtures.h"
+#include "runtime/RuntimeFixture.h"
 #include "leveldata/DataBuilder.h"
 #include "leveldata/PackageManager.h"
 #include "leveldata/LevelChecker.h"
@@ -29,9 +30,10 @@ std::unique_ptr<Data::Root> Shipped(const std::string& set) {
   return root;
 }
 
-class FirstTheme : public ::testing::Test {
+class FirstTheme : public RuntimeTest {
  protected:
   void SetUp() override {
+    RuntimeTest::SetUp();
     nibtest::UseMemoryFs();
     master = Shipped("MASTER");
     ASSERT_NE(master, nullptr);
@@ -234,7 +236,9 @@ TEST_F(FirstTheme, DataSetAReplacesTheFirstLevelsInPlace) {
 
 // A held item whose id is a theme's id opens that theme early, so the catalogue lists every shipped theme,
 // and every catalogue item that is not one of the game's own is a shipped theme.
-TEST(ShippedCatalogue, ThemeItemsAreTheShippedThemes) {
+class ShippedCatalogue : public RuntimeTest {};
+
+TEST_F(ShippedCatalogue, ThemeItemsAreTheShippedThemes) {
   auto catalogue = nlohmann::json::parse(nibtest::ReadFile(std::string(NIB_RESOURCE_DIR) + "/TollvaneCatalog.json"));
   std::set<std::string> items;
   for (const auto& item : catalogue["inventoryItems"]) items.insert(item["id"].get<std::string>());
@@ -255,7 +259,9 @@ TEST(ShippedCatalogue, ThemeItemsAreTheShippedThemes) {
 
 // The authoring load of the game reads the text tree from the resource folder: it is the tree the resource
 // was compiled from.
-TEST(ShippedStart, AuthoringLoadReadsTheTextTreeBesideTheResources) {
+class ShippedStart : public RuntimeTest {};
+
+TEST_F(ShippedStart, AuthoringLoadReadsTheTextTreeBesideTheResources) {
   rt::Resources::SetRoot(NIB_RESOURCE_DIR);
   Data::JsonFileSystem::SetFileSystem(std::make_shared<Data::ResourceFileSystem>());
   for (const std::string set : {"MASTER", "A"}) {
@@ -275,10 +281,9 @@ TEST(ShippedStart, AuthoringLoadReadsTheTextTreeBesideTheResources) {
   Data::PackageManager designer;
   designer.dataSetName = "A";
   EXPECT_EQ(designer.GetDataPath(), std::string(NIB_RESOURCE_DIR) + "/Data/text/A/");
-  Root::Clear();
 }
 
-TEST(ShippedStart, FreshInstallPlaysSetAOverTheMaster) {
+TEST_F(ShippedStart, FreshInstallPlaysSetAOverTheMaster) {
   nibtest::TempDir dir;
   ASSERT_TRUE(rt::Prefs::Open(dir.Path()));
   rt::Resources::SetRoot(NIB_RESOURCE_DIR);
@@ -297,10 +302,6 @@ TEST(ShippedStart, FreshInstallPlaysSetAOverTheMaster) {
     EXPECT_TRUE(tree->themes[0]->levels[j]->SameDefinition(*a->themes[0]->levels[j])) << j;
   EXPECT_EQ(tree->GetLastOpenedLevel(), tree->themes[0]->levels[0].get());
   EXPECT_EQ(tree->themes[0]->levels[39]->GlobalIndex(), 40);
-  DataSetLoader::OnMergeLevels = nullptr;
-  DataSetLoader::uniqueIndex = nullptr;
-  Root::Clear();
-  rt::Prefs::Close();
 }
 
 }  // namespace

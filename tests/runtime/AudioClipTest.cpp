@@ -98,6 +98,10 @@ TEST(AudioClipWav, RefusedForms) {
   noData.resize(36);
   Bytes shortFormat = Wav(10, 1, 8000, 16);
   Set32(shortFormat, 16, 8);
+  // Channels × bits past what an int holds (found by fuzzing: UBSan reported the product).
+  Bytes hugeFrame = Wav(10, 1, 8000, 16);
+  Set16(hugeFrame, 22, 41729);
+  Set16(hugeFrame, 34, 65535);
   const Case cases[] = {
       {"empty", {}, "not a RIFF/WAVE"},
       {"not WAVE", notWave, "not a RIFF/WAVE"},
@@ -108,6 +112,7 @@ TEST(AudioClipWav, RefusedForms) {
       {"zero rate", zeroRate, "sample rate"},
       {"no data chunk", noData, "Missing data chunk"},  // SDL's words
       {"short format chunk", shortFormat, "short format chunk"},
+      {"huge frame", hugeFrame, "channels"},  // SDL's words
   };
   for (const auto& c : cases) {
     auto read = rt::AudioClip::FromWav("clip", c.bytes);

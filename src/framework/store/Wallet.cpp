@@ -12,6 +12,7 @@
 #include "runtime/Log.h"
 #include "runtime/Prefs.h"
 #include "runtime/data/Encoding.h"
+#include "runtime/data/Json.h"
 #include "runtime/data/NumberFormat.h"
 #include "runtime/Reset.h"
 
@@ -19,6 +20,7 @@ namespace Pallomir {
 namespace {
 
 constexpr const char* kRecordKey = "wallet_inventory";
+constexpr rt::data::JsonLimits kRecordLimits{1u << 20, 4};
 // Where a record that could not be taken whole is kept (a JSON array, oldest first) before the first save
 // replaces it, so nothing the player held is lost. A record that is valid UTF-8 is kept as its text; any
 // other is kept byte for byte as {"base64": "..."}, since a JSON text cannot hold it.
@@ -30,8 +32,8 @@ nlohmann::json KeptForm(const std::string& record) {
 }
 
 void KeepAside(const std::string& text) {
-  nlohmann::json kept = nlohmann::json::parse(rt::Prefs::GetString(kUnreadRecordKey), nullptr, false);
-  if (!kept.is_array()) kept = nlohmann::json::array();
+  auto stored = rt::data::ParseJson(rt::Prefs::GetString(kUnreadRecordKey));
+  nlohmann::json kept = stored && stored->is_array() ? std::move(stored).value() : nlohmann::json::array();
   nlohmann::json entry = KeptForm(text);
   for (const auto& k : kept)
     if (k == entry) return;
@@ -122,7 +124,9 @@ void WalletInstance::WarnIfUnloaded() const {
 bool WalletInstance::Load() {
   loaded_ = true;
   std::string text = rt::Prefs::GetString(kRecordKey);
-  nlohmann::json record = nlohmann::json::parse(text, nullptr, false);
+  // A record lists a few dozen items in one flat array; anything far larger or deeper is not one.
+  auto parsed = rt::data::ParseJson(text, kRecordLimits);
+  nlohmann::json record = parsed ? std::move(parsed).value() : nlohmann::json();
   if (!record.is_array()) {
     rt::Log::Warning("Error loading wallet_inventory");
     if (!text.empty()) unreadRecord_ = text;

@@ -82,7 +82,7 @@ data::Result<std::shared_ptr<AudioClip>> AudioClip::FromWav(std::string name, st
     // The extensible header names its real format in the first two bytes of the sub-format GUID.
     if (format == kFormatExtensible && size >= 40 && b.size() >= 20 + std::size_t{26}) format = U16(f + 24);
     if (format != kFormatPcm) return Out::Fail("format " + std::to_string(format) + " is not PCM");
-    if (blockAlign != channels * bits / 8) declaredBlock = blockAlign;
+    if (blockAlign != std::uint32_t{channels} * bits / 8) declaredBlock = blockAlign;  // 32 bits: 65535² overflows int
   }
   if (b.size() > static_cast<std::size_t>(INT_MAX)) return Out::Fail("larger than 2 GB");
   SDL_AudioSpec spec;
