@@ -475,6 +475,9 @@ class GameManager : public rt::Behaviour {
   // The star thresholds, penguin spawn cells and treasure exits of the level, checked.
   void CheckLevelValues(const Data::Level& level);
   void StartTimer();
+  // The run along one line through bd (first direction, then second), empty unless two cells long.
+  std::vector<Board*> LineMatchableBoards(Board* bd, int colorIndex, QKV_DIRECTION first, QKV_DIRECTION second,
+                                          QKV_DIRECTION except);
   std::vector<Board*> BoardsWhere(const std::function<bool(const Board&)>& test) const;
   int CountWhere(const std::function<bool(const Board&)>& test) const;
 

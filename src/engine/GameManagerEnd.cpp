@@ -1,7 +1,10 @@
 // The end of a turn and of a level: whether the goals are met or the level is lost, the fail step
 // with the time-bomb explosion, and the entry into bonus time (the ribbon, then the bonus routine).
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <string_view>
+#include <vector>
 
 #include "engine/GameManager.h"
 #include "engine/IBonusRibbon.h"
@@ -39,31 +42,31 @@ bool GameManager::IsOverTimeOrMove() const {
   return moves_ >= level->allowedMoves + ExtraMoves;
 }
 
-bool GameManager::IsCollectedAllJewel() const {
-  const Data::Level* level = currentLevel_;
-  Pallomir::Diagnostics::Debugger::Assert(level != nullptr, "GameManager.IsCollectedAllJewel : Level is null.");
+namespace {
+// Every goal above 0 reached: targets[k] at most counts[k] (a goal of a level without a level is met).
+template <size_t N>
+bool AllCollected(const Data::Level* level, const std::vector<int> Data::Level::*targets, const std::array<int, N>& counts,
+                  std::string_view assertText) {
+  Pallomir::Diagnostics::Debugger::Assert(level != nullptr, assertText);
   if (!level) return true;
-  for (size_t c = 0; c < JewelMatchCounts.size() && c < level->numToGet.size(); ++c)
-    if (HasGoal(level->numToGet[c]) && level->numToGet[c] > JewelMatchCounts[c]) return false;
+  const std::vector<int>& goals = level->*targets;
+  for (size_t k = 0; k < N && k < goals.size(); ++k)
+    if (HasGoal(goals[k]) && goals[k] > counts[k]) return false;
   return true;
+}
+}  // namespace
+
+bool GameManager::IsCollectedAllJewel() const {
+  return AllCollected(currentLevel_, &Data::Level::numToGet, JewelMatchCounts, "GameManager.IsCollectedAllJewel : Level is null.");
 }
 
 bool GameManager::IsCollectedAllSpecialJewel() const {
-  const Data::Level* level = currentLevel_;
-  Pallomir::Diagnostics::Debugger::Assert(level != nullptr, "GameManager.IsCollectedAllSpecialJewel : Level is null.");
-  if (!level) return true;
-  for (size_t k = 0; k < SpecialMatchCounts.size() && k < level->specialJewels.size(); ++k)
-    if (HasGoal(level->specialJewels[k]) && level->specialJewels[k] > SpecialMatchCounts[k]) return false;
-  return true;
+  return AllCollected(currentLevel_, &Data::Level::specialJewels, SpecialMatchCounts,
+                      "GameManager.IsCollectedAllSpecialJewel : Level is null.");
 }
 
 bool GameManager::IsCollectedAllBlocker() const {
-  const Data::Level* level = currentLevel_;
-  Pallomir::Diagnostics::Debugger::Assert(level != nullptr, "GameManager.IsCollectedAllBlocker : Level is null.");
-  if (!level) return true;
-  for (size_t k = 0; k < BlockerCounts.size() && k < level->blockers.size(); ++k)
-    if (HasGoal(level->blockers[k]) && level->blockers[k] > BlockerCounts[k]) return false;
-  return true;
+  return AllCollected(currentLevel_, &Data::Level::blockers, BlockerCounts, "GameManager.IsCollectedAllBlocker : Level is null.");
 }
 
 int GameManager::AllowedMoves() const { return (currentLevel_ ? currentLevel_->allowedMoves : 0) + ExtraMoves; }

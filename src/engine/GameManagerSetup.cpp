@@ -431,26 +431,24 @@ bool GameManager::ReplaceMatch(Board* bd, const FixedDict& fixedDict) {
   return recolour();
 }
 
-std::vector<Board*> GameManager::GetRowMatchableBoards(Board* bd, int colorIndex, QKV_DIRECTION except) {
+std::vector<Board*> GameManager::LineMatchableBoards(Board* bd, int colorIndex, QKV_DIRECTION first, QKV_DIRECTION second,
+                                                     QKV_DIRECTION except) {
   std::vector<Board*> out;
-  if (except != QKV_DIRECTION::LEFT) out = GetMatchableBoards(bd, colorIndex, QKV_DIRECTION::LEFT);
-  if (except != QKV_DIRECTION::RIGHT) {
-    auto right = GetMatchableBoards(bd, colorIndex, QKV_DIRECTION::RIGHT);
-    out.insert(out.end(), right.begin(), right.end());
+  if (except != first) out = GetMatchableBoards(bd, colorIndex, first);
+  if (except != second) {
+    auto more = GetMatchableBoards(bd, colorIndex, second);
+    out.insert(out.end(), more.begin(), more.end());
   }
   if (out.size() <= 1) out.clear();
   return out;
 }
 
+std::vector<Board*> GameManager::GetRowMatchableBoards(Board* bd, int colorIndex, QKV_DIRECTION except) {
+  return LineMatchableBoards(bd, colorIndex, QKV_DIRECTION::LEFT, QKV_DIRECTION::RIGHT, except);
+}
+
 std::vector<Board*> GameManager::GetColMatchableBoards(Board* bd, int colorIndex, QKV_DIRECTION except) {
-  std::vector<Board*> out;
-  if (except != QKV_DIRECTION::DOWN) out = GetMatchableBoards(bd, colorIndex, QKV_DIRECTION::DOWN);
-  if (except != QKV_DIRECTION::UP) {
-    auto up = GetMatchableBoards(bd, colorIndex, QKV_DIRECTION::UP);
-    out.insert(out.end(), up.begin(), up.end());
-  }
-  if (out.size() <= 1) out.clear();
-  return out;
+  return LineMatchableBoards(bd, colorIndex, QKV_DIRECTION::DOWN, QKV_DIRECTION::UP, except);
 }
 
 void GameManager::removeLineBreakerGuide() {

@@ -4,7 +4,9 @@
 #include <map>
 
 #include "ControllerFixture.h"
+#include "engine/ITutorial.h"
 #include "framework/platform/PlatformServices.h"
+#include "runtime/tween/Tweens.h"
 #include "runtime/draw/Screen.h"
 
 namespace puzzletest {
@@ -330,6 +332,53 @@ TEST_F(LevelLifecycleTest, AReadyFrogTakesTheInputAndGivesItBack) {
   gm->SetReadiedFrog(nullptr);
   EXPECT_TRUE(gm->CanMove());
   EXPECT_EQ(told, (std::vector<bool>{true, false}));
+}
+
+TEST_F(LevelLifecycleTest, TheRelayReachesTheControllerWhileItIsEnabled) {
+  ChosenHints hints;
+  gm->hintHandler = &hints;
+  Play();
+  ASSERT_TRUE(RunUntil(PUMP_STATE::IDLE));
+  QKVRelay::FireOnUseGameItem(GAME_ITEM::HAMMER);  // a booster drops the hint
+  EXPECT_EQ(hints.stops, 1);
+  // With a frog ready, a tap on a cell it may land on takes the input.
+  gm->SetReadiedFrog(Cell(0, 0));
+  gm->Resume();
+  ASSERT_TRUE(gm->CanMove());
+  QKVRelay::FireOnClickPanel({4, 4});
+  EXPECT_FALSE(gm->CanMove());
+
+  // Disabled: no more relay calls, and the floating score numbers jump to their end.
+  float value = 0.f;
+  rt::tw::ToFloat([&] { return value; }, [&](float v) { value = v; }, 1.f, 5.f)->SetId("BLOCK_POINT");
+  gm->SetEnabled(false);
+  EXPECT_EQ(value, 1.f);
+  const int stops = hints.stops;
+  QKVRelay::FireOnUseGameItem(GAME_ITEM::HAMMER);
+  EXPECT_EQ(hints.stops, stops);
+  gm->SetEnabled(true);
+  QKVRelay::FireOnUseGameItem(GAME_ITEM::HAMMER);
+  EXPECT_EQ(hints.stops, stops + 1);
+}
+
+TEST_F(LevelLifecycleTest, ALinkFollowsTheTutorialWhileItIsAPrefixOfItsCells) {
+  struct Prescribed : ITutorial {
+    std::vector<Point> cells = {{1, 1}, {2, 1}, {3, 1}};
+    const std::vector<Point>& TutorialInOrderBlks() const override { return cells; }
+  } tutorial;
+  Lay();
+  EXPECT_TRUE(gm->IsInOrderTutorial());  // no tutorial: any link
+  gm->tutorial = &tutorial;
+  auto link = [this](std::initializer_list<Point> cells) {
+    gm->SelectedBoard().clear();
+    for (Point p : cells) gm->SelectedBoard().push_back(gm->Item(p));
+    return gm->IsInOrderTutorial();
+  };
+  EXPECT_TRUE(link({}));
+  EXPECT_TRUE(link({{1, 1}, {2, 1}}));
+  EXPECT_TRUE(link({{1, 1}, {2, 1}, {3, 1}}));
+  EXPECT_FALSE(link({{2, 1}}));
+  EXPECT_FALSE(link({{1, 1}, {2, 1}, {3, 1}, {4, 1}}));
 }
 
 }  // namespace
