@@ -97,6 +97,7 @@ GameManager::~GameManager() = default;
 // ---- Lifecycle ----
 
 void GameManager::Awake() {
+  Debugger::Assert(bound != nullptr && boundShadow != nullptr);
   QKVUtils::GM = this;
   size_ = ScreenAspect() > 0.7f ? 1.27f : 1.62f;
   RegisterKinds();

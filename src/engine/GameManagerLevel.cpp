@@ -87,7 +87,11 @@ void GameManager::Reset(const Data::Level* level, bool forScreenShot) {
   selectedBoard_.clear();
   roundMatchBoards_.clear();
   mouseState = INPUT_STATE::NONE;
-  if (CoinBag* bag = CoinBag::Current) QVPool::Abandon(bag->gameObject());
+  if (CoinBag* bag = CoinBag::Current) {
+    // Recycled: the next level has no bag until one comes out of its cave.
+    CoinBag::Current = nullptr;
+    QVPool::Abandon(bag->gameObject());
+  }
   if (level) {
     bossHealth_ = level->bossHealth;
     CheckLevelValues(*level);

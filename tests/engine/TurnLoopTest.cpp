@@ -284,5 +284,24 @@ TEST_F(TurnLoopTest, TheColourChangerGivesNormalPiecesAnotherColourAndLeavesOthe
   }
 }
 
+TEST_F(TurnLoopTest, AResetDuringAColourChangeLeavesTheNextLevelsPieceAlone) {
+  SetPanel(0, 0, PanelCode::ColorChangerPanel);
+  Play();
+  ASSERT_TRUE(RunUntil(P::IDLE));
+  AcceptLink(gm, {{8, 0}});
+  ASSERT_TRUE(RunUntil(P::PENGUIN_JUMP));
+  Frames(6);  // the old piece is shrinking
+  SetPanel(0, 0, PanelCode::BasicPanel);
+  At(level->colors, 0, 0) = 4;
+  Lay();
+  GamePiece* next = Cell(0, 0)->Piece();
+  const rt::Vector3 scale = next->GO()->transform()->localScale();
+  Run(1.0);
+  EXPECT_EQ(Cell(0, 0)->Piece(), next);
+  EXPECT_EQ(Cell(0, 0)->ColorIndex(), 3);
+  EXPECT_EQ(next->GO()->transform()->localScale(), scale);
+  EXPECT_EQ(Cell(0, 0)->State(), Board::STATE::STABLE);
+}
+
 }  // namespace
 }  // namespace puzzletest
