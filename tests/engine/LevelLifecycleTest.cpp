@@ -174,6 +174,8 @@ TEST_F(LevelLifecycleTest, TheTimerTicksASecondAfterStartAndNeverTwiceAfterARese
   Lay();
   Quarters(8);
   EXPECT_EQ(gm->PlayTime, 0.f);
+  EXPECT_FALSE(gm->EnabledPump());  // the old turn loop is gone too
+  EXPECT_EQ(Phase(), PUMP_STATE::DROP);
   gm->StartGame();
   Quarters(4);
   EXPECT_EQ(gm->PlayTime, 1.f);
