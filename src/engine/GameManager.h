@@ -119,6 +119,8 @@ class GameManager : public rt::Behaviour {
   int bonusScore = 1000;
   int movesPerBonus = 1;
   float suggestionTimer = 5.f;
+  // Colourings the shuffle tries after its first before it gives the level up.
+  int shuffleTries = 1000;
   float gravity = 150.f;
   float startVelocity = 10.f;
   float maxVelocity = 30.f;
@@ -408,11 +410,10 @@ class GameManager : public rt::Behaviour {
   void CreateSpecialPiece();
   // Starts the shuffle routine (its first step sets the state SHUFFLE at once).
   void Shuffle();
-  // Recolours the plain pieces until the board offers a link (at most kShuffleTries more colourings, all
+  // Recolours the plain pieces until the board offers a link (at most shuffleTries more colourings, all
   // in one frame), flickers random colours for half a second, then sets the colouring found and plays
   // on; the level ends with NO_MORE_TO_MATCH when no colouring offers one.
   rt::Routine CoShuffle();
-  static constexpr int kShuffleTries = 1000;
 
   // ---- Queries ----
   // T a panel kind: the cells whose panel kind is exactly T; T a piece kind: the cells holding a piece

@@ -40,7 +40,7 @@ rt::Routine GameManager::CoShuffle() {
     HintBoard snapshot;
     snapshot.Read(*this);
     found = snapshot.HasHint();
-    for (int tries = 0; !found && tries < kShuffleTries; ++tries) {
+    for (int tries = 0; !found && tries < shuffleTries; ++tries) {
       for (size_t k = 0; k < cells.size(); ++k) {
         colors[k] = GetRandomColorIndex(-1);
         snapshot.SetColor(cells[k]->X() + WIDTH * cells[k]->Y(), colors[k]);
