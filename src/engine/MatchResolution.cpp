@@ -51,7 +51,7 @@ bool EdgeCut(const Board* base, QKV_DIRECTION d) {
 
 }  // namespace
 
-long long MatchResolution::MoveTweenId(const GameManager* gm) { return QKVUtils::ViewTweenId(gm, 5); }
+long long MatchResolution::MoveTweenId(const GameManager* gm) { return QKVUtils::ViewTweenId(gm, 6); }
 
 void MatchResolution::CreateLineBreaker(GameManager* gm, std::span<Board* const> link, float delay) {
   if (!gm || link.size() <= 4) return;

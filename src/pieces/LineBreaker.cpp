@@ -13,6 +13,7 @@
 #include "framework/sound/QVSoundHelper.h"
 #include "pieces/LineBreakerEffect.h"
 #include "pieces/SpecialEffectJewel.h"
+#include "runtime/Reset.h"
 #include "runtime/Time.h"
 #include "runtime/tween/Tweens.h"
 
@@ -28,6 +29,9 @@ constexpr float kFiringSoundVolume = 0.3f;
 constexpr int kFiringSoundCount = 5;
 constexpr float kFiringSoundSpacing = 1.3f;
 }  // namespace
+
+int LineBreaker::firedCount_ = 0;
+static const bool kReset = rt::RegisterReset(rt::Layer::Puzzle, "LineBreaker", &LineBreaker::ResetStatics);
 
 LineBreaker::LineBreaker(Board* owner, TYPE type, bool isGuide, bool isCreateEffect)
     : owner_(owner), type_(type), isGuide_(isGuide) {
@@ -122,6 +126,7 @@ void LineBreaker::SetPosition(const rt::Vector3& p) {
 // ---- Firing ----
 
 void LineBreaker::PerformPower() {
+  ++firedCount_;
   GameManager* gm = GM();
   Board* bd = owner_;
   if (!bd || !gm) {

@@ -90,6 +90,10 @@ class LineBreaker {
   rt::GameObject* WaitingMarker() const { return specialBlockLink_.get(); }
   float velocity = 0.f;
 
+  // Tokens fired so far in the run (tests of the phases that fire them).
+  static int FiredCount() { return firedCount_; }
+  static void ResetStatics() { firedCount_ = 0; }
+
  private:
   friend class GameManager;
   struct PendingFall {
@@ -116,4 +120,5 @@ class LineBreaker {
   rt::Ref<rt::GameObject> specialBlockLink_;
   SlotPool<PendingFall> falls_;
   std::vector<Board*> rayCells_[8];
+  static int firedCount_;
 };
