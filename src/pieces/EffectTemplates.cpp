@@ -5,6 +5,7 @@
 
 #include "engine/LineHandler.h"
 #include "engine/PrefabKit.h"
+#include "engine/PuzzlePrefabs.h"
 #include "framework/pool/QVRecycler.h"
 #include "pieces/BoardEffects.h"
 #include "pieces/LineBreakerEffect.h"
@@ -118,6 +119,14 @@ void RegisterBeams() {
   });
 }
 
+// The copy of a collected item that flies to its goal icon; the controller gives it the item's sprite.
+void RegisterGains() {
+  Template("GainedMissionItem", [](GameObject& root) {
+    AddSprite(root, kPieceAtlas, "piece_red")->sortingOrder = 20;
+    root.AddComponent<QVRecycler>();
+  });
+}
+
 void RegisterWords() {
   Template("WordEffect", [](GameObject& root) {
     auto* word = root.AddComponent<WordEffect>();
@@ -132,6 +141,7 @@ void RegisterEffectTemplates() {
   RegisterLink();
   RegisterToken();
   RegisterBeams();
+  RegisterGains();
   RegisterWords();
 }
 
