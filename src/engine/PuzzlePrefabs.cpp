@@ -8,6 +8,7 @@
 #include "engine/BlockPoint.h"
 #include "engine/DashBound.h"
 #include "engine/GameManager.h"
+#include "engine/LineHandler.h"
 #include "engine/Panel.h"
 #include "engine/PrefabKit.h"
 #include "engine/Puzzle.h"
@@ -134,6 +135,7 @@ void RegisterController() {
     auto* gm = root.AddComponent<GameManager>();
     gm->pieceManager = &pieces;
     gm->panelManager = &panels;
+    gm->lineHandler = root.AddComponent<LineHandler>();
     gm->bound = outline;
     gm->boundShadow = shadow;
     // Scene values of the controller.

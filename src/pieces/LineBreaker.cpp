@@ -135,7 +135,7 @@ void LineBreaker::PerformPower() {
   }
   bd->SetState(Board::STATE::WAIT_DESTROY);
   firing_ = true;
-  // (The shock wave of the kind's radius pushes the views around the cell here.)
+  if (const float radius = RaysOf(type_).shockRadius; radius > 0.f) gm->ShootShockWave(bd->PT, radius, 1.f, 0.5f);
   // The firing step runs after a short pause; it is the move's, so a level reset stops it.
   tw::NewSequence()
       ->AppendInterval(kFireDelay)
