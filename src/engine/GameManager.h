@@ -394,7 +394,7 @@ class GameManager : public rt::Behaviour {
   bool ExistBonusTime() const;
   bool IsRemainLineBreaker() const;
   int GetStarGrade() const;
-  // Clears the link (the turn is over).
+  // Clears the link the turn resolved (a link being drawn meanwhile stays; GameManagerLink.cpp).
   void CreateSpecialPiece();
   // Starts the shuffle (the shuffle routine comes with the shuffle; until then it does nothing).
   void Shuffle();

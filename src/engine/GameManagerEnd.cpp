@@ -79,7 +79,6 @@ int GameManager::GetStarGrade() const {
   return 0;
 }
 
-void GameManager::CreateSpecialPiece() { selectedBoard_.clear(); }
 
 void GameManager::Shuffle() {}
 

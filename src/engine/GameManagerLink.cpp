@@ -117,10 +117,11 @@ void GameManager::OnMouseUpEvent(Point) {
     return;
   }
   // The board is still settling: the release is kept, the link and its line stay, and the idle phase
-  // decides it as soon as it finds the board stable (SettlePendingRelease). A cell waiting for its drop
-  // check counts as settling: the drop would run first and end the turn with the link's cells selected.
+  // decides it as soon as it finds the board stable with nothing to drop (SettlePendingRelease). An
+  // accepted link must go straight to the match phase: a drop first would end the turn and clear the
+  // link while its cells are still selected.
   const bool dropPending = std::any_of(boards_.begin(), boards_.end(), [](const Board* b) { return b->IsNeedDropCheck; });
-  if (!isStable_ || !IsIdlePump() || dropPending) {
+  if (!isStable_ || !IsIdlePump() || !IsAllBoardStable() || dropPending) {
     pendingRelease_ = true;
     return;
   }
@@ -180,6 +181,13 @@ void GameManager::ClearLinkFeedback() {
   HighLightSameColor(-1);
   removeLineBreakerGuide();
   ClearLineEffects();
+}
+
+void GameManager::CreateSpecialPiece() {
+  // The end of a turn drops the link it resolved. A link the player is drawing meanwhile (the turn was
+  // a refill that began after the press) is not that link and stays.
+  if (mouseState == INPUT_STATE::DOWN || mouseState == INPUT_STATE::DRAG || pendingRelease_) return;
+  selectedBoard_.clear();
 }
 
 void GameManager::OnPlayerMove() {
