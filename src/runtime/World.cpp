@@ -7,10 +7,7 @@
 
 namespace rt::detail {
 
-WorldState& W() {
-  static WorldState state;
-  return state;
-}
+constinit WorldState g_world{};
 
 bool IsLive(const GameObject& go) { return World::IsLive(go); }
 void DestroyNow(Object& obj) { World::DestroyObject(obj); }
@@ -273,13 +270,16 @@ void CollectPostOrder(GameObject& go, std::vector<GameObject*>& out) {
 void World::DestroyComponent(Component& c) {
   auto& w = W();
   GameObject* go = c.gameObject();
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+  auto* b = dynamic_cast<Behaviour*>(&c);
+  if (b) {
     StopRoutinesOf(*b);
     if (b->onEnableCalled_) Disable(*b);
     if (b->awoken_ && !b->IsDestroyed()) b->OnDestroy();
     Unregister(*b);
   }
   if (c.IsDestroyed()) return;
+  // A callback above may have started routines: they end with their owner, now.
+  if (b) StopRoutinesOf(*b);
   MarkDestroyed(c);
   if (!go) return;
   auto& list = const_cast<std::vector<std::unique_ptr<Component>>&>(go->components());
@@ -325,8 +325,11 @@ void World::DestroyObject(Object& obj) {
       }
     }
     if (!g) continue;
-    for (Component* c : Snapshot(*g))
-      if (!c->IsDestroyed()) MarkDestroyed(*c);
+    for (Component* c : Snapshot(*g)) {
+      if (c->IsDestroyed()) continue;
+      if (auto* b = dynamic_cast<Behaviour*>(c)) StopRoutinesOf(*b);  // started by a callback above
+      MarkDestroyed(*c);
+    }
     MarkDestroyed(*g);
   }
   if (go->life()->object != nullptr) return;  // destroyed recursively from a callback

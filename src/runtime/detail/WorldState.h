@@ -76,7 +76,10 @@ struct WorldState {
   bool inFrame = false;
 };
 
-WorldState& W();
+// The one world. Constant-initialised, so it is there before any static needs it and reaching it
+// costs no first-use check (the frame's phases reach it often).
+extern WorldState g_world;
+inline WorldState& W() { return g_world; }
 
 bool IsLive(const GameObject& go);
 void RunInvokes();
