@@ -61,6 +61,11 @@ struct WorldState {
   std::vector<SceneData*> dirtyScenes;
   std::vector<Transform*> dirtyParents;
 
+  // The tree walks' scratch lists (World.cpp), reused as stacks so that walks over warm objects
+  // allocate nothing.
+  std::vector<Component*> scratchComponents;
+  std::vector<Ref<GameObject>> scratchObjects;
+
   // Deferred wake of builders
   int suspendDepth = 0;
   std::vector<Ref<GameObject>> builtWhileSuspended;
