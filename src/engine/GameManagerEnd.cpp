@@ -109,8 +109,6 @@ int GameManager::GetStarGrade() const {
   return 0;
 }
 
-void GameManager::CreateSpecialPiece() { selectedBoard_.clear(); }
-
 // ---- Fail ----
 
 void GameManager::ExecuteFail() {
@@ -151,7 +149,8 @@ rt::Routine GameManager::ShowExplosion(std::function<void()> onComplete) {
 void GameManager::ExecuteBonusTime() { StartCoroutine(CoShowClearRibbonPopup()); }
 
 rt::Routine GameManager::CoShowClearRibbonPopup() {
-  while (isAnimateGain) co_yield nullptr;
+  // Every goal item in the air lands first (not only the first of them).
+  while (IsAnimateGain()) co_yield nullptr;
   // The ribbon is a popup of the play screen and may close after this level was left: bonus time
   // then belongs to no level and does not start.
   const unsigned epoch = levelEpoch_;

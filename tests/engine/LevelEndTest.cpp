@@ -140,12 +140,14 @@ TEST_F(LevelEndTest, ThreeMovesLeftBecomeThreeTokensAThousandEachThatFireTogethe
   std::vector<float> placed;  // when each token appeared
   float fired = -1.f;
   int most = 0;
+  std::int64_t bonus = 0;  // the score the tokens brought before they fired
   for (int i = 0; i < 600 && gm->State() != State::OVER; ++i) {
     Frame();
     const int now = Tokens();
     if (now > most) {
       for (int k = most; k < now; ++k) placed.push_back(rt::Time::time());
       most = now;
+      bonus = gm->Score() - before;
     }
     if (fired < 0.f && LineBreaker::FiredCount() > firedBefore) {
       EXPECT_EQ(LineBreaker::FiredCount() - firedBefore, 3) << "all at once";
@@ -157,7 +159,8 @@ TEST_F(LevelEndTest, ThreeMovesLeftBecomeThreeTokensAThousandEachThatFireTogethe
   EXPECT_NEAR(placed[1] - placed[0], 0.2f, 0.02f);
   EXPECT_NEAR(placed[2] - placed[1], 0.2f, 0.02f);
   EXPECT_NEAR(fired - placed[2], 0.6f, 0.04f);
-  EXPECT_EQ(gm->Score() - before, 3000);
+  EXPECT_EQ(bonus, 3000);
+  EXPECT_GT(gm->Score() - before, 3000);  // and their blasts score as any destruction does
   EXPECT_EQ(gm->Moves(), level->allowedMoves);
   // The moves left count down as the tokens appear (each reported by the move count and by bonus time).
   std::vector<std::string> distinct;
@@ -222,13 +225,23 @@ TEST_F(LevelEndTest, TheRibbonWaitsForTheFlightsAndABonusOfALevelLeftNeverStarts
   gm->bonusRibbon = &ribbon;
   int overs = 0;
   QKVRelay::OnGameOver.Add([&](bool, int, std::int64_t) { return ++overs; });
+  // Two goal items still flying when the goals are met: the ribbon waits for the second to land.
+  struct HeldFlights : IPlayOverlay {
+    std::vector<Action> landings;
+    void AnimateGainMissionItem(const GainItem&, Action onLand) override { landings.push_back(std::move(onLand)); }
+  } overlay;
+  gm->playOverlayHandler = &overlay;
   LayCleared(2);
-  gm->isAnimateGain = true;
+  gm->AnimateGainJewel(Cell(0, 0)->Piece(), 0, Cell(0, 0)->ColorIndex());
+  gm->AnimateGainJewel(Cell(1, 0)->Piece(), 0, Cell(1, 0)->ColorIndex());
+  ASSERT_EQ(overlay.landings.size(), 2u);
   gm->StartGame();
   Frames(30);
   EXPECT_EQ(gm->State(), State::FINAL);
+  overlay.landings[0]();
+  Frames(5);
   EXPECT_EQ(ribbon.shown, 0);
-  gm->isAnimateGain = false;
+  overlay.landings[1]();
   Frame();
   EXPECT_EQ(ribbon.shown, 1);
   // The player leaves for the next level before the ribbon closes.

@@ -7,7 +7,9 @@
 #include "engine/Block.h"
 #include "engine/BlockCrash.h"
 #include "engine/BlockPoint.h"
+#include "engine/HintHandler.h"
 #include "engine/StateInfo.h"
+#include "engine/phases/Phases.h"
 #include "runtime/draw/Camera.h"
 #include "runtime/draw/Material.h"
 #include "runtime/draw/ParticleSystem.h"
@@ -116,12 +118,15 @@ class TrackerTest : public ViewsTest {
     cam = go->AddComponent<rt::Camera>();
     cam->orthographicSize = 8;
     gm->playOverlayHandler = &overlay;
+    // The board laid by hand offers no link: a finder that always knows one keeps the shuffle away.
+    gm->hintHandler = &hints;
     LayBasicBoard();
     QKVRelay::OnClickPiece.Add([this](Point pt) { log.push_back("piece " + pt.ToString()); });
     QKVRelay::OnClickPanel.Add([this](Point pt) { log.push_back("panel " + pt.ToString()); });
   }
   void TearDown() override {
     gm->playOverlayHandler = nullptr;
+    gm->hintHandler = nullptr;
     ViewsTest::TearDown();
   }
   void Tap(Board* b) {
@@ -133,10 +138,17 @@ class TrackerTest : public ViewsTest {
   }
   rt::Camera* cam = nullptr;
   Overlay overlay;
+  struct : HintHandler {
+    bool IsFindedHint() const override { return true; }
+    bool CanShowHint() const override { return true; }
+  } hints;
 };
 
 TEST_F(TrackerTest, ATapOnAPieceDrivesTheControllerAndReportsThePieceAndItsPanel) {
   Board* b = LayNormal(2, 6);
+  gm->StartGame();
+  gm->SetIsStable(true);
+  gm->SetPump(gm->idlePump);
   Tap(b);
   EXPECT_EQ(gm->mouseState, GameManager::INPUT_STATE::UP);
   EXPECT_EQ(log, (std::vector<std::string>{"panel [2,6]", "piece [2,6]"}));
