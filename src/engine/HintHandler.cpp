@@ -6,27 +6,13 @@
 #include "engine/Board.h"
 #include "engine/BoardPanel.h"
 #include "engine/GameManager.h"
+#include "engine/LineHandler.h"
+#include "engine/LinkRules.h"
 #include "engine/PieceDefinition.h"
 #include "engine/QKVUtils.h"
 #include "leveldata/Kinds.h"
 
 namespace {
-
-// A stick between a cell and its neighbour in that direction.
-bool IsBlockedToward(const Board& a, QKV_DIRECTION d) {
-  switch (d) {
-    case QKV_DIRECTION::UP: return a.IsBlockedUp();
-    case QKV_DIRECTION::DOWN: return a.IsBlockedDown();
-    case QKV_DIRECTION::LEFT: return a.IsBlockedLeft();
-    case QKV_DIRECTION::RIGHT: return a.IsBlockedRight();
-    case QKV_DIRECTION::UPRIGHT: return a.IsBlockedUpRight();
-    case QKV_DIRECTION::UPLEFT: return a.IsBlockedUpLeft();
-    case QKV_DIRECTION::DOWNLEFT: return a.IsBlockedDownLeft();
-    case QKV_DIRECTION::DOWNRIGHT: return a.IsBlockedDownRight();
-    case QKV_DIRECTION::NONE: break;
-  }
-  return false;
-}
 
 int IndexOf(const Board* b) { return b->X() + 9 * b->Y(); }
 
@@ -53,7 +39,7 @@ void HintBoard::Read(const GameManager& gm) {
     color_[i] = static_cast<std::int8_t>(b->ColorIndex());
     std::uint8_t n = 0;
     for (const Board* nb : b->Neighbours())
-      if (!IsBlockedToward(*b, b->GetNeighborDirection(nb))) next_[i][n++] = static_cast<std::int8_t>(IndexOf(nb));
+      if (!LinkRules::IsBlocked(b, nb)) next_[i][n++] = static_cast<std::int8_t>(IndexOf(nb));
     nextCount_[i] = n;
   }
 }
@@ -162,7 +148,10 @@ void HintHandler::CoHint(float delay) {
 
 rt::Routine HintHandler::Animate(std::vector<Board*> cells, float delay) {
   isPlaying_ = true;
+  LineHandler* line = GM() ? GM()->lineHandler : nullptr;
+  if (line) line->MakeLineFadeIn(cells, delay);
   co_yield rt::WaitForSeconds{delay * static_cast<float>(cells.size()) + 1.f};
+  if (line) line->ResetLineFadeOut(cells);
   isPlaying_ = false;
 }
 
@@ -171,6 +160,11 @@ void HintHandler::StopHint() {
   isFindedHint_ = false;
   isPlaying_ = false;
   GameManager* gm = GM();
-  if (gm && routine_.IsRunning()) gm->StopCoroutine(routine_);
+  if (!gm) return;
+  if (routine_.IsRunning()) gm->StopCoroutine(routine_);
   routine_ = {};
+  if (LineHandler* line = gm->lineHandler) {
+    line->StopLineRoutine();
+    line->ResetLine();
+  }
 }

@@ -1,6 +1,7 @@
 // The hint finder (the longest chain, what starts, joins and ends one, the animation's time) and the
 // shuffle (what it keeps, the colouring it ends on, when it gives the level up).
 #include "ControllerFixture.h"
+#include "engine/LineHandler.h"
 
 namespace puzzletest {
 namespace {
@@ -60,14 +61,26 @@ TEST_F(HintsShuffleTest, TheHintIsTheLongestChainAndShowsForItsCellsAndASecond) 
   EXPECT_TRUE(hints->IsContain(Cell(1, 4)));
   EXPECT_FALSE(hints->IsContain(Cell(1, 3)));
 
+  // The line is drawn through the chain cell by cell, 0.07 s apart, and faded out 1.35 s after the start.
+  auto segments = [this] { return gm->lineHandler->Lines().size(); };
   hints->CoHint(0.07f);
   EXPECT_TRUE(hints->IsPlaying());
-  Run(1.3);
+  Run(0.4);
+  EXPECT_EQ(segments(), 4u);
+  Run(0.9);
   EXPECT_TRUE(hints->IsPlaying());
-  Run(0.1);  // 5 × 0.07 s + 1 s after the start
+  Run(0.1);
   EXPECT_FALSE(hints->IsPlaying());
+  Run(0.3);
+  EXPECT_EQ(segments(), 0u);
   EXPECT_TRUE(hints->CanShowHint());  // a shown hint is kept until it is dropped
+  // Dropped while it shows: the line goes at once.
+  hints->CoHint(0.07f);
+  Run(0.5);
+  ASSERT_EQ(segments(), 4u);
   hints->StopHint();
+  EXPECT_EQ(segments(), 0u);
+  EXPECT_FALSE(hints->IsPlaying());
   EXPECT_FALSE(hints->CanShowHint());
   EXPECT_FALSE(hints->IsFindedHint());
 }
