@@ -25,6 +25,10 @@ bool HintData::IsContain(const Board* board) const {
 // ---- The snapshot and its search ----
 
 void HintBoard::Read(const GameManager& gm) {
+  // Most boards have no stick at all: then no step is cut and the link rules need not be asked.
+  const bool sticks = std::any_of(gm.Boards().begin(), gm.Boards().end(), [](const Board* b) {
+    return b->BlockerHDurability() >= 0 || b->BlockerVDurability() >= 0;
+  });
   for (const Board* b : gm.Boards()) {
     const size_t i = static_cast<size_t>(IndexOf(b));
     std::uint8_t f = 0;
@@ -39,7 +43,7 @@ void HintBoard::Read(const GameManager& gm) {
     color_[i] = static_cast<std::int8_t>(b->ColorIndex());
     std::uint8_t n = 0;
     for (const Board* nb : b->Neighbours())
-      if (!LinkRules::IsBlocked(b, nb)) next_[i][n++] = static_cast<std::int8_t>(IndexOf(nb));
+      if (!sticks || !LinkRules::IsBlocked(b, nb)) next_[i][n++] = static_cast<std::int8_t>(IndexOf(nb));
     nextCount_[i] = n;
   }
 }

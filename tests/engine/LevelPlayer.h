@@ -5,14 +5,17 @@
 // cells' screen positions (through the runtime's input, the piece views' trackers and the controller's
 // link input, as a finger would) and repeats until the level is over. A frame cap stops a level that
 // never ends. What the controller reported on the way is gathered for the test to check.
+//
+// It needs only the controller and the runtime (the benchmarks play levels with it too).
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "ShippedLevels.h"
 #include "engine/GameManager.h"
 #include "engine/HintHandler.h"
 #include "engine/QKVRelay.h"
+#include "framework/util/QVTool.h"
+#include "leveldata/LevelTree.h"
 #include "runtime/Application.h"
 #include "runtime/GameObject.h"
 #include "runtime/draw/Camera.h"
@@ -68,7 +71,9 @@ class LevelPlayer {
       return 0;
     });
     const int shuffleId = QKVRelay::OnShuffle.Add([&r] { ++r.shuffles; });
-    SetUpLevel(gm_, level, seed);
+    // As the play screen sets a level up: the seed first (QVTool.Rand follows it), then the reset.
+    QVCommon::QVTool::SetSeed(seed);
+    gm_->Reset(level, false);
     gm_->StartGame();
     if (frameCap <= 0) frameCap = FrameCap(*level);
     for (; r.frames < frameCap && gm_->State() != QKV_GAMESTATE::OVER; ++r.frames) {

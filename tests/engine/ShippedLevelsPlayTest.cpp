@@ -6,6 +6,7 @@
 
 #include "ControllerFixture.h"
 #include "LevelPlayer.h"
+#include "ShippedLevels.h"
 
 namespace puzzletest {
 namespace {
