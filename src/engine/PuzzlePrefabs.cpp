@@ -1,30 +1,28 @@
 #include "engine/PuzzlePrefabs.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 
 #include "engine/Block.h"
 #include "engine/BlockCrash.h"
 #include "engine/BlockPoint.h"
+#include "engine/DashBound.h"
 #include "engine/GameManager.h"
+#include "engine/LineHandler.h"
 #include "engine/Panel.h"
+#include "engine/PrefabKit.h"
 #include "engine/Puzzle.h"
 #include "engine/Trackers.h"
 #include "framework/pool/QVRecycler.h"
 #include "pieces/BlockTraceEffect.h"
 #include "pieces/DefaultPanel.h"
+#include "pieces/EffectTemplates.h"
 #include "pieces/KindTable.h"
 #include "pieces/ParticlePlayer.h"
 #include "pieces/Portal.h"
 #include "runtime/GameObject.h"
 #include "runtime/Prefab.h"
-#include "runtime/Resources.h"
-#include "runtime/draw/Material.h"
 #include "runtime/draw/ParticleSystem.h"
-#include "runtime/draw/SpriteAtlas.h"
-#include "runtime/draw/Texture.h"
 #include "runtime/draw/SpriteRenderer.h"
 #include "runtime/physics/Collider.h"
 #include "runtime/tk/TextMesh.h"
@@ -33,57 +31,6 @@ using rt::GameObject;
 
 namespace PuzzlePrefabs {
 namespace {
-
-// The pool looks templates up by their lower-cased name.
-void Template(std::string_view name, rt::Prefabs::Builder builder) {
-  std::string key(name);
-  std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  rt::Prefabs::Register(std::move(key), std::move(builder));
-}
-
-rt::SpriteRenderer* AddSprite(GameObject& go, std::string_view atlas, std::string_view sprite) {
-  auto* s = go.AddComponent<rt::SpriteRenderer>();
-  s->SetSprite(atlas, sprite);
-  return s;
-}
-
-// A template that is one sprite and one view component.
-template <class View>
-void SpriteView(std::string_view name, std::string_view atlas, std::string sprite) {
-  Template(name, [atlas, sprite](GameObject& root) {
-    AddSprite(root, atlas, sprite);
-    root.AddComponent<View>();
-  });
-}
-
-GameObject& Child(GameObject& parent, std::string name) { return *GameObject::Create(std::move(name), parent.transform()); }
-
-// The burst's particle: the one sprite of its atlas, so the whole texture is the particle.
-std::shared_ptr<rt::Texture> BurstTexture() {
-  auto atlas = rt::Resources::Load<rt::SpriteAtlas>(kBurstAtlas);
-  return atlas ? atlas->texture() : nullptr;
-}
-
-// A one-shot burst on its own child object.
-rt::ParticleSystem* AddBurst(GameObject& parent, std::string name, int count, float lifetime, float speed, float size,
-                             const rt::Color& color) {
-  auto* ps = Child(parent, std::move(name)).AddComponent<rt::ParticleSystem>();
-  ps->loop = false;
-  ps->playOnAwake = false;
-  ps->duration = 0.2f;
-  ps->startLifetime = lifetime;
-  ps->startSpeed = speed;
-  ps->startSize = size;
-  ps->startColor = color;
-  ps->rateOverTime = 0.f;
-  ps->bursts = {rt::ParticleBurst{0.f, count, 1, 0.01f}};
-  ps->shape = rt::ParticleShape::Circle;
-  ps->shapeRadius = 0.2f;
-  ps->gravityModifier = 0.5f;
-  ps->endColor = rt::Color{1, 1, 1, 0};
-  if (auto texture = BurstTexture()) ps->material()->mainTexture = std::move(texture);
-  return ps;
-}
 
 // The six piece colours, by colour index.
 constexpr std::array<std::string_view, 6> kColorNames = {"Red", "Yellow", "Green", "Blue", "Orange", "Coin"};
@@ -135,6 +82,7 @@ void RegisterLayers() {
     view->sprites = {"puzzle_1x1", "puzzle_2x1", "puzzle_1x2", "puzzle_2x2", "puzzle_3x2", "puzzle_2x3"};
   });
   SpriteView<QVRecycler>("ReadyBombEffect", kBoardAtlas, "ready_bomb");
+  SpriteView<QVRecycler>("Triangle", kBoardAtlas, "treasure_exit");
   SpriteView<QVRecycler>("BlockSelectEffect", kBoardAtlas, "select_ring");
 }
 
@@ -163,6 +111,10 @@ void RegisterEffects() {
       player->particleSystems = {AddBurst(root, "Chips", 6 + 2 * d, 0.5f, 2.5f, 0.12f, rt::Color{1.f, 0.6f, 0.75f, 1.f})};
     });
   }
+  Template("ConvertToSpecial", [](GameObject& root) {
+    auto* player = root.AddComponent<ParticlePlayer>();
+    player->particleSystems = {AddBurst(root, "Sparks", 14, 0.5f, 2.5f, 0.16f, rt::Color{1.f, 0.9f, 0.45f, 1.f})};
+  });
   Template("BlockTraceEffect", [](GameObject& root) {
     auto* trace = root.AddComponent<BlockTraceEffect>();
     trace->particleSystems = {AddBurst(root, "Trail", 8, 0.4f, 0.5f, 0.15f, rt::Color::white())};
@@ -175,9 +127,17 @@ void RegisterController() {
     GameObject& panels = Child(root, "PanelManager");
     KindTable::AddPieceKinds(pieces);
     KindTable::AddPanelKinds(panels);
+    // The board's outline and its shadow, a little lower and behind it.
+    auto* shadow = Child(root, "BoundShadow").AddComponent<DashBound>();
+    shadow->transform()->SetLocalPosition({0.f, -0.06f, 0.5f});
+    auto* outline = Child(root, "Bound").AddComponent<DashBound>();
+    outline->transform()->SetLocalPosition({0.f, 0.f, 0.4f});
     auto* gm = root.AddComponent<GameManager>();
     gm->pieceManager = &pieces;
     gm->panelManager = &panels;
+    gm->lineHandler = root.AddComponent<LineHandler>();
+    gm->bound = outline;
+    gm->boundShadow = shadow;
     // Scene values of the controller.
     gm->shadedScore = 100;
     gm->useJellyBounce = true;
@@ -191,6 +151,7 @@ void RegisterAll() {
   RegisterPanels();
   RegisterLayers();
   RegisterEffects();
+  RegisterEffectTemplates();
   RegisterController();
 }
 
