@@ -77,15 +77,19 @@ class Looper : public rt::Behaviour {
   }
 };
 
-// The frame's routine phase and nothing else of the frame.
-void RoutinePhase() {
-  auto& w = rt::detail::W();
-  ++w.frameCount;
-  w.time += kFrame;
-  w.realtime += kFrame;
-  w.unscaledTime += kFrame;
-  rt::detail::RunFrameRoutines();
-}
+// The frame's routine phase and nothing else of the frame. The frame count lives in the loop and
+// the clocks are set from it rather than added to: a count or a sum carried through memory from one
+// frame to the next costs every iteration a few nanoseconds of latency that a real frame, with its
+// microseconds of other work, never shows, and that the raw baseline does not pay.
+struct Clock {
+  int frame = rt::detail::W().frameCount;
+  void RoutinePhase() {
+    auto& w = rt::detail::W();
+    w.frameCount = ++frame;
+    w.time = w.realtime = w.unscaledTime = frame * kFrame;
+    rt::detail::RunFrameRoutines();
+  }
+};
 
 // All the routines belong to one behaviour, so nothing per behaviour is measured.
 Looper* MakeLooper() {
@@ -97,25 +101,27 @@ void BM_RoutinesWaitingNextFrame(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Looper* looper = MakeLooper();
   for (int i = 0; i < n; ++i) looper->StartCoroutine(looper->EveryFrame());
-  RoutinePhase();
+  Clock clock;
+  clock.RoutinePhase();
   const long long before = looper->resumes;
-  for (auto _ : state) RoutinePhase();
+  for (auto _ : state) clock.RoutinePhase();
   const double frames = static_cast<double>(state.iterations());
   state.counters["resumes/frame"] = static_cast<double>(looper->resumes - before) / frames;
   state.counters["ns/resume"] =
       benchmark::Counter(frames * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   rt::ResetAll();
 }
-BENCHMARK(BM_RoutinesWaitingNextFrame)->Arg(1)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_RoutinesWaitingNextFrame)->Arg(0)->Arg(1)->Arg(1000)->Arg(10000);
 
 void BM_RoutinesWaitingOnTimes(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Looper* looper = MakeLooper();
   for (int i = 0; i < n; ++i)
     looper->StartCoroutine(looper->Every(10.f * static_cast<float>(i) / static_cast<float>(n), 10.f));
-  RoutinePhase();
+  Clock clock;
+  clock.RoutinePhase();
   const long long before = looper->resumes;
-  for (auto _ : state) RoutinePhase();
+  for (auto _ : state) clock.RoutinePhase();
   const double frames = static_cast<double>(state.iterations());
   const double due = static_cast<double>(looper->resumes - before);
   state.counters["due/frame"] = due / frames;
