@@ -428,6 +428,7 @@ struct RoutineScheduler {
   static Kind KindOf(const Task& task) { return task.routine.h_ ? task.routine.h_.promise().kind : Kind::None; }
   static void Resume(Task* task);
   static bool Quick(Scheduler& s, const Wait& wait);
+  static bool QuickSettled(Scheduler& s, const Wait& wait);
   static void AfterQuick(Scheduler& s, Wait wait);
   static bool Ready(Scheduler& s, const Wait& wait);
   static void AfterStep(Task* task, bool alive);
@@ -550,11 +551,20 @@ inline bool RoutineScheduler::Quick(Scheduler& s, const Wait& wait) {
   return wait.handle.promise().again && !s.quickStopped;
 }
 
+// A quick step of a routine whose last wait may have left something to settle (a condition, an
+// operation): true when, that settled, it simply waits for the next frame. The quick slot stays set
+// meanwhile, so a stop from a destructor run there waits for AfterQuick.
+inline bool RoutineScheduler::QuickSettled(Scheduler& s, const Wait& wait) {
+  if (!Quick(s, wait)) return false;
+  wait.handle.promise().Settle();
+  return !s.quickStopped;
+}
+
 [[gnu::noinline]] void RoutineScheduler::AfterQuick(Scheduler& s, Wait wait) {
+  auto& promise = wait.handle.promise();
+  promise.Settle();  // with the quick slot still set: a stop from what this frees waits for it
   s.quickSlot = kNoSlot;
   const bool stopped = std::exchange(s.quickStopped, false);
-  auto& promise = wait.handle.promise();
-  promise.Settle();
   const bool alive = !wait.handle.done();
   if (!stopped && !promise.failed && alive && (promise.kind == Kind::Seconds || promise.kind == Kind::Realtime)) {
     PushTimed(s, promise.kind, promise.kind == Kind::Seconds ? s.phaseTime : s.phaseRealtime, promise.seconds,
@@ -697,12 +707,8 @@ void RoutineScheduler::RunBatch(Scheduler& s) {
   for (const Wait& wait : s.batch) {
     if (Stale(s, wait)) continue;  // ended since it began to wait
     if (!Ready(s, wait)) continue;
-    if (Quick(s, wait)) {
-      wait.handle.promise().Settle();
-      s.nextFrame.Push(s, wait, s.phaseBeforeFramePhase);
-    } else {
-      AfterQuick(s, wait);
-    }
+    if (QuickSettled(s, wait)) s.nextFrame.Push(s, wait, s.phaseBeforeFramePhase);
+    else AfterQuick(s, wait);
   }
   s.quickSlot = kNoSlot;
   s.batch.clear();
@@ -724,11 +730,10 @@ void RoutineScheduler::Walk(Scheduler& s) {
       if (k < s.extra.size() && (at == end || SeqOf(s, s.extra[k]) < SeqOf(s, *at))) {
         const Wait wait = s.extra[k++];
         if (Stale(s, wait) || !Ready(s, wait)) continue;
-        if (!Quick(s, wait)) {
+        if (!QuickSettled(s, wait)) {
           AfterQuick(s, wait);
           continue;
         }
-        wait.handle.promise().Settle();
         if (kept != at) *kept++ = wait;
         else s.nextFrame.Push(s, wait, false);
         continue;

@@ -2,6 +2,7 @@
 // single start order of a frame, to waiting on a started routine's handle, and to routines that end
 // while an entry of theirs is still waiting somewhere.
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,29 @@ class Mixed : public Scheduled {
   }
 };
 
+// Stops a routine when the last copy of the condition holding it goes.
+struct StopsWhenReleased {
+  rt::Behaviour* owner = nullptr;
+  rt::Coroutine handle;
+  ~StopsWhenReleased() { owner->StopCoroutine(handle); }
+};
+
+class ReleasedCondition : public Scheduled {
+  RT_COMPONENT(ReleasedCondition, Scheduled, "Tests.ReleasedCondition")
+ public:
+  // The wait is a named local: a temporary made in the co_yield would have its functor freed by
+  // g++ 12 while the routine still waits on it.
+  rt::Routine StoppedAsItsConditionGoes(std::shared_ptr<StopsWhenReleased> stopper, bool* freed) {
+    FrameFlag f{freed};
+    rt::WaitUntil wait{[stopper] { return stopper != nullptr; }};
+    stopper.reset();
+    co_yield std::move(wait);
+    log.push_back(At("condition met"));
+    co_yield nullptr;  // the condition goes once this step returns, and stops the routine
+    log.push_back("never");
+  }
+};
+
 // Starts a routine from OnDisable: when its object is being destroyed, that routine starts (the
 // object is still alive then) and must end with its owner, never resuming.
 class StartsWhileGoing : public rt::Behaviour {
@@ -332,6 +356,20 @@ TEST_F(RoutineSchedulerTest, RoutinesMovingBetweenListsKeepTheirStartOrder) {
     if (frame > 4) expected = {"n1", "t", "n3", "late"};
     EXPECT_EQ(s->log, expected) << "frame " << frame;
   }
+}
+
+// What a wait held is freed after the step that ended the wait; a routine stopped from there ends
+// then (its frame is not freed under the code that frees what it held), in every phase's way in.
+TEST_F(RoutineSchedulerTest, ARoutineStoppedWhileItsLastWaitIsFreedEndsAfterIt) {
+  auto* s = rt::GameObject::Create("s")->AddComponent<ReleasedCondition>();
+  bool freed = false;
+  auto stopper = std::make_shared<StopsWhenReleased>();
+  stopper->owner = s;
+  stopper->handle = s->StartCoroutine(s->StoppedAsItsConditionGoes(stopper, &freed));
+  stopper.reset();
+  Frames(3);
+  EXPECT_EQ(s->log, std::vector<std::string>{"condition met:1"});
+  EXPECT_TRUE(freed);
 }
 
 TEST_F(RoutineSchedulerTest, ARoutineStartedWhileItsObjectIsDestroyedEndsWithIt) {
