@@ -107,9 +107,12 @@ bool Board::SpawnSpiralSnow(Board* board) {
 bool Board::SpawnIcecream(Board* board) {
   Debugger::Assert(board != nullptr, "Board.SpawnIcecream : Board is null.");
   if (!board) return false;
+  // Each kind is asked once: a yes has already spent its budget.
   PieceDefinition* kind = KindOf(board->gm_, PieceCode::IcePopPiece);
-  if (!kind || !kind->IsChanceOfSpawn()) kind = KindOf(board->gm_, PieceCode::IcecreamConePiece);
-  if (!kind || !kind->IsChanceOfSpawn()) return false;
+  if (!kind || !kind->IsChanceOfSpawn()) {
+    kind = KindOf(board->gm_, PieceCode::IcecreamConePiece);
+    if (!kind || !kind->IsChanceOfSpawn()) return false;
+  }
   board->SpawnPiece(kind, 0, 0.f);
   return true;
 }

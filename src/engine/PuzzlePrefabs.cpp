@@ -176,28 +176,30 @@ void RegisterEffects() {
 }
 
 void RegisterController() {
-  rt::Prefabs::Register("GameManager", [](GameObject& root) {
-    GameObject& pieces = Child(root, "PieceManager");
-    GameObject& panels = Child(root, "PanelManager");
-    KindTable::AddPieceKinds(pieces);
-    KindTable::AddPanelKinds(panels);
-    // The board's outline and its shadow, a little lower and behind it.
-    auto* shadow = Child(root, "BoundShadow").AddComponent<DashBound>();
-    shadow->transform()->SetLocalPosition({0.f, -0.06f, 0.5f});
-    auto* outline = Child(root, "Bound").AddComponent<DashBound>();
-    outline->transform()->SetLocalPosition({0.f, 0.f, 0.4f});
-    auto* gm = root.AddComponent<GameManager>();
-    gm->pieceManager = &pieces;
-    gm->panelManager = &panels;
-    gm->bound = outline;
-    gm->boundShadow = shadow;
-    // Scene values of the controller.
-    gm->shadedScore = 100;
-    gm->useJellyBounce = true;
-  });
+  rt::Prefabs::Register("GameManager", [](GameObject& root) { BuildController(root, {}); });
 }
 
 }  // namespace
+
+void BuildController(GameObject& root, const KindTable::PieceReplacement& replace) {
+  GameObject& pieces = Child(root, "PieceManager");
+  GameObject& panels = Child(root, "PanelManager");
+  KindTable::AddPieceKinds(pieces, replace);
+  KindTable::AddPanelKinds(panels);
+  // The board's outline and its shadow, a little lower and behind it.
+  auto* shadow = Child(root, "BoundShadow").AddComponent<DashBound>();
+  shadow->transform()->SetLocalPosition({0.f, -0.06f, 0.5f});
+  auto* outline = Child(root, "Bound").AddComponent<DashBound>();
+  outline->transform()->SetLocalPosition({0.f, 0.f, 0.4f});
+  auto* gm = root.AddComponent<GameManager>();
+  gm->pieceManager = &pieces;
+  gm->panelManager = &panels;
+  gm->bound = outline;
+  gm->boundShadow = shadow;
+  // Scene values of the controller.
+  gm->shadedScore = 100;
+  gm->useJellyBounce = true;
+}
 
 void RegisterAll() {
   RegisterPieces();

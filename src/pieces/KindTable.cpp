@@ -1,5 +1,6 @@
 #include "pieces/KindTable.h"
 
+#include <functional>
 #include <string>
 
 #include "framework/diagnostics/Debugger.h"
@@ -39,11 +40,12 @@ constexpr Entry<PanelDefinition> kPanelKinds[] = {
 };
 
 template <class Base, class Stand, size_t N, size_t M>
-void AddAll(rt::GameObject& manager, const std::array<std::string_view, N>& codeOrder, const Entry<Base> (&table)[M]) {
+void AddAll(rt::GameObject& manager, const std::array<std::string_view, N>& codeOrder, const Entry<Base> (&table)[M],
+            const std::function<Base*(rt::GameObject&, std::string_view)>& replace = {}) {
   for (std::string_view name : codeOrder) {
-    Base* kind = nullptr;
+    Base* kind = replace ? replace(manager, name) : nullptr;
     for (const auto& e : table)
-      if (e.className == name) kind = e.add(manager);
+      if (!kind && e.className == name) kind = e.add(manager);
     if (!kind) {
       Stand* stand = manager.AddComponent<Stand>();
       stand->StandIn(name);
@@ -60,6 +62,10 @@ void AddAll(rt::GameObject& manager, const std::array<std::string_view, N>& code
 
 void AddPieceKinds(rt::GameObject& pieceManager) {
   AddAll<PieceDefinition, PlaceholderPiece>(pieceManager, Data::kPieceClassNames, kPieceKinds);
+}
+
+void AddPieceKinds(rt::GameObject& pieceManager, const PieceReplacement& replace) {
+  AddAll<PieceDefinition, PlaceholderPiece>(pieceManager, Data::kPieceClassNames, kPieceKinds, replace);
 }
 
 void AddPanelKinds(rt::GameObject& panelManager) {
