@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <utility>
 #include <cctype>
 #include <string>
 
@@ -15,6 +17,8 @@
 #include "engine/Trackers.h"
 #include "framework/pool/QVRecycler.h"
 #include "pieces/BlockTraceEffect.h"
+#include "pieces/Conveyor.h"
+#include "pieces/Creator.h"
 #include "pieces/DefaultPanel.h"
 #include "pieces/KindTable.h"
 #include "pieces/ParticlePlayer.h"
@@ -23,6 +27,7 @@
 #include "runtime/Prefab.h"
 #include "runtime/Resources.h"
 #include "runtime/draw/Material.h"
+#include "runtime/draw/MeshRenderer.h"
 #include "runtime/draw/ParticleSystem.h"
 #include "runtime/draw/SpriteAtlas.h"
 #include "runtime/draw/Texture.h"
@@ -127,8 +132,6 @@ void RegisterLayers() {
   };
   for (int d = 1; d <= kStickLayers; ++d) Template("Blocker" + std::to_string(d), stick(d));
   Template("Blocker", stick(1));
-  SpriteView<Portal>("PortalA", kBoardAtlas, "portal_in");
-  SpriteView<Portal>("PortalB", kBoardAtlas, "portal_out");
   Template("Chocolate", [](GameObject& root) {
     auto* picture = AddSprite(Child(root, "Picture"), kBoardAtlas, "puzzle_1x1");
     auto* view = root.AddComponent<Puzzle>();
@@ -138,6 +141,64 @@ void RegisterLayers() {
   SpriteView<QVRecycler>("ReadyBombEffect", kBoardAtlas, "ready_bomb");
   SpriteView<QVRecycler>("Triangle", kBoardAtlas, "treasure_exit");
   SpriteView<QVRecycler>("BlockSelectEffect", kBoardAtlas, "select_ring");
+}
+
+// Conveyor cells, creator cells and portals (atlas "belts").
+void RegisterBelts() {
+  Template("ConveyorPanel1", [](GameObject& root) {
+    auto* view = root.AddComponent<Conveyor>();
+    GameObject& belt = *rt::CreatePrimitiveQuad("Belt", root.transform());
+    view->belt = belt.GetComponent<rt::MeshRenderer>();
+    view->belts = {Conveyor::BeltTexture("belt_straight"), Conveyor::BeltTexture("belt_corner")};
+    constexpr std::array<std::string_view, 4> kSides = {"left", "down", "right", "up"};
+    for (size_t d = 0; d < kSides.size(); ++d) {
+      view->plateClockwise[d] = Conveyor::BeltTexture("plate_cw_" + std::string(kSides[d]));
+      view->plateCounterclockwise[d] = Conveyor::BeltTexture("plate_ccw_" + std::string(kSides[d]));
+      // The mouth sits inside the cell on its side: LEFT 0, DOWN 90, RIGHT 180, UP 270 degrees.
+      GameObject& mouth = Child(root, "Portal_" + std::string(kSides[d]));
+      AddSprite(mouth, kBeltsAtlas, "belt_portal");
+      const float angle = 90.f * static_cast<float>(d);
+      const float r = 0.34f;
+      mouth.transform()->SetLocalPosition({-r * std::cos(angle * rt::Mathf::Deg2Rad), -r * std::sin(angle * rt::Mathf::Deg2Rad), -0.1f});
+      mouth.transform()->SetLocalEulerAngles({0.f, 0.f, angle});
+      mouth.SetActive(false);
+      view->portals[d] = &mouth;
+    }
+  });
+  constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kCreators = {{
+      {"CreatorPanel", "creator_plain"},
+      {"CreatorBombPanel", "creator_bomb"},
+      {"CreatorSpiralPanel", "creator_spiral"},
+      {"CreatorIcecreamPanel", "creator_icecream"},
+      {"CreatorSpiralBombPanel", "creator_spiralbomb"},
+      {"CreatorIcecreamBombPanel", "creator_icecreambomb"},
+      {"CreatorIcecreamSpiralPanel", "creator_icecreamspiral"},
+      {"CreatorChameleonPanel", "creator_chameleon"},
+  }};
+  for (const auto& [kind, sprite] : kCreators) {
+    Template(std::string(kind) + "1", [sprite](GameObject& root) {
+      AddSprite(root, kBeltsAtlas, sprite);
+      GameObject& handle = Child(root, "Handle");
+      AddSprite(handle, kBeltsAtlas, "creator_handle");
+      handle.transform()->SetLocalPosition({0.f, 0.18f, -0.05f});
+      root.AddComponent<Creator>()->handle = handle.transform();
+    });
+  }
+  // Portals: the ring, and the swirl on it that spins (the other way at an exit).
+  auto portal = [](std::string_view ring, float iconY, bool reverse) {
+    return [ring, iconY, reverse](GameObject& root) {
+      AddSprite(root, kBeltsAtlas, ring);
+      root.AddComponent<Portal>();
+      GameObject& icon = Child(root, "Icon");
+      AddSprite(icon, kBeltsAtlas, "portal_icon");
+      icon.transform()->SetLocalPosition({0.f, iconY, -0.05f});
+      auto* spin = root.AddComponent<PortalAnimation>();
+      spin->icon = icon.transform();
+      spin->isReverse = reverse;
+    };
+  };
+  Template("PortalA", portal("portal_a", -0.4f, false));
+  Template("PortalB", portal("portal_b", 0.4f, true));
 }
 
 void RegisterEffects() {
@@ -205,6 +266,7 @@ void RegisterAll() {
   RegisterPieces();
   RegisterPanels();
   RegisterLayers();
+  RegisterBelts();
   RegisterEffects();
   RegisterController();
 }

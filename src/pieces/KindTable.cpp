@@ -6,8 +6,11 @@
 #include "framework/diagnostics/Debugger.h"
 #include "leveldata/Kinds.h"
 #include "pieces/ConstantPanels.h"
+#include "pieces/ConveyorPanel.h"
+#include "pieces/CreatorPanel.h"
 #include "pieces/NormalPiece.h"
 #include "pieces/PlaceholderKinds.h"
+#include "pieces/PortalPanels.h"
 
 namespace KindTable {
 namespace {
@@ -37,6 +40,17 @@ constexpr Entry<PanelDefinition> kPanelKinds[] = {
     {"ColorChangerPanel", &Add<PanelDefinition, ColorChangerPanel>},
     {"InvisibleObstructionPanel", &Add<PanelDefinition, InvisibleObstructionPanel>},
     {"BlockerPanel", &Add<PanelDefinition, BlockerPanel>},
+    {"ConveyorPanel", &Add<PanelDefinition, ConveyorPanel>},
+    {"PortalA", &Add<PanelDefinition, PortalA>},
+    {"PortalB", &Add<PanelDefinition, PortalB>},
+    {"CreatorPanel", &Add<PanelDefinition, CreatorPanel>},
+    {"CreatorBombPanel", &Add<PanelDefinition, CreatorBombPanel>},
+    {"CreatorSpiralPanel", &Add<PanelDefinition, CreatorSpiralPanel>},
+    {"CreatorIcecreamPanel", &Add<PanelDefinition, CreatorIcecreamPanel>},
+    {"CreatorSpiralBombPanel", &Add<PanelDefinition, CreatorSpiralBombPanel>},
+    {"CreatorIcecreamBombPanel", &Add<PanelDefinition, CreatorIcecreamBombPanel>},
+    {"CreatorIcecreamSpiralPanel", &Add<PanelDefinition, CreatorIcecreamSpiralPanel>},
+    {"CreatorChameleonPanel", &Add<PanelDefinition, CreatorChameleonPanel>},
 };
 
 template <class Base, class Stand, size_t N, size_t M>
