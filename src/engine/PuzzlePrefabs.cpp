@@ -1,10 +1,6 @@
 #include "engine/PuzzlePrefabs.h"
 
-#include <algorithm>
 #include <array>
-#include <cmath>
-#include <utility>
-#include <cctype>
 #include <string>
 
 #include "engine/Block.h"
@@ -12,25 +8,21 @@
 #include "engine/BlockPoint.h"
 #include "engine/DashBound.h"
 #include "engine/GameManager.h"
+#include "engine/LineHandler.h"
 #include "engine/Panel.h"
+#include "engine/PrefabKit.h"
 #include "engine/Puzzle.h"
 #include "engine/Trackers.h"
 #include "framework/pool/QVRecycler.h"
+#include "pieces/BeltTemplates.h"
 #include "pieces/BlockTraceEffect.h"
-#include "pieces/Conveyor.h"
-#include "pieces/Creator.h"
 #include "pieces/DefaultPanel.h"
+#include "pieces/EffectTemplates.h"
 #include "pieces/KindTable.h"
 #include "pieces/ParticlePlayer.h"
-#include "pieces/Portal.h"
 #include "runtime/GameObject.h"
 #include "runtime/Prefab.h"
-#include "runtime/Resources.h"
-#include "runtime/draw/Material.h"
-#include "runtime/draw/MeshRenderer.h"
 #include "runtime/draw/ParticleSystem.h"
-#include "runtime/draw/SpriteAtlas.h"
-#include "runtime/draw/Texture.h"
 #include "runtime/draw/SpriteRenderer.h"
 #include "runtime/physics/Collider.h"
 #include "runtime/tk/TextMesh.h"
@@ -39,57 +31,6 @@ using rt::GameObject;
 
 namespace PuzzlePrefabs {
 namespace {
-
-// The pool looks templates up by their lower-cased name.
-void Template(std::string_view name, rt::Prefabs::Builder builder) {
-  std::string key(name);
-  std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  rt::Prefabs::Register(std::move(key), std::move(builder));
-}
-
-rt::SpriteRenderer* AddSprite(GameObject& go, std::string_view atlas, std::string_view sprite) {
-  auto* s = go.AddComponent<rt::SpriteRenderer>();
-  s->SetSprite(atlas, sprite);
-  return s;
-}
-
-// A template that is one sprite and one view component.
-template <class View>
-void SpriteView(std::string_view name, std::string_view atlas, std::string sprite) {
-  Template(name, [atlas, sprite](GameObject& root) {
-    AddSprite(root, atlas, sprite);
-    root.AddComponent<View>();
-  });
-}
-
-GameObject& Child(GameObject& parent, std::string name) { return *GameObject::Create(std::move(name), parent.transform()); }
-
-// The burst's particle: the one sprite of its atlas, so the whole texture is the particle.
-std::shared_ptr<rt::Texture> BurstTexture() {
-  auto atlas = rt::Resources::Load<rt::SpriteAtlas>(kBurstAtlas);
-  return atlas ? atlas->texture() : nullptr;
-}
-
-// A one-shot burst on its own child object.
-rt::ParticleSystem* AddBurst(GameObject& parent, std::string name, int count, float lifetime, float speed, float size,
-                             const rt::Color& color) {
-  auto* ps = Child(parent, std::move(name)).AddComponent<rt::ParticleSystem>();
-  ps->loop = false;
-  ps->playOnAwake = false;
-  ps->duration = 0.2f;
-  ps->startLifetime = lifetime;
-  ps->startSpeed = speed;
-  ps->startSize = size;
-  ps->startColor = color;
-  ps->rateOverTime = 0.f;
-  ps->bursts = {rt::ParticleBurst{0.f, count, 1, 0.01f}};
-  ps->shape = rt::ParticleShape::Circle;
-  ps->shapeRadius = 0.2f;
-  ps->gravityModifier = 0.5f;
-  ps->endColor = rt::Color{1, 1, 1, 0};
-  if (auto texture = BurstTexture()) ps->material()->mainTexture = std::move(texture);
-  return ps;
-}
 
 // The six piece colours, by colour index.
 constexpr std::array<std::string_view, 6> kColorNames = {"Red", "Yellow", "Green", "Blue", "Orange", "Coin"};
@@ -141,64 +82,6 @@ void RegisterLayers() {
   SpriteView<QVRecycler>("ReadyBombEffect", kBoardAtlas, "ready_bomb");
   SpriteView<QVRecycler>("Triangle", kBoardAtlas, "treasure_exit");
   SpriteView<QVRecycler>("BlockSelectEffect", kBoardAtlas, "select_ring");
-}
-
-// Conveyor cells, creator cells and portals (atlas "belts").
-void RegisterBelts() {
-  Template("ConveyorPanel1", [](GameObject& root) {
-    auto* view = root.AddComponent<Conveyor>();
-    GameObject& belt = *rt::CreatePrimitiveQuad("Belt", root.transform());
-    view->belt = belt.GetComponent<rt::MeshRenderer>();
-    view->belts = {Conveyor::BeltTexture("belt_straight"), Conveyor::BeltTexture("belt_corner")};
-    constexpr std::array<std::string_view, 4> kSides = {"left", "down", "right", "up"};
-    for (size_t d = 0; d < kSides.size(); ++d) {
-      view->plateClockwise[d] = Conveyor::BeltTexture("plate_cw_" + std::string(kSides[d]));
-      view->plateCounterclockwise[d] = Conveyor::BeltTexture("plate_ccw_" + std::string(kSides[d]));
-      // The mouth sits inside the cell on its side: LEFT 0, DOWN 90, RIGHT 180, UP 270 degrees.
-      GameObject& mouth = Child(root, "Portal_" + std::string(kSides[d]));
-      AddSprite(mouth, kBeltsAtlas, "belt_portal");
-      const float angle = 90.f * static_cast<float>(d);
-      const float r = 0.34f;
-      mouth.transform()->SetLocalPosition({-r * std::cos(angle * rt::Mathf::Deg2Rad), -r * std::sin(angle * rt::Mathf::Deg2Rad), -0.1f});
-      mouth.transform()->SetLocalEulerAngles({0.f, 0.f, angle});
-      mouth.SetActive(false);
-      view->portals[d] = &mouth;
-    }
-  });
-  constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kCreators = {{
-      {"CreatorPanel", "creator_plain"},
-      {"CreatorBombPanel", "creator_bomb"},
-      {"CreatorSpiralPanel", "creator_spiral"},
-      {"CreatorIcecreamPanel", "creator_icecream"},
-      {"CreatorSpiralBombPanel", "creator_spiralbomb"},
-      {"CreatorIcecreamBombPanel", "creator_icecreambomb"},
-      {"CreatorIcecreamSpiralPanel", "creator_icecreamspiral"},
-      {"CreatorChameleonPanel", "creator_chameleon"},
-  }};
-  for (const auto& [kind, sprite] : kCreators) {
-    Template(std::string(kind) + "1", [sprite](GameObject& root) {
-      AddSprite(root, kBeltsAtlas, sprite);
-      GameObject& handle = Child(root, "Handle");
-      AddSprite(handle, kBeltsAtlas, "creator_handle");
-      handle.transform()->SetLocalPosition({0.f, 0.18f, -0.05f});
-      root.AddComponent<Creator>()->handle = handle.transform();
-    });
-  }
-  // Portals: the ring, and the swirl on it that spins (the other way at an exit).
-  auto portal = [](std::string_view ring, float iconY, bool reverse) {
-    return [ring, iconY, reverse](GameObject& root) {
-      AddSprite(root, kBeltsAtlas, ring);
-      root.AddComponent<Portal>();
-      GameObject& icon = Child(root, "Icon");
-      AddSprite(icon, kBeltsAtlas, "portal_icon");
-      icon.transform()->SetLocalPosition({0.f, iconY, -0.05f});
-      auto* spin = root.AddComponent<PortalAnimation>();
-      spin->icon = icon.transform();
-      spin->isReverse = reverse;
-    };
-  };
-  Template("PortalA", portal("portal_a", -0.4f, false));
-  Template("PortalB", portal("portal_b", 0.4f, true));
 }
 
 void RegisterEffects() {
@@ -255,6 +138,7 @@ void BuildController(GameObject& root, const KindTable::PieceReplacement& replac
   auto* gm = root.AddComponent<GameManager>();
   gm->pieceManager = &pieces;
   gm->panelManager = &panels;
+  gm->lineHandler = root.AddComponent<LineHandler>();
   gm->bound = outline;
   gm->boundShadow = shadow;
   // Scene values of the controller.
@@ -266,8 +150,9 @@ void RegisterAll() {
   RegisterPieces();
   RegisterPanels();
   RegisterLayers();
-  RegisterBelts();
   RegisterEffects();
+  RegisterEffectTemplates();
+  RegisterBeltTemplates();
   RegisterController();
 }
 

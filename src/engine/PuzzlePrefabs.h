@@ -15,8 +15,6 @@ namespace PuzzlePrefabs {
 // The atlas of the board's own sprites (assets/art/board.json); the piece faces come from "common".
 inline constexpr std::string_view kBoardAtlas = "board";
 inline constexpr std::string_view kPieceAtlas = "common";
-// Conveyor cells, creator cells and portals (assets/art/belts.json).
-inline constexpr std::string_view kBeltsAtlas = "belts";
 // The burst's particle (assets/art/burst.json), a one-sprite atlas used whole as a particle texture.
 inline constexpr std::string_view kBurstAtlas = "burst";
 // Shaded floors and sticks come in these many strengths ("Shaded1".., "Blocker1"..).
