@@ -173,9 +173,10 @@ void ConveyorPump::Shift(const std::vector<Board*>& belt) {
     }
     if (LineBreaker* token = tokens[n - 1]) {
       first->ResetBreaker(token->Type(), false);
-      first->Breaker()->SetPosition(in);
-      first->Breaker()->SetState(LineBreaker::STATE::STABLE);
-      token->SetPosition(gone->Position());
+      LineBreaker* entering = first->Breaker();
+      entering->SetPosition(in);
+      if (rt::GameObject* view = entering->GO()) SetDepth(view, MOVE_DEPTH - kTokenAbovePiece);
+      entering->SetState(LineBreaker::STATE::STABLE);
       token->Remove();
     }
     rt::GameObject* view = gone->GO();
@@ -230,11 +231,16 @@ void ConveyorPump::MovePieceToBoardCenter(Board* bd, const rt::Vector3& pos, std
   ++moveCount;
   // The cell counts as moving until its piece has arrived, as during a fall.
   bd->SetUnstableCount(bd->UnstableCount() + 1);
+  if (LineBreaker* token = bd->Breaker())
+    if (rt::GameObject* tokenView = token->GO()) {
+      const rt::Vector3 to{pos.x, pos.y, tokenView->transform()->position().z};
+      tw::DOMove(tokenView->transform(), to, MOVE_DUR)->SetEase(tw::Ease::Linear);
+    }
   tw::DOMove(view->transform(), pos, MOVE_DUR)
       ->SetEase(tw::Ease::Linear)
-      ->OnComplete([this, bd, pos, onComplete = std::move(onComplete)] {
+      ->OnComplete([this, bd, onComplete = std::move(onComplete)] {
         if (GamePiece* gp = bd->Piece()) gp->SetPosition(bd->Position());
-        if (LineBreaker* token = bd->Breaker()) token->SetPosition(pos);
+        if (LineBreaker* token = bd->Breaker()) token->SetPosition(bd->Position());
         bd->SetUnstableCount(bd->UnstableCount() - 1);
         --moveCount;
         if (onComplete) onComplete(bd);

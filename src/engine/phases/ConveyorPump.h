@@ -19,6 +19,8 @@ class ConveyorPump : public GamePump {
   static constexpr float MOVE_DUR = 0.3f;
   // The depth of the views moving on and off the board, in front of the belt's ends.
   static constexpr float MOVE_DEPTH = -31.f;
+  // A token coming in with its piece stays this much nearer the camera than the piece.
+  static constexpr float kTokenAbovePiece = 1.f;
 
   using GamePump::GamePump;
   PUMP_STATE State() const override { return PUMP_STATE::CONVEYOR; }
