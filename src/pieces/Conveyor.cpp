@@ -54,7 +54,7 @@ void Conveyor::SetOffset(const rt::Vector2& offset) {
 }
 
 rt::Vector2 Conveyor::Offset() const {
-  auto m = belt ? belt->sharedMaterial() : nullptr;
+  const rt::Material* m = belt ? belt->material() : nullptr;
   return m ? m->mainTextureOffset : rt::Vector2{};
 }
 

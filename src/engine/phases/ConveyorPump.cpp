@@ -144,8 +144,10 @@ void ConveyorPump::Shift(const std::vector<Board*>& belt) {
   const size_t n = belt.size();
   const bool open = ConveyorPanel::InfoOf(belt.front())->Type == TYPE::BEGIN;
   // What stands on the belt now; an empty record is a gap (its cell lets it go).
-  std::vector<GamePiece*> pieces(n, nullptr);
-  std::vector<LineBreaker*> tokens(n, nullptr);
+  std::vector<GamePiece*>& pieces = scratchPieces_;
+  std::vector<LineBreaker*>& tokens = scratchTokens_;
+  pieces.assign(n, nullptr);
+  tokens.assign(n, nullptr);
   for (size_t p = 0; p < n; ++p) {
     Board* cell = belt[p];
     if (GamePiece* gp = cell->Piece(); gp && !cell->IsFilled()) gm->ForgetPiece(gp);
@@ -209,20 +211,26 @@ void ConveyorPump::MovePieceAndRemove(GamePiece* gp, const rt::Vector3& pos, Act
   }
   ++moveCount;
   leaving_.push_back(gp);
-  tw::DOMove(view->transform(), pos, MOVE_DUR)
-      ->SetEase(tw::Ease::Linear)
-      ->OnComplete([this, gp, onComplete = std::move(onComplete)] {
-        std::erase(leaving_, gp);
-        // The view goes back first, so a listener counting the kind's views no longer counts it.
-        rt::GameObject* gone = gp->GO();
-        gp->RemovePiece(gone);
-        QKVRelay::FireOnRemovedPieceByConveyor(gp);
-        gp->SetGO(nullptr);
-        gp->Remove();
-        GM()->ForgetPiece(gp);
-        --moveCount;
-        if (onComplete) onComplete();
-      });
+  tw::Tween* slide = tw::DOMove(view->transform(), pos, MOVE_DUR)->SetEase(tw::Ease::Linear);
+  // Two words in the usual case, so the callback needs no heap.
+  if (onComplete)
+    slide->OnComplete([this, gp, onComplete = std::move(onComplete)] {
+      Gone(gp);
+      onComplete();
+    });
+  else
+    slide->OnComplete([this, gp] { Gone(gp); });
+}
+
+void ConveyorPump::Gone(GamePiece* gp) {
+  std::erase(leaving_, gp);
+  // The view goes back first, so a listener counting the kind's views no longer counts it.
+  gp->RemovePiece(gp->GO());
+  QKVRelay::FireOnRemovedPieceByConveyor(gp);
+  gp->SetGO(nullptr);
+  gp->Remove();
+  GM()->ForgetPiece(gp);
+  --moveCount;
 }
 
 void ConveyorPump::MovePieceToBoardCenter(Board* bd, const rt::Vector3& pos, std::function<void(Board*)> onComplete) {
@@ -236,15 +244,21 @@ void ConveyorPump::MovePieceToBoardCenter(Board* bd, const rt::Vector3& pos, std
       const rt::Vector3 to{pos.x, pos.y, tokenView->transform()->position().z};
       tw::DOMove(tokenView->transform(), to, MOVE_DUR)->SetEase(tw::Ease::Linear);
     }
-  tw::DOMove(view->transform(), pos, MOVE_DUR)
-      ->SetEase(tw::Ease::Linear)
-      ->OnComplete([this, bd, onComplete = std::move(onComplete)] {
-        if (GamePiece* gp = bd->Piece()) gp->SetPosition(bd->Position());
-        if (LineBreaker* token = bd->Breaker()) token->SetPosition(bd->Position());
-        bd->SetUnstableCount(bd->UnstableCount() - 1);
-        --moveCount;
-        if (onComplete) onComplete(bd);
-      });
+  tw::Tween* slide = tw::DOMove(view->transform(), pos, MOVE_DUR)->SetEase(tw::Ease::Linear);
+  if (onComplete)
+    slide->OnComplete([this, bd, onComplete = std::move(onComplete)] {
+      Arrived(bd);
+      onComplete(bd);
+    });
+  else
+    slide->OnComplete([this, bd] { Arrived(bd); });
+}
+
+void ConveyorPump::Arrived(Board* bd) {
+  if (GamePiece* gp = bd->Piece()) gp->SetPosition(bd->Position());
+  if (LineBreaker* token = bd->Breaker()) token->SetPosition(bd->Position());
+  bd->SetUnstableCount(bd->UnstableCount() - 1);
+  --moveCount;
 }
 
 void ConveyorPump::CheckCollectTreasure() {

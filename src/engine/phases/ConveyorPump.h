@@ -50,6 +50,12 @@ class ConveyorPump : public GamePump {
   void Shift(const std::vector<Board*>& belt);
   // The chain of cells from `start` along the belt; empty (logged) when it is no well-formed belt.
   std::vector<Board*> FollowBelt(Board* start, std::vector<bool>& visited) const;
+  // The end of a slide off the board, and of a slide onto a cell.
+  void Gone(GamePiece* gp);
+  void Arrived(Board* bd);
   // Pieces sliding off the board now.
   std::vector<GamePiece*> leaving_;
+  // What one belt holds while it shifts (kept, so a shift allocates nothing once warm).
+  std::vector<GamePiece*> scratchPieces_;
+  std::vector<LineBreaker*> scratchTokens_;
 };
