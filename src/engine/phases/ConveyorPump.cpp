@@ -9,6 +9,7 @@
 #include "engine/GamePiece.h"
 #include "engine/PuzzleLog.h"
 #include "engine/QKVRelay.h"
+#include "engine/QKVUtils.h"
 #include "engine/phases/Phases.h"
 #include "leveldata/LevelTree.h"
 #include "pieces/Conveyor.h"
@@ -242,7 +243,8 @@ void ConveyorPump::MovePieceToBoardCenter(Board* bd, const rt::Vector3& pos, std
   if (LineBreaker* token = bd->Breaker())
     if (rt::GameObject* tokenView = token->GO()) {
       const rt::Vector3 to{pos.x, pos.y, tokenView->transform()->position().z};
-      tw::DOMove(tokenView->transform(), to, MOVE_DUR)->SetEase(tw::Ease::Linear);
+      // Tagged as the token's fall: a token released meanwhile ends the slide at once.
+      tw::DOMove(tokenView->transform(), to, MOVE_DUR)->SetEase(tw::Ease::Linear)->SetId(QKVUtils::ViewTweenId(tokenView, 0));
     }
   tw::Tween* slide = tw::DOMove(view->transform(), pos, MOVE_DUR)->SetEase(tw::Ease::Linear);
   if (onComplete)
