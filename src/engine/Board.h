@@ -163,6 +163,8 @@ class Board {
 
   // ---- Portal and picture ----
   void SetupPortal(PORTAL_TYPE portalType, int index);
+  // No portal any more: an ordinary cell (a portal left without its pair).
+  void ClearPortal();
   void SetupPuzzle(const PuzzleControl::Info& info);
   void ResetPuzzle();
   const std::optional<PuzzleControl::Info>& PuzzleInfo() const { return puzzleInfo_; }

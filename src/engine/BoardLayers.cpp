@@ -207,6 +207,13 @@ void Board::SetupPortal(PORTAL_TYPE portalType, int index) {
   portal_.Reset(view);
 }
 
+void Board::ClearPortal() {
+  PortalType = PORTAL_TYPE::NONE;
+  PortalIndex = -1;
+  if (rt::GameObject* old = portal_.get()) QVPool::Abandon(old);
+  portal_.Reset();
+}
+
 // ---- Picture-puzzle fragment ----
 
 void Board::SetupPuzzle(const PuzzleControl::Info& info) {

@@ -289,6 +289,7 @@ void GameManager::SetupBoard(const Data::Level* level) {
 
 void GameManager::UpdatePortals() {
   portalDict_.clear();
+  std::vector<Board*> unpaired;
   for (Board* exit : boards_) {
     if (exit->PortalType != PORTAL_TYPE::OUT) continue;
     Board* entrance = nullptr;
@@ -299,21 +300,26 @@ void GameManager::UpdatePortals() {
       }
     if (entrance) {
       portalDict_.emplace_back(exit, entrance);
-    } else if (currentLevel_) {
-      // The exit then fills from the top like the highest cell of its column.
+      continue;
+    }
+    unpaired.push_back(exit);
+    if (currentLevel_)
       PuzzleLog::ErrorOnce(LevelName(*currentLevel_) + ": the portal exit at " + exit->PT.ToString() +
                            " has no entrance with pair number " + std::to_string(exit->PortalIndex) +
-                           "; it fills from the top.");
-    }
+                           "; it plays as an ordinary cell.");
   }
-  if (!currentLevel_) return;
   for (Board* b : boards_) {
     if (b->PortalType != PORTAL_TYPE::IN) continue;
     const bool paired = std::any_of(portalDict_.begin(), portalDict_.end(), [b](const auto& p) { return p.second == b; });
-    if (!paired)
+    if (paired) continue;
+    unpaired.push_back(b);
+    if (currentLevel_)
       PuzzleLog::ErrorOnce(LevelName(*currentLevel_) + ": the portal entrance at " + b->PT.ToString() +
-                           " has no exit with pair number " + std::to_string(b->PortalIndex) + ".");
+                           " has no exit with pair number " + std::to_string(b->PortalIndex) +
+                           "; it plays as an ordinary cell.");
   }
+  // A portal without its pair would hold its pieces (an entrance) or take none from above (an exit).
+  for (Board* b : unpaired) b->ClearPortal();
 }
 
 Board* GameManager::PairedEntrance(const Board* exit) const {

@@ -14,12 +14,12 @@
 #include "engine/Puzzle.h"
 #include "engine/Trackers.h"
 #include "framework/pool/QVRecycler.h"
+#include "pieces/BeltTemplates.h"
 #include "pieces/BlockTraceEffect.h"
 #include "pieces/DefaultPanel.h"
 #include "pieces/EffectTemplates.h"
 #include "pieces/KindTable.h"
 #include "pieces/ParticlePlayer.h"
-#include "pieces/Portal.h"
 #include "runtime/GameObject.h"
 #include "runtime/Prefab.h"
 #include "runtime/draw/ParticleSystem.h"
@@ -73,8 +73,6 @@ void RegisterLayers() {
   };
   for (int d = 1; d <= kStickLayers; ++d) Template("Blocker" + std::to_string(d), stick(d));
   Template("Blocker", stick(1));
-  SpriteView<Portal>("PortalA", kBoardAtlas, "portal_in");
-  SpriteView<Portal>("PortalB", kBoardAtlas, "portal_out");
   Template("Chocolate", [](GameObject& root) {
     auto* picture = AddSprite(Child(root, "Picture"), kBoardAtlas, "puzzle_1x1");
     auto* view = root.AddComponent<Puzzle>();
@@ -122,29 +120,31 @@ void RegisterEffects() {
 }
 
 void RegisterController() {
-  rt::Prefabs::Register("GameManager", [](GameObject& root) {
-    GameObject& pieces = Child(root, "PieceManager");
-    GameObject& panels = Child(root, "PanelManager");
-    KindTable::AddPieceKinds(pieces);
-    KindTable::AddPanelKinds(panels);
-    // The board's outline and its shadow, a little lower and behind it.
-    auto* shadow = Child(root, "BoundShadow").AddComponent<DashBound>();
-    shadow->transform()->SetLocalPosition({0.f, -0.06f, 0.5f});
-    auto* outline = Child(root, "Bound").AddComponent<DashBound>();
-    outline->transform()->SetLocalPosition({0.f, 0.f, 0.4f});
-    auto* gm = root.AddComponent<GameManager>();
-    gm->pieceManager = &pieces;
-    gm->panelManager = &panels;
-    gm->lineHandler = root.AddComponent<LineHandler>();
-    gm->bound = outline;
-    gm->boundShadow = shadow;
-    // Scene values of the controller.
-    gm->shadedScore = 100;
-    gm->useJellyBounce = true;
-  });
+  rt::Prefabs::Register("GameManager", [](GameObject& root) { BuildController(root, {}); });
 }
 
 }  // namespace
+
+void BuildController(GameObject& root, const KindTable::PieceReplacement& replace) {
+  GameObject& pieces = Child(root, "PieceManager");
+  GameObject& panels = Child(root, "PanelManager");
+  KindTable::AddPieceKinds(pieces, replace);
+  KindTable::AddPanelKinds(panels);
+  // The board's outline and its shadow, a little lower and behind it.
+  auto* shadow = Child(root, "BoundShadow").AddComponent<DashBound>();
+  shadow->transform()->SetLocalPosition({0.f, -0.06f, 0.5f});
+  auto* outline = Child(root, "Bound").AddComponent<DashBound>();
+  outline->transform()->SetLocalPosition({0.f, 0.f, 0.4f});
+  auto* gm = root.AddComponent<GameManager>();
+  gm->pieceManager = &pieces;
+  gm->panelManager = &panels;
+  gm->lineHandler = root.AddComponent<LineHandler>();
+  gm->bound = outline;
+  gm->boundShadow = shadow;
+  // Scene values of the controller.
+  gm->shadedScore = 100;
+  gm->useJellyBounce = true;
+}
 
 void RegisterAll() {
   RegisterPieces();
@@ -152,6 +152,7 @@ void RegisterAll() {
   RegisterLayers();
   RegisterEffects();
   RegisterEffectTemplates();
+  RegisterBeltTemplates();
   RegisterController();
 }
 
