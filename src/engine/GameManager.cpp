@@ -11,12 +11,15 @@
 #include "engine/ITutorial.h"
 #include "engine/PuzzleLog.h"
 #include "engine/phases/Phases.h"
+#include "pieces/BlockerPieces.h"
+#include "pieces/LayerPanels.h"
 #include "pieces/NormalPiece.h"
 #include "engine/QKVRelay.h"
 #include "engine/QKVUtils.h"
 #include "framework/diagnostics/Debugger.h"
 #include "framework/pool/QVPool.h"
 #include "framework/util/QVTool.h"
+#include "leveldata/LevelTree.h"
 #include "runtime/Reset.h"
 #include "runtime/draw/Camera.h"
 #include "runtime/draw/Screen.h"
@@ -256,6 +259,60 @@ void GameManager::AnimateGainCoin(GamePiece*, int coinCount, int) { QKVRelay::Fi
 
 void GameManager::AnimateGainTreasure(Board*, TREASURE_TYPE tt, int remain) {
   QKVRelay::FireOnCollectTreasureForDisplay(tt, remain);
+}
+
+void GameManager::AnimateGainSnow(Board*, int remain) { QKVRelay::FireOnCollectSnowForDisplay(std::max(remain, SnowCount())); }
+
+void GameManager::AnimateGainCage(Board*, int remain) { QKVRelay::FireOnCollectCageForDisplay(remain); }
+
+void GameManager::AnimateGainCupcake(Board*, int remain) { QKVRelay::FireOnCollectCupcakeForDisplay(remain); }
+
+void GameManager::AnimateGainCandyJar(Board*, int remain) { QKVRelay::FireOnCollectCandyJarForDisplay(remain); }
+
+void GameManager::AnimateGainPuzzle(Board* bd) {
+  const int remain = PuzzleCount();
+  if (!bd) return;
+  if (::Puzzle* picture = bd->GetPuzzle()) picture->ShowShine();
+  // The picture is the item that flies: it leaves the board with its flight.
+  bd->ResetPuzzle();
+  QKVRelay::FireOnCollectPuzzleForDisplay(remain);
+}
+
+void GameManager::AnimateGainTimeBomb(Board*, int remain) {
+  QKVRelay::FireOnCollectTimeBombForDisplay(std::max(remain, TimeBombCount()));
+}
+
+void GameManager::AnimateGainDoughnut(Board*, int remain) {
+  QKVRelay::FireOnCollectDoughnutForDisplay(std::max(remain, DoughnutCount()));
+}
+
+void GameManager::AnimateGainBlocker(Board*, BLOCKER_TYPE type, int remain) {
+  QKVRelay::FireOnCollectBlockerForDisplay(type, remain);
+}
+
+void GameManager::AnimateToIncrease(Board*, Board* b, Action onComplete) {
+  if (b) {
+    b->RemovePiece(true);
+    if (LineBreaker* token = b->Breaker()) {
+      token->Remove();
+      b->RemoveBreaker();
+    }
+    if (PanelDefinition* caramel = GetPanelType<SnowmanPanel>()) b->ResetPanel(caramel, 0, {});
+  }
+  if (onComplete) onComplete();
+}
+
+void GameManager::CollectBlocker(PieceDefinition* kind, Point pt) {
+  const auto* blocker = dynamic_cast<const BlockerPiece*>(kind);
+  if (!currentLevel_ || !currentLevel_->isClearBlockerGame || !blocker) return;
+  const size_t type = static_cast<size_t>(blocker->Type());
+  if (type >= BlockerCounts.size()) return;
+  const int collected = ++BlockerCounts[type];
+  const int goal = type < currentLevel_->blockers.size() ? currentLevel_->blockers[type] : 0;
+  const int remain = goal - collected;
+  if (remain < 0) return;
+  QKVRelay::FireOnCollectBlocker(blocker->Type(), remain);
+  AnimateGainBlocker(Item(pt), blocker->Type(), remain);
 }
 
 // ---- Link input ----

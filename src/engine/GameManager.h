@@ -438,6 +438,22 @@ class GameManager : public rt::Behaviour {
   void AnimateGainJewel(GamePiece* gp, int remain, int colorIndex);
   void AnimateGainCoin(GamePiece* gp, int coinCount, int colorIndex);
   void AnimateGainTreasure(Board* bd, TREASURE_TYPE tt, int remain);
+  void AnimateGainSnow(Board* bd, int remain);
+  void AnimateGainCage(Board* bd, int remain);
+  void AnimateGainCupcake(Board* bd, int remain);
+  void AnimateGainCandyJar(Board* bd, int remain);
+  // The picture of the anchor cell leaves the board; the count of pictures left is the one now.
+  void AnimateGainPuzzle(Board* bd);
+  // The display shows at least the bombs (doughnuts) still on the board when the item lands.
+  void AnimateGainTimeBomb(Board* bd, int remain);
+  void AnimateGainDoughnut(Board* bd, int remain);
+  void AnimateGainBlocker(Board* bd, BLOCKER_TYPE type, int remain);
+  // A caramel spreads from a onto b: when it lands b's piece (forced) and token go, its panel becomes a
+  // SnowmanPanel of durability 0, then onComplete runs.
+  void AnimateToIncrease(Board* a, Board* b, Action onComplete);
+  // On a clear-blockers level: one more blocker of the kind's type collected at pt; while the goal
+  // still counts, reported and flown.
+  void CollectBlocker(PieceDefinition* kind, Point pt);
 
   // ---- Link input from the piece trackers ----
   void OnMouseDownEvent(Point pt);

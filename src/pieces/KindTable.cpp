@@ -4,9 +4,15 @@
 
 #include "framework/diagnostics/Debugger.h"
 #include "leveldata/Kinds.h"
+#include "pieces/BlockerPieces.h"
+#include "pieces/CakePanels.h"
+#include "pieces/CandyJarPanel.h"
 #include "pieces/ConstantPanels.h"
+#include "pieces/CupcakePanel.h"
+#include "pieces/LayerPanels.h"
 #include "pieces/NormalPiece.h"
 #include "pieces/PlaceholderKinds.h"
+#include "pieces/TimeBombPiece.h"
 
 namespace KindTable {
 namespace {
@@ -28,6 +34,9 @@ struct Entry {
 // ---- The built kinds: one line per kind ----
 constexpr Entry<PieceDefinition> kPieceKinds[] = {
     {"NormalPiece", &Add<PieceDefinition, NormalPiece>},
+    {"TimeBombPiece", &Add<PieceDefinition, TimeBombPiece>},
+    {"MagicBubblePiece", &Add<PieceDefinition, MagicBubblePiece>},
+    {"HoneyBreadPiece", &Add<PieceDefinition, HoneyBreadPiece>},
 };
 constexpr Entry<PanelDefinition> kPanelKinds[] = {
     {"BasicPanel", &Add<PanelDefinition, BasicPanel>},
@@ -36,6 +45,17 @@ constexpr Entry<PanelDefinition> kPanelKinds[] = {
     {"ColorChangerPanel", &Add<PanelDefinition, ColorChangerPanel>},
     {"InvisibleObstructionPanel", &Add<PanelDefinition, InvisibleObstructionPanel>},
     {"BlockerPanel", &Add<PanelDefinition, BlockerPanel>},
+    {"SnowPanel", &Add<PanelDefinition, SnowPanel>},
+    {"FrostPanel", &Add<PanelDefinition, FrostPanel>},
+    {"LockedPanel", &Add<PanelDefinition, LockedPanel>},
+    {"SnowmanPanel", &Add<PanelDefinition, SnowmanPanel>},
+    {"CagePanel", &Add<PanelDefinition, CagePanel>},
+    {"CakePanelA", &Add<PanelDefinition, CakePanelA>},
+    {"CakePanelB", &Add<PanelDefinition, CakePanelB>},
+    {"CakePanelC", &Add<PanelDefinition, CakePanelC>},
+    {"CakePanelD", &Add<PanelDefinition, CakePanelD>},
+    {"CandyJarPanel", &Add<PanelDefinition, CandyJarPanel>},
+    {"CupcakePanel", &Add<PanelDefinition, CupcakePanel>},
 };
 
 template <class Base, class Stand, size_t N, size_t M>
