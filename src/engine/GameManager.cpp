@@ -23,6 +23,7 @@
 #include "runtime/Reset.h"
 #include "runtime/draw/Camera.h"
 #include "runtime/draw/Screen.h"
+#include "runtime/tween/Tweens.h"
 
 using Pallomir::Diagnostics::Debugger;
 
@@ -261,7 +262,17 @@ void GameManager::AnimateGainTreasure(Board*, TREASURE_TYPE tt, int remain) {
   QKVRelay::FireOnCollectTreasureForDisplay(tt, remain);
 }
 
-void GameManager::AnimateGainSnow(Board*, int remain) { QKVRelay::FireOnCollectSnowForDisplay(std::max(remain, SnowCount())); }
+namespace {
+// Until the play overlay flies it, an item whose display reads the live count lands a moment later,
+// once the cell it left has let it go.
+void LandSoon(GameManager* gm, std::function<void()> land) {
+  rt::tw::NewSequence()->AppendInterval(0.4f)->AppendCallback(std::move(land))->SetTarget(gm);
+}
+}  // namespace
+
+void GameManager::AnimateGainSnow(Board*, int remain) {
+  LandSoon(this, [this, remain] { QKVRelay::FireOnCollectSnowForDisplay(std::max(remain, SnowCount())); });
+}
 
 void GameManager::AnimateGainCage(Board*, int remain) { QKVRelay::FireOnCollectCageForDisplay(remain); }
 
@@ -279,11 +290,11 @@ void GameManager::AnimateGainPuzzle(Board* bd) {
 }
 
 void GameManager::AnimateGainTimeBomb(Board*, int remain) {
-  QKVRelay::FireOnCollectTimeBombForDisplay(std::max(remain, TimeBombCount()));
+  LandSoon(this, [this, remain] { QKVRelay::FireOnCollectTimeBombForDisplay(std::max(remain, TimeBombCount())); });
 }
 
 void GameManager::AnimateGainDoughnut(Board*, int remain) {
-  QKVRelay::FireOnCollectDoughnutForDisplay(std::max(remain, DoughnutCount()));
+  LandSoon(this, [this, remain] { QKVRelay::FireOnCollectDoughnutForDisplay(std::max(remain, DoughnutCount())); });
 }
 
 void GameManager::AnimateGainBlocker(Board*, BLOCKER_TYPE type, int remain) {

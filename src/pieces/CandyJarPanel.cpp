@@ -45,7 +45,7 @@ bool CandyJarPanel::IsExplodable(BoardPanel* bp) {
   return jar && jar->IsCollectColor();
 }
 
-void CandyJarPanel::ShowRainbowEffect(Board* bd) { StartCoroutine(CoShowRainbowEffect(bd)); }
+rt::Coroutine CandyJarPanel::ShowRainbowEffect(Board* bd) { return StartCoroutine(CoShowRainbowEffect(bd)); }
 
 rt::Routine CandyJarPanel::CoShowRainbowEffect(Board* bd) {
   if (!bd) co_return;

@@ -38,7 +38,7 @@ class CandyJarPanel : public ConstantPanel {
   // The explosion: "full", then the burst, then rings 1 to 8 of hits 0.1 s apart until a ring finds
   // no cell. Runs on this kind's object and ends with the level: a new level stops it.
   rt::Routine CoShowRainbowEffect(Board* bd);
-  void ShowRainbowEffect(Board* bd);
+  rt::Coroutine ShowRainbowEffect(Board* bd);
 
   void OnEnable() override;
   void OnDisable() override;
