@@ -11,19 +11,15 @@
 #include "engine/ITutorial.h"
 #include "engine/PuzzleLog.h"
 #include "engine/phases/Phases.h"
-#include "pieces/BlockerPieces.h"
-#include "pieces/LayerPanels.h"
 #include "pieces/NormalPiece.h"
 #include "engine/QKVRelay.h"
 #include "engine/QKVUtils.h"
 #include "framework/diagnostics/Debugger.h"
 #include "framework/pool/QVPool.h"
 #include "framework/util/QVTool.h"
-#include "leveldata/LevelTree.h"
 #include "runtime/Reset.h"
 #include "runtime/draw/Camera.h"
 #include "runtime/draw/Screen.h"
-#include "runtime/tween/Tweens.h"
 
 using Pallomir::Diagnostics::Debugger;
 
@@ -212,22 +208,6 @@ void GameManager::SetScore(std::int64_t value) {
   QKVRelay::FireOnChangeScore(score_);
 }
 
-void GameManager::IncreaseScore(int num, Point pt, int colorIndex) {
-  const Board* b = Item(pt);
-  IncreaseScore(num, b ? b->Position() : transform()->TransformPoint({pt.X * size_, pt.Y * size_, 0.f}), colorIndex);
-}
-
-void GameManager::IncreaseScore(int num, const rt::Vector3& position, int colorIndex) {
-  if (num == 0) return;
-  score_ += num;
-  QKVRelay::FireOnChangeScore(score_);
-  if (num < 0) return;
-  if (auto* point = QVPool::GetItem<BlockPoint>("BlockPoint", transform())) {
-    point->transform()->SetPosition(position + rt::Vector3{0.f, 0.5f, -10.f});
-    point->ShowPoint(colorIndex, num);
-  }
-}
-
 void GameManager::OnChangeBoardState(Board* bd, Board::STATE state) {
   if (!bd) return;
   const size_t i = static_cast<size_t>(bd->X() + WIDTH * bd->Y());
@@ -245,94 +225,6 @@ rt::Color GameManager::GizmoColor(int index) const {
   return index >= 0 && index < static_cast<int>(gizmoDict_.size()) ? gizmoDict_[static_cast<size_t>(index)]
                                                                      : rt::Color::white();
 }
-
-// ---- Goal gains ----
-// The flights to the goal icons belong with the play overlay; until it flies them the item lands at
-// once, so the display events still arrive in order.
-
-void GameManager::AnimateToPackage(GamePiece*, int) {}
-
-void GameManager::AnimateGainJewel(GamePiece*, int remain, int colorIndex) {
-  QKVRelay::FireOnCollectJewelForDisplay(colorIndex, remain);
-}
-
-void GameManager::AnimateGainCoin(GamePiece*, int coinCount, int) { QKVRelay::FireOnCollectCoinForDisplay(coinCount); }
-
-void GameManager::AnimateGainTreasure(Board*, TREASURE_TYPE tt, int remain) {
-  QKVRelay::FireOnCollectTreasureForDisplay(tt, remain);
-}
-
-namespace {
-// Until the play overlay flies it, an item whose display reads the live count lands a moment later,
-// once the cell it left has let it go.
-void LandSoon(GameManager* gm, std::function<void()> land) {
-  rt::tw::NewSequence()->AppendInterval(0.4f)->AppendCallback(std::move(land))->SetTarget(gm);
-}
-}  // namespace
-
-void GameManager::AnimateGainSnow(Board*, int remain) {
-  LandSoon(this, [this, remain] { QKVRelay::FireOnCollectSnowForDisplay(std::max(remain, SnowCount())); });
-}
-
-void GameManager::AnimateGainCage(Board*, int remain) { QKVRelay::FireOnCollectCageForDisplay(remain); }
-
-void GameManager::AnimateGainCupcake(Board*, int remain) { QKVRelay::FireOnCollectCupcakeForDisplay(remain); }
-
-void GameManager::AnimateGainCandyJar(Board*, int remain) { QKVRelay::FireOnCollectCandyJarForDisplay(remain); }
-
-void GameManager::AnimateGainPuzzle(Board* bd) {
-  const int remain = PuzzleCount();
-  if (!bd) return;
-  if (::Puzzle* picture = bd->GetPuzzle()) picture->ShowShine();
-  // The picture is the item that flies: it leaves the board with its flight.
-  bd->ResetPuzzle();
-  QKVRelay::FireOnCollectPuzzleForDisplay(remain);
-}
-
-void GameManager::AnimateGainTimeBomb(Board*, int remain) {
-  LandSoon(this, [this, remain] { QKVRelay::FireOnCollectTimeBombForDisplay(std::max(remain, TimeBombCount())); });
-}
-
-void GameManager::AnimateGainDoughnut(Board*, int remain) {
-  LandSoon(this, [this, remain] { QKVRelay::FireOnCollectDoughnutForDisplay(std::max(remain, DoughnutCount())); });
-}
-
-void GameManager::AnimateGainBlocker(Board*, BLOCKER_TYPE type, int remain) {
-  QKVRelay::FireOnCollectBlockerForDisplay(type, remain);
-}
-
-void GameManager::AnimateToIncrease(Board*, Board* b, Action onComplete) {
-  if (b) {
-    b->RemovePiece(true);
-    if (LineBreaker* token = b->Breaker()) {
-      token->Remove();
-      b->RemoveBreaker();
-    }
-    if (PanelDefinition* caramel = GetPanelType<SnowmanPanel>()) b->ResetPanel(caramel, 0, {});
-  }
-  if (onComplete) onComplete();
-}
-
-void GameManager::CollectBlocker(PieceDefinition* kind, Point pt) {
-  const auto* blocker = dynamic_cast<const BlockerPiece*>(kind);
-  if (!currentLevel_ || !currentLevel_->isClearBlockerGame || !blocker) return;
-  const size_t type = static_cast<size_t>(blocker->Type());
-  if (type >= BlockerCounts.size()) return;
-  const int collected = ++BlockerCounts[type];
-  const int goal = type < currentLevel_->blockers.size() ? currentLevel_->blockers[type] : 0;
-  const int remain = goal - collected;
-  if (remain < 0) return;
-  QKVRelay::FireOnCollectBlocker(blocker->Type(), remain);
-  AnimateGainBlocker(Item(pt), blocker->Type(), remain);
-}
-
-// ---- Link input ----
-
-void GameManager::OnMouseDownEvent(Point) { mouseState = INPUT_STATE::DOWN; }
-void GameManager::OnMouseEnterEvent(Point) {
-  if (mouseState == INPUT_STATE::DOWN || mouseState == INPUT_STATE::DRAG) mouseState = INPUT_STATE::DRAG;
-}
-void GameManager::OnMouseUpEvent(Point) { mouseState = INPUT_STATE::UP; }
 
 IPlayOverlay* GameManager::PlayOverlay() const { return playOverlayHandler ? playOverlayHandler : &Inert<IPlayOverlay>(); }
 ITutorial* GameManager::Tutorial() const { return tutorial ? tutorial : &Inert<ITutorial>(); }

@@ -8,6 +8,7 @@
 #include "engine/BlockPoint.h"
 #include "engine/DashBound.h"
 #include "engine/GameManager.h"
+#include "engine/LineHandler.h"
 #include "engine/Panel.h"
 #include "engine/PrefabKit.h"
 #include "engine/Puzzle.h"
@@ -15,6 +16,7 @@
 #include "framework/pool/QVRecycler.h"
 #include "pieces/BlockTraceEffect.h"
 #include "pieces/DefaultPanel.h"
+#include "pieces/EffectTemplates.h"
 #include "pieces/KindTable.h"
 #include "pieces/LayerTemplates.h"
 #include "pieces/ParticlePlayer.h"
@@ -134,6 +136,7 @@ void RegisterController() {
     auto* gm = root.AddComponent<GameManager>();
     gm->pieceManager = &pieces;
     gm->panelManager = &panels;
+    gm->lineHandler = root.AddComponent<LineHandler>();
     gm->bound = outline;
     gm->boundShadow = shadow;
     // Scene values of the controller.
@@ -149,6 +152,7 @@ void RegisterAll() {
   RegisterPanels();
   RegisterLayers();
   RegisterEffects();
+  RegisterEffectTemplates();
   RegisterLayerTemplates();
   RegisterController();
 }
