@@ -229,6 +229,12 @@ void Board::SetupPuzzle(const PuzzleControl::Info& info) {
   puzzle_.Reset(view);
 }
 
+::Puzzle* Board::TakePuzzle() {
+  ::Puzzle* view = puzzle_.get();
+  puzzle_.Reset();
+  return view;
+}
+
 void Board::ResetPuzzle() {
   puzzleInfo_.reset();
   if (::Puzzle* view = puzzle_.get()) QVPool::Abandon(view->gameObject());

@@ -319,8 +319,11 @@ class GameManager : public rt::Behaviour {
   int CandyJarCount() const;
   int CageCount() const;
   int TimeBombCount() const;
-  // Caramel snowmen and honey breads on the board.
+  // Caramel snowmen and honey breads shown (their views' counts).
   int SnowmanCount() const;
+  // The cells the caramel of bd may spread to: up, down, left, right, not cut off by a stick, holding
+  // a normal piece on a BasicPanel (bd asserted to be a caramel cell).
+  std::vector<Board*> GetProliferatableBoards(Board* bd) const;
   bool IsCollectedAllJewel() const;
   bool IsCollectedAllSpecialJewel() const;
   bool IsCollectedAllBlocker() const;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <numeric>
 #include <string>
+#include <string_view>
 
 #include "engine/DashBound.h"
 #include "engine/GameManager.h"
@@ -18,6 +19,7 @@
 #include "framework/util/QVTool.h"
 #include "leveldata/LevelTree.h"
 #include "pieces/ConstantPanels.h"
+#include "pieces/TimeBombPiece.h"
 #include "runtime/Log.h"
 
 using Data::PanelCode;
@@ -69,6 +71,19 @@ std::vector<Point> CheckedCells(const Data::Level& level, const char* member, co
 }
 
 bool IsKindOf(const PanelDefinition* pnd, PanelCode code) { return pnd && pnd->Is(code); }
+
+// A layer count of the level (a panel's strength, a blocker's layers) as durability, kept within the
+// kind's skins: outside them it is logged once and the nearest playable value is used.
+int LayerDurability(const Data::Level& level, std::string_view kind, std::string_view member, size_t skins,
+                    int durability, Point pt) {
+  const int last = static_cast<int>(skins) - 1;
+  if (last < 0 || (durability >= 0 && durability <= last)) return durability;
+  const int used = std::clamp(durability, 0, last);
+  PuzzleLog::ErrorOnce(LevelName(level) + ": " + std::string(member) + " " + std::to_string(durability + 1) + " of the " +
+                       std::string(kind) + " at " + pt.ToString() + " is outside 1.." + std::to_string(last + 1) +
+                       "; it plays with " + std::to_string(used + 1) + ".");
+  return used;
+}
 
 }  // namespace
 
@@ -227,7 +242,10 @@ void GameManager::SetupBoard(const Data::Level* level) {
         }
       }
       bd->ResetPuzzle();
-      bd->ResetPanel(pnd, strength - 1, std::move(info));
+      const int panelDurability =
+          pnd && !pnd->hasNoSkin ? LayerDurability(*level, pnd->ClassName(), "strength", pnd->skin.size(), strength - 1, bd->PT)
+                                 : strength - 1;
+      bd->ResetPanel(pnd, panelDurability, std::move(info));
       if (!(IsKindOf(pnd, PanelCode::EmptyPanel) || IsKindOf(pnd, PanelCode::CreatorPanel) ||
             IsKindOf(pnd, PanelCode::InvisibleObstructionPanel)))
         outline.push_back(bd->PT);
@@ -246,7 +264,10 @@ void GameManager::SetupBoard(const Data::Level* level) {
       const int pieceStrength = At(level->pieceStrengths, i, 0);
       const int defaultFallBack = level->defaultFallBackTime;
       const int cellFallBack = At(level->fallBackTime, i, 0);
-      const int fallBack = cellFallBack > 0 ? cellFallBack : defaultFallBack;
+      // A bomb whose level gives no countdown above 0 would go off at the first move.
+      const int fallBack = cellFallBack > 0 ? cellFallBack
+                           : pd->Is(PieceCode::TimeBombPiece) ? TimeBombPiece::DefaultFallBackTime()
+                                                              : defaultFallBack;
       if (IsNormalKind(pd)) {
         bd->ResetPiece(normal, color, -1);
         if (fixed) fixedDict[static_cast<size_t>(cell)] = kFixedKeep;
@@ -260,8 +281,10 @@ void GameManager::SetupBoard(const Data::Level* level) {
       } else {
         if (pd->Is(PieceCode::StonePiece))
           bd->ResetPiece(pd, colorCode, -1);
-        else if (pd->IsBlockerPiece())
-          bd->ResetPiece(pd, pieceStrength - 1, pieceStrength - 1);
+        else if (pd->IsBlockerPiece()) {
+          const int layers = LayerDurability(*level, pd->ClassName(), "pieceStrengths", pd->skin.size(), pieceStrength - 1, bd->PT);
+          bd->ResetPiece(pd, layers, layers);
+        }
         else
           bd->ResetPiece(pd, 0, -1);
         bd->Piece()->SetFallBackTime(fallBack);

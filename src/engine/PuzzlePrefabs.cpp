@@ -19,6 +19,7 @@
 #include "pieces/DefaultPanel.h"
 #include "pieces/EffectTemplates.h"
 #include "pieces/KindTable.h"
+#include "pieces/LayerTemplates.h"
 #include "pieces/ParticlePlayer.h"
 #include "runtime/GameObject.h"
 #include "runtime/Prefab.h"
@@ -153,6 +154,7 @@ void RegisterAll() {
   RegisterEffects();
   RegisterEffectTemplates();
   RegisterBeltTemplates();
+  RegisterLayerTemplates();
   RegisterController();
 }
 

@@ -1,16 +1,22 @@
-#include "pieces/KindTable.h"
 
-#include <functional>
-#include <string>
 
 #include "framework/diagnostics/Debugger.h"
 #include "leveldata/Kinds.h"
+#include "pieces/BlockerPieces.h"
+#include "pieces/CakePanels.h"
+#include "pieces/CandyJarPanel.h"
 #include "pieces/ConstantPanels.h"
 #include "pieces/ConveyorPanel.h"
 #include "pieces/CreatorPanel.h"
+#include "pieces/CupcakePanel.h"
+#include "pieces/KindTable.h"
+#include "pieces/LayerPanels.h"
 #include "pieces/NormalPiece.h"
 #include "pieces/PlaceholderKinds.h"
 #include "pieces/PortalPanels.h"
+#include "pieces/TimeBombPiece.h"
+#include <functional>
+#include <string>
 
 namespace KindTable {
 namespace {
@@ -32,6 +38,9 @@ struct Entry {
 // ---- The built kinds: one line per kind ----
 constexpr Entry<PieceDefinition> kPieceKinds[] = {
     {"NormalPiece", &Add<PieceDefinition, NormalPiece>},
+    {"TimeBombPiece", &Add<PieceDefinition, TimeBombPiece>},
+    {"MagicBubblePiece", &Add<PieceDefinition, MagicBubblePiece>},
+    {"HoneyBreadPiece", &Add<PieceDefinition, HoneyBreadPiece>},
 };
 constexpr Entry<PanelDefinition> kPanelKinds[] = {
     {"BasicPanel", &Add<PanelDefinition, BasicPanel>},
@@ -51,6 +60,17 @@ constexpr Entry<PanelDefinition> kPanelKinds[] = {
     {"CreatorIcecreamBombPanel", &Add<PanelDefinition, CreatorIcecreamBombPanel>},
     {"CreatorIcecreamSpiralPanel", &Add<PanelDefinition, CreatorIcecreamSpiralPanel>},
     {"CreatorChameleonPanel", &Add<PanelDefinition, CreatorChameleonPanel>},
+    {"SnowPanel", &Add<PanelDefinition, SnowPanel>},
+    {"FrostPanel", &Add<PanelDefinition, FrostPanel>},
+    {"LockedPanel", &Add<PanelDefinition, LockedPanel>},
+    {"SnowmanPanel", &Add<PanelDefinition, SnowmanPanel>},
+    {"CagePanel", &Add<PanelDefinition, CagePanel>},
+    {"CakePanelA", &Add<PanelDefinition, CakePanelA>},
+    {"CakePanelB", &Add<PanelDefinition, CakePanelB>},
+    {"CakePanelC", &Add<PanelDefinition, CakePanelC>},
+    {"CakePanelD", &Add<PanelDefinition, CakePanelD>},
+    {"CandyJarPanel", &Add<PanelDefinition, CandyJarPanel>},
+    {"CupcakePanel", &Add<PanelDefinition, CupcakePanel>},
 };
 
 template <class Base, class Stand, size_t N, size_t M>
