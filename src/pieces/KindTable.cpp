@@ -4,9 +4,14 @@
 
 #include "framework/diagnostics/Debugger.h"
 #include "leveldata/Kinds.h"
+#include "pieces/BombPiece.h"
 #include "pieces/ConstantPanels.h"
+#include "pieces/GhostPiece.h"
+#include "pieces/LineSpecials.h"
 #include "pieces/NormalPiece.h"
 #include "pieces/PlaceholderKinds.h"
+#include "pieces/SpecialFive.h"
+#include "pieces/XPiece.h"
 
 namespace KindTable {
 namespace {
@@ -28,6 +33,12 @@ struct Entry {
 // ---- The built kinds: one line per kind ----
 constexpr Entry<PieceDefinition> kPieceKinds[] = {
     {"NormalPiece", &Add<PieceDefinition, NormalPiece>},
+    {"HorizontalPiece", &Add<PieceDefinition, HorizontalPiece>},
+    {"VerticalPiece", &Add<PieceDefinition, VerticalPiece>},
+    {"XPiece", &Add<PieceDefinition, XPiece>},
+    {"BombPiece", &Add<PieceDefinition, BombPiece>},
+    {"SpecialFive", &Add<PieceDefinition, SpecialFive>},
+    {"GhostPiece", &Add<PieceDefinition, GhostPiece>},
 };
 constexpr Entry<PanelDefinition> kPanelKinds[] = {
     {"BasicPanel", &Add<PanelDefinition, BasicPanel>},
