@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "runtime/Application.h"
 #include "runtime/Behaviour.h"
 #include "runtime/GameObject.h"
@@ -30,16 +32,30 @@ class Plain : public rt::Behaviour {
   RT_COMPONENT(Plain, rt::Behaviour, "Bench.Plain")
 };
 
-// One frame with 2,000 behaviours that update and 1,000 routines waiting on the next frame.
+// One whole frame with 2,000 behaviours that update and 1,000 routines (one per behaviour) waiting
+// on the next frame; the counters show that each frame did that work. The routine phase alone,
+// beside raw coroutines, is in RoutineBench.cpp.
 void BM_FrameWith2000UpdatesAnd1000Routines(benchmark::State& state) {
   rt::ResetAll();
-  for (int i = 0; i < 2000; ++i) rt::GameObject::Create("u")->AddComponent<Counter>();
+  std::vector<Counter*> counters;
+  std::vector<Waiter*> waiters;
+  for (int i = 0; i < 2000; ++i) counters.push_back(rt::GameObject::Create("u")->AddComponent<Counter>());
   for (int i = 0; i < 1000; ++i) {
     auto* w = rt::GameObject::Create("w")->AddComponent<Waiter>();
     w->StartCoroutine(w->Loop());
+    waiters.push_back(w);
   }
   rt::Application::Step(1.0 / 60.0);
+  auto total = [](const auto& list) {
+    long long n = 0;
+    for (const auto* b : list) n += b->n;
+    return n;
+  };
+  const long long updates = total(counters), resumes = total(waiters);
   for (auto _ : state) rt::Application::Step(1.0 / 60.0);
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["updates/frame"] = static_cast<double>(total(counters) - updates) / frames;
+  state.counters["resumes/frame"] = static_cast<double>(total(waiters) - resumes) / frames;
   rt::ResetAll();
 }
 BENCHMARK(BM_FrameWith2000UpdatesAnd1000Routines)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,6 @@
 // The puzzle board under load: every cell of a full board struck through the hit funnel (the pool and
-// the records warm), and one relay event fired to 50 listeners. Allocations come from the program's
+// the records warm), one relay event fired to 50 listeners, the set-up of a full level with its
+// start-match elimination, and the refill of an empty board until it is stable, frame by frame. Allocations come from the program's
 // counting operator new (TweenBench.cpp): "allocs/hit" is what the hits cost the heap, "allocs/hit+done"
 // adds the frames in which they complete (effects end, views go back, the score numbers float away).
 // The normal piece takes a pooled burst and a pooled score number per hit; the plain kind shows neither,
@@ -7,12 +8,15 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 #include "engine/Board.h"
 #include "engine/GameManager.h"
 #include "engine/PuzzlePrefabs.h"
 #include "engine/QKVRelay.h"
+#include "engine/phases/GamePump.h"
+#include "framework/util/QVTool.h"
 #include "leveldata/LevelTree.h"
 #include "pieces/ConstantPanels.h"
 #include "pieces/NormalPiece.h"
@@ -117,5 +121,95 @@ void BM_RelayEventTo50Subscribers(benchmark::State& state) {
   rt::ResetAll();
 }
 BENCHMARK(BM_RelayEventTo50Subscribers);
+
+// A full level of the first theme's kind: 81 plain cells of normal pieces in five random colours.
+std::unique_ptr<Data::Level> FullLevel(bool startEmpty) {
+  auto level = std::make_unique<Data::Level>();
+  level->key = "bench.level";
+  for (auto* cells : {&level->panels, &level->pieces, &level->colors, &level->pieceStrengths, &level->fallBackTime})
+    cells->assign(81, 0);
+  level->strengths.assign(81, 1);
+  for (auto* cells : {&level->shaded, &level->blockerH, &level->blockerV}) cells->assign(81, -1);
+  level->panelInfos.assign(81, "");
+  if (startEmpty) level->startPieces.assign(81, false);
+  level->isMaxMovesGame = true;
+  level->allowedMoves = 20;
+  level->scoreToReach = {1000, 2000, 3000};
+  level->isGetTypesGame = true;
+  level->numToGet = {10, 10, 0, 0, 0, 0};
+  level->normalProbability = {100, 100, 100, 100, 100, 0};
+  return level;
+}
+
+struct Controller {
+  GameManager* gm = nullptr;
+  Controller() {
+    rt::ResetAll();
+    rt::Log::SetStderr(false);
+    rt::Resources::SetRoot(NIB_RESOURCE_DIR);
+    gm = PuzzlePrefabs::CreatePuzzleBoard();
+  }
+  ~Controller() {
+    rt::ResetAll();
+    rt::Log::SetStderr(true);
+  }
+};
+
+// SetupBoard alone: every cell reset and laid from the record, then the ready-made matches replaced.
+// Between rounds one frame lets the pool take back the views of the previous board.
+void BM_SetupBoardFullLevel(benchmark::State& state) {
+  Controller c;
+  auto level = FullLevel(false);
+  int seed = 0;
+  QVCommon::QVTool::SetSeed(seed);
+  c.gm->Reset(level.get(), false);
+  for (int warm = 0; warm < 3; ++warm) {
+    rt::Application::Step(kFrame);
+    c.gm->SetupBoard(level.get());
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    rt::Application::Step(kFrame);
+    QVCommon::QVTool::SetSeed(++seed % 100);
+    state.ResumeTiming();
+    c.gm->SetupBoard(level.get());
+  }
+}
+BENCHMARK(BM_SetupBoardFullLevel)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// An empty board refilled by the turn loop on the manual clock until it settles in the idle phase: the
+// CPU time of the frames, per frame (average and the worst frame).
+void BM_RefillEmptyBoardUntilStable(benchmark::State& state) {
+  Controller c;
+  auto level = FullLevel(true);
+  using Clock = std::chrono::steady_clock;
+  double totalUs = 0, worstUs = 0;
+  long long frames = 0;
+  int seed = 0;
+  // One refill first, so the pool holds the board's views (the first board of a run makes them).
+  c.gm->Reset(level.get(), false);
+  c.gm->StartGame();
+  rt::Application::StepFrames(120, kFrame);
+  for (auto _ : state) {
+    state.PauseTiming();
+    QVCommon::QVTool::SetSeed(++seed % 100);
+    c.gm->Reset(level.get(), false);
+    c.gm->StartGame();
+    state.ResumeTiming();
+    int n = 0;
+    for (; n < 600 && !(c.gm->IsIdlePump() && c.gm->IsAllBoardStable()); ++n) {
+      const auto t0 = Clock::now();
+      rt::Application::Step(kFrame);
+      const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+      totalUs += us;
+      worstUs = std::max(worstUs, us);
+    }
+    frames += n;
+  }
+  state.counters["frames/refill"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+  state.counters["us/frame"] = totalUs / static_cast<double>(std::max(1LL, frames));
+  state.counters["worst us/frame"] = worstUs;
+}
+BENCHMARK(BM_RefillEmptyBoardUntilStable)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 }  // namespace

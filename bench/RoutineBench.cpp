@@ -84,7 +84,7 @@ void RoutinePhase() {
   w.time += kFrame;
   w.realtime += kFrame;
   w.unscaledTime += kFrame;
-  rt::detail::RunRoutines(rt::YieldInstruction::Kind::NextFrame);
+  rt::detail::RunFrameRoutines();
 }
 
 // All the routines belong to one behaviour, so nothing per behaviour is measured.

@@ -217,6 +217,36 @@ class Board {
   void RemovePiece(bool force) { RemovePiece(force, 0.f, {}); }
   void RemovePiece(float delay) { RemovePiece(true, delay, {}); }
 
+  // ---- Refill (BoardRefill.cpp) ----
+  // Which upper diagonal the refill tries first; flips on every try, over the whole board.
+  static bool tryRightFirst;
+  static void ResetStatics() { tryRightFirst = false; }
+  // One pass of the refill for this cell: takes the piece above (or from a creator, a portal entrance,
+  // an upper diagonal), or spawns one at the top of its column, and lets it fall in. True when the cell
+  // is filled, about to be, or must wait for its source; false when nothing can reach it now.
+  bool StealPiece();
+  // The source straight above: the paired entrance for a portal exit, else the first cell up the column
+  // that is not a hole (holes are looked past); none at the top.
+  Board* GetTopBoard() const;
+  // An upper diagonal of bd that can give its piece (nothing empty below it), the sides alternating.
+  Board* GetSideBoardToSteal(Board* bd) const;
+  // The empty cells a piece leaving this cell could still fall through.
+  int BottomUnfilledCount() const;
+  // Gives the cell a new piece of that kind and skin, raised by spawnHeight (default one cell) and moved
+  // by depth; the state is left alone.
+  void SpawnPiece(PieceDefinition* pd, int skinNum);
+  void SpawnPiece(PieceDefinition* pd, int skinNum, float depth);
+  void SpawnPiece(PieceDefinition* pd, int skinNum, float spawnHeight, float depth);
+  // The creators' pieces: each fills the cell when its kind's spawn chance says yes.
+  static bool SpawnTimeBomb(Board* board);
+  static bool SpawnSpiralSnow(Board* board);
+  static bool SpawnIcecream(Board* board);
+  // A special kind that the kinds offer for this cell.
+  static bool SpawnSpecial(Board* bd);
+  // A portal entrance hands its piece (and token) over: they sink one cell into the portal and go.
+  void MoveOutPiece();
+  void MoveOutLineBreaker();
+
   // ---- Snapshot ----
   BoardStateInfo GetStateInfo() const;
 
@@ -229,6 +259,16 @@ class Board {
     GamePiece* record = nullptr;  // the record a removal lets go
     unsigned generation = 0;
   };
+  // One fall into this cell under way: the token of a source that met this cell's own token, and the
+  // level the fall belongs to.
+  struct FallJob {
+    LineBreaker* overlapToken = nullptr;
+    unsigned generation = 0;
+  };
+  void FallDone(int job);
+  // This cell takes the source's piece record (its own empty record, if any, is let go).
+  void TakePieceFrom(Board* source);
+  PieceDefinition* PlainKind() const;
   int Destroy(int job);
   void HitDone(int job);
   void PieceHitDone(int job);
@@ -262,5 +302,6 @@ class Board {
   std::optional<PuzzleControl::Info> puzzleInfo_;
   std::vector<Board*> neighbours_;
   SlotPool<HitJob> jobs_;
+  SlotPool<FallJob> falls_;
   unsigned generation_ = 0;
 };

@@ -65,7 +65,11 @@ void Board::ResetBoard() {
     panel_ = nullptr;
   }
   if (piece_) {
+    rt::GameObject* view = piece_->GO();
     piece_->Remove();
+    // The view goes back to the pool: a colour change or bounce of the last level must not go on
+    // scaling it for whichever piece takes it next.
+    if (view) tw::Kill(view->transform());
     if (gm_) gm_->ForgetPiece(piece_);
     piece_ = nullptr;
   }
@@ -100,8 +104,11 @@ void Board::ChangeColorPiece(PieceDefinition* pd, int colorIndex) {
   if (view) tw::Complete(QKVUtils::ViewTweenId(view, 2), false);
   if (auto* crash = QVPool::GetItem<BlockCrash>("BlockCrash")) crash->ShowEffectChangeColor(position_);
   const rt::Vector3 target{0.01f, 0.01f, 0.01f};
-  auto finish = [this, pd, colorIndex, target](rt::Vector3 remembered) {
-    if (!piece_) return;
+  // A change still shrinking when the cell is reset for another level must not recolour that level's
+  // piece: it belongs to the board it started on.
+  const unsigned generation = generation_;
+  auto finish = [this, pd, colorIndex, target, generation](rt::Vector3 remembered) {
+    if (generation != generation_ || !piece_) return;
     piece_->Reset(pd, colorIndex, -1);
     rt::GameObject* fresh = piece_->GO();
     if (!fresh) {
@@ -110,9 +117,10 @@ void Board::ChangeColorPiece(PieceDefinition* pd, int colorIndex) {
     }
     fresh->transform()->SetLocalScale(target);
     rt::Ref<rt::GameObject> ref(fresh);
-    tw::DOScale(fresh->transform(), remembered, 0.3f)->OnComplete([this, ref, remembered] {
-      SetState(STATE::STABLE);
+    tw::DOScale(fresh->transform(), remembered, 0.3f)->OnComplete([this, ref, remembered, generation] {
+      if (generation != generation_) return;
       if (rt::GameObject* go = ref.get()) go->transform()->SetLocalScale(remembered);
+      SetState(STATE::STABLE);
     });
   };
   if (!view) {

@@ -6,7 +6,12 @@
 #include "engine/BlockPoint.h"
 #include "engine/BoardPanel.h"
 #include "engine/GamePiece.h"
+#include "engine/HintHandler.h"
+#include "engine/IBonusRibbon.h"
+#include "engine/ITutorial.h"
 #include "engine/PuzzleLog.h"
+#include "engine/phases/Phases.h"
+#include "pieces/NormalPiece.h"
 #include "engine/QKVRelay.h"
 #include "engine/QKVUtils.h"
 #include "framework/diagnostics/Debugger.h"
@@ -20,10 +25,19 @@ using Pallomir::Diagnostics::Debugger;
 
 std::array<bool, 4> GameManager::startItems{};
 std::function<void(bool)> GameManager::OnEnableFrogJump;
+std::vector<PieceDefinition*> GameManager::makingSpecialPieces;
 
 void GameManager::ResetStatics() {
   startItems.fill(false);
   OnEnableFrogJump = nullptr;
+  makingSpecialPieces.clear();
+}
+
+void GameManager::EquipItems(bool score, bool bomb, bool move, bool continueMove) {
+  startItems[static_cast<size_t>(START_ITEM::SCORE)] = score;
+  startItems[static_cast<size_t>(START_ITEM::BOMB)] = bomb;
+  startItems[static_cast<size_t>(START_ITEM::MOVE)] = move;
+  startItems[static_cast<size_t>(START_ITEM::CONTINUE_MOVE)] = continueMove;
 }
 
 static const bool kReset = rt::RegisterReset(rt::Layer::Puzzle, "GameManager", &GameManager::ResetStatics);
@@ -36,20 +50,69 @@ float ScreenAspect() {
   return h > 0 ? static_cast<float>(rt::Screen::width()) / static_cast<float>(h) : 1.f;
 }
 
-IPlayOverlay& InertOverlay() {
-  static IPlayOverlay inert;
+template <class T>
+T& Inert() {
+  static T inert;
   return inert;
+}
+
+template <class T>
+T* Make(GameManager* gm, std::vector<std::unique_ptr<GamePump>>& owned) {
+  auto phase = std::make_unique<T>(gm);
+  T* raw = phase.get();
+  owned.push_back(std::move(phase));
+  return raw;
 }
 
 }  // namespace
 
+// ---- Construction ----
+
+GameManager::GameManager() {
+  // The fifteen phases, in the order of their fields.
+  idlePump = Make<IdlePump>(this, phases_);
+  waitStablePump = Make<WaitStablePump>(this, phases_);
+  shufflePump = Make<ShufflePump>(this, phases_);
+  matchPump = Make<MatchPump>(this, phases_);
+  puzzlePump = Make<PuzzlePump>(this, phases_);
+  dropPump = Make<DropPump>(this, phases_);
+  timebombPump = Make<TimebombPump>(this, phases_);
+  snowmanPump = Make<SnowmanPump>(this, phases_);
+  conveyorPump = Make<ConveyorPump>(this, phases_);
+  colorChangerPump = Make<ColorChangerPump>(this, phases_);
+  penguinJumpPump = Make<PenguinJumpPump>(this, phases_);
+  penguinSpawnPump = Make<PenguinSpawnPump>(this, phases_);
+  clearPump = Make<ClearPump>(this, phases_);
+  failPump = Make<FailPump>(this, phases_);
+  candyJarPump = Make<CandyJarPump>(this, phases_);
+  resetOrder_ = {idlePump,      waitStablePump,   shufflePump,      dropPump,        matchPump,
+                 puzzlePump,    timebombPump,     snowmanPump,      conveyorPump,    colorChangerPump,
+                 penguinJumpPump, penguinSpawnPump, clearPump,      failPump,        candyJarPump};
+  pump_ = dropPump;
+  starScores_.fill(0);
+}
+
+GameManager::~GameManager() = default;
+
 // ---- Lifecycle ----
 
 void GameManager::Awake() {
+  Debugger::Assert(bound != nullptr && boundShadow != nullptr);
   QKVUtils::GM = this;
   size_ = ScreenAspect() > 0.7f ? 1.27f : 1.62f;
   RegisterKinds();
   BuildCells();
+}
+
+void GameManager::OnEnable() {
+  QKVRelay::OnClickPanel.Add([this](Point pt) { OnClickPanel(pt); }, this);
+  QKVRelay::OnUseGameItem.Add([this](GAME_ITEM item) { OnUseGameItem(item); }, this);
+}
+
+void GameManager::OnDisable() {
+  QKVRelay::OnClickPanel.RemoveOwner(this);
+  QKVRelay::OnUseGameItem.RemoveOwner(this);
+  InitTween();
 }
 
 void GameManager::OnDestroy() {
@@ -121,6 +184,8 @@ PanelDefinition* GameManager::BasicPanelType() const {
   return panelTypes_.empty() ? nullptr : panelTypes_.front();
 }
 
+bool GameManager::IsNormalKind(const PieceDefinition* pd) { return dynamic_cast<const NormalPiece*>(pd) != nullptr; }
+
 PieceDefinition* GameManager::PieceTypeAt(int code) const {
   if (code >= 0 && code < static_cast<int>(pieceTypes_.size())) return pieceTypes_[static_cast<size_t>(code)];
   PuzzleLog::ErrorOnce("GameManager : piece code " + std::to_string(code) +
@@ -159,33 +224,6 @@ void GameManager::IncreaseScore(int num, const rt::Vector3& position, int colorI
   }
 }
 
-int GameManager::GetRandomColorIndex(int except) {
-  const int n = static_cast<int>(probability.size());
-  int sum = 0, drawable = 0;
-  for (int i = 0; i < n; ++i)
-    if (probability[static_cast<size_t>(i)] > 0) {
-      sum += probability[static_cast<size_t>(i)];
-      if (i != except) ++drawable;
-    }
-  if (sum <= 0) return 0;
-  auto draw = [&] {
-    // A value in 1..sum, so a colour of weight 0 is never the one whose running sum reaches it.
-    const int v = QVCommon::QVTool::Rand(0, sum) + 1;
-    int running = 0;
-    for (int i = 0; i < n; ++i) {
-      const int w = std::max(0, probability[static_cast<size_t>(i)]);
-      running += w;
-      if (w > 0 && running >= v) return i;
-    }
-    return n - 1;
-  };
-  int color = draw();
-  // With a single colour in play there is nothing else to draw; redrawing would never end.
-  if (except >= 0 && drawable > 0)
-    while (color == except) color = draw();
-  return color;
-}
-
 void GameManager::OnChangeBoardState(Board* bd, Board::STATE state) {
   if (!bd) return;
   const size_t i = static_cast<size_t>(bd->X() + WIDTH * bd->Y());
@@ -216,6 +254,10 @@ void GameManager::AnimateGainJewel(GamePiece*, int remain, int colorIndex) {
 
 void GameManager::AnimateGainCoin(GamePiece*, int coinCount, int) { QKVRelay::FireOnCollectCoinForDisplay(coinCount); }
 
+void GameManager::AnimateGainTreasure(Board*, TREASURE_TYPE tt, int remain) {
+  QKVRelay::FireOnCollectTreasureForDisplay(tt, remain);
+}
+
 // ---- Link input ----
 
 void GameManager::OnMouseDownEvent(Point) { mouseState = INPUT_STATE::DOWN; }
@@ -224,7 +266,21 @@ void GameManager::OnMouseEnterEvent(Point) {
 }
 void GameManager::OnMouseUpEvent(Point) { mouseState = INPUT_STATE::UP; }
 
-IPlayOverlay* GameManager::PlayOverlay() const { return playOverlayHandler ? playOverlayHandler : &InertOverlay(); }
+IPlayOverlay* GameManager::PlayOverlay() const { return playOverlayHandler ? playOverlayHandler : &Inert<IPlayOverlay>(); }
+ITutorial* GameManager::Tutorial() const { return tutorial ? tutorial : &Inert<ITutorial>(); }
+IBonusRibbon* GameManager::BonusRibbon() const { return bonusRibbon ? bonusRibbon : &Inert<IBonusRibbon>(); }
+HintHandler* GameManager::Hints() const { return hintHandler ? hintHandler : &Inert<HintHandler>(); }
+
+// ---- Relay handlers ----
+
+void GameManager::OnClickPanel(Point pt) {
+  if (state_ != QKV_GAMESTATE::PLAY || !readiedFrog_ || !IsAllBoardStable()) return;
+  Board* bd = Item(pt);
+  if (!bd || !bd->Panel() || !bd->Panel()->IsDestroyablePiece()) return;
+  if (!bd->IsFilled() || bd->Piece()->IsDestroyable()) SetCanMove(false);
+}
+
+void GameManager::OnUseGameItem(GAME_ITEM) { Hints()->StopHint(); }
 
 // ---- Record stores ----
 

@@ -1,16 +1,21 @@
 #pragma once
 // The level controller of the play scene: one component, reached everywhere through QKVUtils::GM. It
-// owns the 81 cells, the kind registry, the piece and panel records and the tokens, and the per-level
-// counters and settings.
-//
-// This is the part of the controller that the board model needs: waking (registry and grid), cell
-// lookups, the kind lookups, state and score, colours, and the record stores. Setting a level up from
-// its record, the turn loop with its phases, link input, goal gains and the end of a level complete it
-// (see src/engine/README.md for what goes where).
+// owns the 81 cells, the kind registry, the piece and panel records and the tokens, the fifteen phases
+// of the turn loop and the per-level counters and settings.
 //
 // The kinds are components of two child objects, pieceManager and panelManager, in the code order of
 // the level data (leveldata/Kinds.h): a level's per-cell codes are positions in PieceTypes and
-// PanelTypes. CreatePuzzleBoard (PuzzleBoard.h) builds the controller with both.
+// PanelTypes. PuzzlePrefabs::CreatePuzzleBoard builds the controller with both and with its two board
+// outlines.
+//
+// One level: Reset(level) lays the board (state PENDING, the drop phase first), StartGame starts the
+// turn loop (PLAY), Pause/Resume hold it, EndGame stops it (OVER), ContinueGame resumes an ended level.
+// The turn loop (CoPump) lets the current phase choose the next one once per frame while the level is
+// in PLAY or BONUS. The source files: GameManager.cpp (waking, registry, cells, records),
+// GameManagerLevel.cpp (lifecycle, turn loop, timer, state properties), GameManagerSetup.cpp (board
+// set-up, colours, portals, treasure exits, start-match elimination), GameManagerBoosters.cpp (start
+// and continue boosters), GameManagerEnd.cpp (goals, fail, bonus-time entry), GameManagerQueries.cpp
+// (counts, typed searches, runs, pictures, shock waves).
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -19,6 +24,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/Board.h"
@@ -32,10 +39,32 @@
 #include "pieces/LineBreaker.h"
 #include "runtime/Behaviour.h"
 #include "runtime/Math.h"
+#include "runtime/Routine.h"
 
 namespace Data {
 class Level;
 }
+
+class DashBound;
+class HintHandler;
+class IBonusRibbon;
+class ITutorial;
+class GamePump;
+class IdlePump;
+class WaitStablePump;
+class ShufflePump;
+class MatchPump;
+class PuzzlePump;
+class DropPump;
+class TimebombPump;
+class SnowmanPump;
+class ConveyorPump;
+class ColorChangerPump;
+class PenguinJumpPump;
+class PenguinSpawnPump;
+class CandyJarPump;
+class ClearPump;
+class FailPump;
 
 class GameManager : public rt::Behaviour {
   RT_COMPONENT(GameManager, rt::Behaviour, "Puzzle.GameManager")
@@ -45,21 +74,44 @@ class GameManager : public rt::Behaviour {
   static constexpr int HEIGHT = 9;
   static constexpr int kCellCount = WIDTH * HEIGHT;
   static constexpr const char* STOPWATCH_KEY = "FIRST_MOVE";
+  // Start-match elimination gives up after this many rounds and plays the board as it is.
+  static constexpr int kMaxEliminationRounds = 10000;
 
   enum class INPUT_STATE : int { NONE = 0, DOWN = 1, DRAG = 2, UP = 3 };
+
+  // The cells whose colour the set-up fixed, by cell index: kFixedKeep never changes in the start-match
+  // elimination, kFixedKind keeps its kind but may get another colour, kNotFixed (a normal piece of a
+  // random colour) may be replaced.
+  static constexpr signed char kNotFixed = -1;
+  static constexpr signed char kFixedKind = 0;
+  static constexpr signed char kFixedKeep = 1;
+  using FixedDict = std::array<signed char, kCellCount>;
+
+  GameManager();
+  ~GameManager() override;
 
   // ---- Static state (one copy for the run) ----
   // The boosters recorded for the next level or continue, by START_ITEM.
   static std::array<bool, 4> startItems;
   // Told when a frog gets ready to jump (true) or the ready frog is cleared (false).
   static std::function<void(bool)> OnEnableFrogJump;
+  // Special piece kinds append themselves when they match; nothing reads it.
+  static std::vector<PieceDefinition*> makingSpecialPieces;
   static void ResetStatics();
+  // Records the boosters for the next set-up or continue, in START_ITEM order.
+  static void EquipItems(bool score, bool bomb, bool move, bool continueMove);
 
   // ---- Scene references ----
   rt::GameObject* pieceManager = nullptr;
   rt::GameObject* panelManager = nullptr;
-  // The play overlay; null runs with the inert one.
+  // The dashed outline round the level's cells and its shadow (set by the prefab).
+  DashBound* bound = nullptr;
+  DashBound* boundShadow = nullptr;
+  // The play overlay, the tutorial, the bonus ribbon and the hint finder; null runs with the inert ones.
   IPlayOverlay* playOverlayHandler = nullptr;
+  ITutorial* tutorial = nullptr;
+  IBonusRibbon* bonusRibbon = nullptr;
+  HintHandler* hintHandler = nullptr;
 
   // ---- Settings (defaults; the scene sets shadedScore and useJellyBounce) ----
   int shadedScore = 0;
@@ -77,9 +129,11 @@ class GameManager : public rt::Behaviour {
   float sloshingRatio = 0.1f;
   float bounceRatio = 0.05f;
   float bounceDuration = 0.1f;
+  // Colour weights by colour index; the level reset replaces them with the level's.
   std::vector<int> probability = {100, 100, 100, 100, 100, 100};
 
   // ---- Per-level flags and goal counters (arrays keep their identity across levels) ----
+  bool makingSpecialPiece = false;
   bool bossEntry = false;
   bool isBossDeadEffect = false;
   bool isAnimateGain = false;
@@ -87,11 +141,85 @@ class GameManager : public rt::Behaviour {
   std::array<int, 9> SpecialMatchCounts{};
   std::array<int, 2> BlockerCounts{};
   INPUT_STATE mouseState = INPUT_STATE::NONE;
+  int TutorialBlksCount = 0;
+  // A move was made in the current turn (set by the move, cleared by the match or drop phase).
+  bool PlayMoved = false;
+  int Seed = 0;
+  // Score gains times 1.1, rounded down.
+  bool ExtraScore = false;
+  // A time bomb reached 0 this turn.
+  bool ExplodedBomb = false;
+  int LastColorIndex = 0;
+  int ContinueCount = 0;
+  bool EscapedPenguin = false;
+  int PenguinMatchCount = 0;
+  int CupcakeMatchCount = 0;
+  int FairyMatchCount = 0;
+  int MagicBubbleDestroyCount = 0;
+  int ComboCount = 1;
+  int ExtraMoves = 0;
+  float ExtraTimes = 0.f;
+  FAIL_REASON FailReason = FAIL_REASON::NONE;
+  int IcePopCollectCount = 0;
+  int IcecreamConeCollectCount = 0;
+  GAMEOVER_REASON GameoverReason = GAMEOVER_REASON::NONE;
+  int RocketBombAnimatingCount = 0;
+  float PlayTime = 0.f;
+
+  // ---- The phases of the turn loop (owned by the controller) ----
+  IdlePump* idlePump = nullptr;
+  WaitStablePump* waitStablePump = nullptr;
+  ShufflePump* shufflePump = nullptr;
+  MatchPump* matchPump = nullptr;
+  PuzzlePump* puzzlePump = nullptr;
+  DropPump* dropPump = nullptr;
+  TimebombPump* timebombPump = nullptr;
+  SnowmanPump* snowmanPump = nullptr;
+  ConveyorPump* conveyorPump = nullptr;
+  ColorChangerPump* colorChangerPump = nullptr;
+  PenguinJumpPump* penguinJumpPump = nullptr;
+  PenguinSpawnPump* penguinSpawnPump = nullptr;
+  ClearPump* clearPump = nullptr;
+  FailPump* failPump = nullptr;
+  CandyJarPump* candyJarPump = nullptr;
+  // All fifteen, in the order the level reset resets them.
+  const std::vector<GamePump*>& Pumps() const { return resetOrder_; }
+  GamePump* Pump() const { return pump_; }
+  void SetPump(GamePump* pump) { pump_ = pump; }
 
   // ---- Lifecycle ----
   // Sets QKVUtils::GM, registers the kinds of both managers and builds the 81 cells.
   void Awake() override;
+  // Listens to the relay's panel taps and booster uses while enabled.
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
+
+  // Prepares a level: stops everything of the previous level that could still act (the turn loop and
+  // the controller's routines, the timer, the booster sequences), sets every counter to its start
+  // value, lays the board and resets the phases. State PENDING; the drop phase comes first and nothing
+  // advances before StartGame.
+  void Reset(const Data::Level* level, bool forScreenShot = false);
+  // Starts the prepared level: the turn loop, the timer on timed levels. State PLAY, input on.
+  void StartGame();
+  // Holds the level (PAUSE, input off); Resume returns to the state the level was paused in.
+  void Pause();
+  void Resume();
+  // Stops the level: input off, the turn loop and the timer stopped, state OVER.
+  void EndGame(GAMEOVER_REASON reason);
+  // ... then fires OnGameOver with the score.
+  void EndGame(GAMEOVER_REASON reason, bool isWin, int grade);
+  // Resumes an ended level after a bought continue: the continue boosters, the drop phase first.
+  void ContinueGame();
+  // The turn loop: one routine over many frames; a second one started while one runs ends at once.
+  rt::Routine CoPump();
+  bool EnabledPump() const { return enabledPump_; }
+  // Completes the floating score numbers and kills the rocket tweens.
+  void InitTween();
+  // Whether the link drawn so far follows the tutorial's prescribed cells (true when none are).
+  bool IsInOrderTutorial() const;
+  // One second of a timed level (the repeating call): not while paused.
+  void Timer();
 
   // ---- Cells ----
   // None when x or y lies outside 0..8.
@@ -123,13 +251,18 @@ class GameManager : public rt::Behaviour {
   PanelDefinition* PanelTypeAt(int code) const;
   PieceDefinition* BasicPieceType() const;
   PanelDefinition* BasicPanelType() const;
+  // A NormalPiece (the class or a kind derived from it).
+  static bool IsNormalKind(const PieceDefinition* pd);
 
   // ---- Level values ----
   const Data::Level* CurrentLevel() const { return currentLevel_; }
-  // Level set-up stores the level here.
+  // Tests that lay cells by hand set the level here; Reset stores it too.
   void SetCurrentLevel(const Data::Level* level) { currentLevel_ = level; }
   QKV_GAMESTATE State() const { return state_; }
+  // Stores a different value; fires nothing.
   void SetState(QKV_GAMESTATE s) { state_ = s; }
+  bool IsStable() const { return isStable_; }
+  void SetIsStable(bool value) { isStable_ = value; }
   std::int64_t Score() const { return score_; }
   // Fires OnChangeScore on a change.
   void SetScore(std::int64_t value);
@@ -140,18 +273,152 @@ class GameManager : public rt::Behaviour {
   int CoinCount() const { return coinCount_; }
   void SetCoinCount(int value) { coinCount_ = value; }
   int Moves() const { return moves_; }
-  float PlayTime() const { return playTime_; }
-  int PenguinMatchCount = 0;
-  int FairyMatchCount = 0;
-  int CupcakeMatchCount = 0;
-  int MagicBubbleDestroyCount = 0;
-  int IcePopCollectCount = 0;
-  int IcecreamConeCollectCount = 0;
-  int RocketBombAnimatingCount = 0;
+  // On a change: the first move of a level never failed in a row nor cleared logs "FirstMove"; on a
+  // level without a timer OnChangeRemainMove fires with the moves left.
+  void SetMoves(int value);
+  // Input is possible: PLAY, every cell stable and the input flag set.
+  bool CanMove() const;
+  // Turning input off drops the hint.
+  void SetCanMove(bool value);
+  int BossHealth() const { return bossHealth_; }
+  // On a change: OnChangeBossHealth with the new value and the change.
+  void SetBossHealth(int value);
+  Board* ReadiedFrog() const { return readiedFrog_; }
+  // A ready frog turns input off, none turns it on again; OnEnableFrogJump is told either way.
+  void SetReadiedFrog(Board* cell);
 
-  // A colour drawn by the weights in `probability`, other than `except` when except >= 0 and another
-  // colour can be drawn at all. Colours of weight 0 are never drawn.
+  // The star thresholds of the level as played: three non-decreasing scores (a level with fewer was
+  // logged and padded with its last one).
+  const std::array<int, 3>& StarScores() const { return starScores_; }
+  // The level's penguin spawn cells and treasure exits that lie on the board (others were logged).
+  const std::vector<Point>& PenguinSpawnCells() const { return penguinSpawnCells_; }
+  const std::vector<Point>& TreasureGoalCells() const { return treasureGoalCells_; }
+  // The analytics name of the profile's last stage: "theme:index" from "x/y@z", else "initial".
+  static std::string LastStageNameForGA();
+
+  // ---- Derived values ----
+  int ColorCount() const { return static_cast<int>(colorIndices_.size()); }
+  const std::vector<int>& ColorIndices() const { return colorIndices_; }
+  float GivenTime() const;
+  int AllowedMoves() const;
+  int TreasuresCollectCount() const { return IcePopCollectCount + IcecreamConeCollectCount; }
+  int TotalRequireTreasureCount() const;
+  int ShadedCount() const;
+  int PackageCount() const;
+  int PuzzleCount() const;
+  int SnowCount() const;
+  int DoughnutCount() const;
+  int CandyJarCount() const;
+  int CageCount() const;
+  int TimeBombCount() const;
+  // Caramel snowmen and honey breads on the board.
+  int SnowmanCount() const;
+  bool IsCollectedAllJewel() const;
+  bool IsCollectedAllSpecialJewel() const;
+  bool IsCollectedAllBlocker() const;
+  QKV_DIFFICULT Difficult() const;
+  bool IsIdlePump() const;
+  bool IsAllBoardStable() const;
+  bool IsFinishDropAndMatch() const { return IsAllBoardStable(); }
+  bool IsFinishAllBoardWaitDestroy() const;
+  // No piece on the board is still flying to a target cell.
+  bool IsAllBoardMoved() const;
+
+  // ---- Colours ----
+  // The colours in play (weight not 0), ascending; sets `probability` from the level first.
+  std::vector<int> GetColorIndices();
+  // A colour drawn by the weights; colours of weight 0 are never drawn.
+  int GetRandomColorByProbability();
+  // A colour other than `except` when except >= 0 and another colour can be drawn at all.
   int GetRandomColorIndex(int except);
+  int GetColorIndex() { return GetRandomColorByProbability(); }
+  // The colour of a matchable piece found by visiting the cells in random order; 0 when there is none.
+  int GetExistColorIndex();
+
+  // ---- Board set-up ----
+  void SetupBoard(const Data::Level* level);
+  void UpdatePortals();
+  // The entrance of an exit, or the first exit of an entrance; none when unpaired (asserted).
+  Board* GetPortalOfTheOtherSide(const Board* bd) const;
+  // The paired entrance of an exit, without the assertions (the refill asks on every pass).
+  Board* PairedEntrance(const Board* exit) const;
+  void SetupPuzzle(const Data::Level* level);
+  void UpdateTreasureGoal();
+  void ClearTreasureGoal();
+  rt::GameObject* TreasureMarker(const Board* bd) const;
+  void IncreaseTreasure(Board* bd, TREASURE_TYPE tt);
+  // A treasure that came to rest on one of the level's treasure exits is collected.
+  void CollectTreasure(GamePiece* gp);
+  void EliminateStartMatch(const FixedDict& fixedDict);
+  bool FindMatchAndReplace(const FixedDict& fixedDict);
+  bool ReplaceMatch(Board* bd, const FixedDict& fixedDict);
+  // The run of matchable cells of that colour left and right of bd (down and up for the column); empty
+  // unless it holds at least two cells.
+  std::vector<Board*> GetRowMatchableBoards(Board* bd, int colorIndex, QKV_DIRECTION except);
+  std::vector<Board*> GetColMatchableBoards(Board* bd, int colorIndex, QKV_DIRECTION except);
+  void removeLineBreakerGuide();
+
+  // ---- Boosters ----
+  // Places the recorded pre-level boosters (BOMB, MOVE, SCORE), each once.
+  void AllocateStartItems(const FixedDict* fixedDict);
+  rt::Routine CoGenerateSpecialArrow(std::vector<Board*> targets);
+  // Places the recorded continue boosters (MOVE, CONTINUE_MOVE), each once.
+  void AllocateContinueItems();
+  void AddExtraMoves(int addMoves);
+  void AddExtraTimes(float addTimes);
+  bool DidGameOverByTimeBomb() const;
+  // The tween id of the booster sequences (the level reset kills them).
+  long long BoosterTweenId() const;
+
+  // ---- End of a turn and of a level ----
+  // All goals of the level are met.
+  bool IsClearedLevel(const Data::Level& level) const;
+  // Moves or time used up.
+  bool IsOverTimeOrMove() const;
+  bool IsFailLevel() const { return IsOverTimeOrMove() || ExplodedBomb; }
+  // Ends a failed level by its limit, or after showing the explosion of a time bomb that ran out.
+  void ExecuteFail();
+  rt::Routine ShowExplosion(std::function<void()> onComplete);
+  // Waits for the goal flights, shows the bonus ribbon, then runs bonus time.
+  void ExecuteBonusTime();
+  rt::Routine CoShowClearRibbonPopup();
+  rt::Routine CoBonusTime();
+  bool ExistBonusTime() const;
+  bool IsRemainLineBreaker() const;
+  int GetStarGrade() const;
+  // Clears the link (the turn is over).
+  void CreateSpecialPiece();
+  // Starts the shuffle (the shuffle routine comes with the shuffle; until then it does nothing).
+  void Shuffle();
+
+  // ---- Queries ----
+  // T a panel kind: the cells whose panel kind is exactly T; T a piece kind: the cells holding a piece
+  // of exactly T. In cell order.
+  template <class T>
+  std::vector<Board*> GetBoards() const;
+  // The same by level code (exact kind, stand-ins included).
+  std::vector<Board*> GetBoards(Data::PanelCode code) const;
+  std::vector<Board*> GetBoards(Data::PieceCode code) const;
+  // The pieces whose kind is a T or derives from T, in cell order.
+  template <class T>
+  std::vector<GamePiece*> GetPieces() const;
+  // The run of matchable cells of colour c from start in direction d, nearest first (a stone at the
+  // start stops the walks along the axes it cannot be switched on).
+  std::vector<Board*> GetMatchableBoards(Board* start, int colorIndex, QKV_DIRECTION direction);
+  bool IsMatchableBoard(const Board* bd, int colorIndex) const;
+  std::vector<Board*> GetSameColorBoards(Board* start, int colorIndex, QKV_DIRECTION direction);
+  std::vector<Board*> GetSameColorBoards(Board* start, QKV_DIRECTION direction);
+  bool CanBeMatched(Board* bd, int colorIndex, QKV_DIRECTION except);
+  bool CanBeMatched(Board* bd, QKV_DIRECTION except);
+  bool IsMatchableBoardByColor(Board* bd, int colorIndex, QKV_DIRECTION except);
+  std::vector<Board*> MatchableBoardByColor(Board* bd, int colorIndex, QKV_DIRECTION except);
+  bool IsCombinable(Board* a, Board* b) const;
+  // The cells covered by the picture anchored at bd; cells beyond the board are left out.
+  std::vector<Board*> GetBoardsBelongedToPuzzle(const Board* anchor) const;
+  // Pushes the pieces within radius of pt away and lets them spring back (views only); nothing for a
+  // radius of 0 or less.
+  void ShootShockWave(Point pt, float radius, float force, float duration);
+  void ShootShockWaveSplash(Point pt, const std::vector<Board*>& cells, float radius, float force, float duration);
 
   std::deque<LineBreaker*>& PerformPowerWaitingQueue() { return performPowerWaitingQueue_; }
   std::vector<Board*>& SelectedBoard() { return selectedBoard_; }
@@ -159,6 +426,8 @@ class GameManager : public rt::Behaviour {
   std::vector<Board*>& RoundMatchBoards() { return roundMatchBoards_; }
   // Pooled objects made during the level; the level reset returns them to the pool.
   std::vector<rt::GameObject*>& AbandonList() { return abandonList_; }
+  // The link preview token while a long link is drawn.
+  LineBreaker* breakerGuide = nullptr;
 
   // The cell's debug colour (a development aid; no effect on play).
   void OnChangeBoardState(Board* bd, Board::STATE state);
@@ -168,13 +437,24 @@ class GameManager : public rt::Behaviour {
   void AnimateToPackage(GamePiece* gp, int colorIndex);
   void AnimateGainJewel(GamePiece* gp, int remain, int colorIndex);
   void AnimateGainCoin(GamePiece* gp, int coinCount, int colorIndex);
+  void AnimateGainTreasure(Board* bd, TREASURE_TYPE tt, int remain);
 
   // ---- Link input from the piece trackers ----
   void OnMouseDownEvent(Point pt);
   void OnMouseEnterEvent(Point pt);
   void OnMouseUpEvent(Point pt);
 
+  // ---- Relay handlers while enabled ----
+  // A tap while a frog is ready picks its landing cell: input goes off.
+  void OnClickPanel(Point pt);
+  // A booster drops the hint.
+  void OnUseGameItem(GAME_ITEM item);
+
+  // The installed interfaces, or their inert defaults.
   IPlayOverlay* PlayOverlay() const;
+  ITutorial* Tutorial() const;
+  IBonusRibbon* BonusRibbon() const;
+  HintHandler* Hints() const;
 
   // ---- Record stores: records and tokens live as long as the controller ----
   GamePiece* NewPiece(Board* owner);
@@ -189,6 +469,17 @@ class GameManager : public rt::Behaviour {
  private:
   void RegisterKinds();
   void BuildCells();
+  // The level's colour weights, checked: six non-negative entries giving some colour a weight, or none
+  // (logged).
+  std::vector<int> CheckedWeights(const std::vector<int>& weights, const char* member) const;
+  // The star thresholds, penguin spawn cells and treasure exits of the level, checked.
+  void CheckLevelValues(const Data::Level& level);
+  void StartTimer();
+  // The run along one line through bd (first direction, then second), empty unless two cells long.
+  std::vector<Board*> LineMatchableBoards(Board* bd, int colorIndex, QKV_DIRECTION first, QKV_DIRECTION second,
+                                          QKV_DIRECTION except);
+  std::vector<Board*> BoardsWhere(const std::function<bool(const Board&)>& test) const;
+  int CountWhere(const std::function<bool(const Board&)>& test) const;
 
   float size_ = 1.27f;
   std::vector<std::unique_ptr<Board>> cells_;
@@ -198,12 +489,32 @@ class GameManager : public rt::Behaviour {
   std::map<std::string, rt::Component*, std::less<>> typeDict_;
   std::vector<rt::Color> gizmoDict_;
 
+  std::vector<std::unique_ptr<GamePump>> phases_;
+  std::vector<GamePump*> resetOrder_;
+  GamePump* pump_ = nullptr;
+  bool enabledPump_ = false;
+  // Grows with every reset and continue: a turn-loop step that was under way when the level was set up
+  // again does not write its answer over the new level's first phase.
+  unsigned levelEpoch_ = 0;
+  QKV_GAMESTATE pausedFrom_ = QKV_GAMESTATE::PLAY;
+
   const Data::Level* currentLevel_ = nullptr;
   QKV_GAMESTATE state_ = QKV_GAMESTATE::PENDING;
+  bool isStable_ = false;
+  bool canMove_ = false;
   std::int64_t score_ = 0;
   int moves_ = 0;
-  float playTime_ = 0.f;
   int coinCount_ = 0;
+  int bossHealth_ = 0;
+  Board* readiedFrog_ = nullptr;
+  std::vector<int> colorIndices_;
+  std::array<int, 3> starScores_{};
+  std::vector<Point> penguinSpawnCells_;
+  std::vector<Point> treasureGoalCells_;
+  // Each portal exit with its paired entrance, in cell order.
+  std::vector<std::pair<Board*, Board*>> portalDict_;
+  // The treasure-exit markers under their cells.
+  std::vector<std::pair<Board*, rt::Ref<rt::GameObject>>> triangles_;
 
   std::deque<LineBreaker*> performPowerWaitingQueue_;
   std::vector<Board*> selectedBoard_;
@@ -214,3 +525,22 @@ class GameManager : public rt::Behaviour {
   RecordStore<BoardPanel> panelStore_;
   std::vector<std::unique_ptr<LineBreaker>> breakerStore_;
 };
+
+template <class T>
+std::vector<Board*> GameManager::GetBoards() const {
+  static_assert(std::is_base_of_v<PanelDefinition, T> || std::is_base_of_v<PieceDefinition, T>,
+                "GetBoards takes a piece kind or a panel kind");
+  const std::string_view name = T::StaticType().shortName;
+  if constexpr (std::is_base_of_v<PanelDefinition, T>)
+    return BoardsWhere([name](const Board& b) { return b.PND() && b.PND()->ClassName() == name; });
+  else
+    return BoardsWhere([name](const Board& b) { return b.IsFilled() && b.PD()->ClassName() == name; });
+}
+
+template <class T>
+std::vector<GamePiece*> GameManager::GetPieces() const {
+  std::vector<GamePiece*> out;
+  for (Board* b : boards_)
+    if (b->IsFilled() && dynamic_cast<T*>(b->PD())) out.push_back(b->Piece());
+  return out;
+}

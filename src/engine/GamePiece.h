@@ -32,6 +32,14 @@ class IPieceCountdown {
   virtual void SetFallBackTime(int value) = 0;
 };
 
+// The time bomb's view shows how it explodes when a level is lost to it.
+class IPieceExplosion {
+ public:
+  virtual ~IPieceExplosion() = default;
+  virtual void LargeExplosion() = 0;
+  virtual void SmallExplosion() = 0;
+};
+
 // The frog's view counts the pieces it has eaten.
 class IFrogEating {
  public:

@@ -8,6 +8,7 @@
 #include "engine/Block.h"
 #include "engine/BlockCrash.h"
 #include "engine/BlockPoint.h"
+#include "engine/DashBound.h"
 #include "engine/GameManager.h"
 #include "engine/Panel.h"
 #include "engine/Puzzle.h"
@@ -228,6 +229,7 @@ void RegisterLayers() {
     view->sprites = {"puzzle_1x1", "puzzle_2x1", "puzzle_1x2", "puzzle_2x2", "puzzle_3x2", "puzzle_2x3"};
   });
   SpriteView<QVRecycler>("ReadyBombEffect", kBoardAtlas, "ready_bomb");
+  SpriteView<QVRecycler>("Triangle", kBoardAtlas, "treasure_exit");
   SpriteView<QVRecycler>("BlockSelectEffect", kBoardAtlas, "select_ring");
 }
 
@@ -256,6 +258,10 @@ void RegisterEffects() {
       player->particleSystems = {AddBurst(root, "Chips", 6 + 2 * d, 0.5f, 2.5f, 0.12f, rt::Color{1.f, 0.6f, 0.75f, 1.f})};
     });
   }
+  Template("ConvertToSpecial", [](GameObject& root) {
+    auto* player = root.AddComponent<ParticlePlayer>();
+    player->particleSystems = {AddBurst(root, "Sparks", 14, 0.5f, 2.5f, 0.16f, rt::Color{1.f, 0.9f, 0.45f, 1.f})};
+  });
   Template("BlockTraceEffect", [](GameObject& root) {
     auto* trace = root.AddComponent<BlockTraceEffect>();
     trace->particleSystems = {AddBurst(root, "Trail", 8, 0.4f, 0.5f, 0.15f, rt::Color::white())};
@@ -268,9 +274,16 @@ void RegisterController() {
     GameObject& panels = Child(root, "PanelManager");
     KindTable::AddPieceKinds(pieces);
     KindTable::AddPanelKinds(panels);
+    // The board's outline and its shadow, a little lower and behind it.
+    auto* shadow = Child(root, "BoundShadow").AddComponent<DashBound>();
+    shadow->transform()->SetLocalPosition({0.f, -0.06f, 0.5f});
+    auto* outline = Child(root, "Bound").AddComponent<DashBound>();
+    outline->transform()->SetLocalPosition({0.f, 0.f, 0.4f});
     auto* gm = root.AddComponent<GameManager>();
     gm->pieceManager = &pieces;
     gm->panelManager = &panels;
+    gm->bound = outline;
+    gm->boundShadow = shadow;
     // Scene values of the controller.
     gm->shadedScore = 100;
     gm->useJellyBounce = true;

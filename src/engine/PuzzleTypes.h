@@ -20,6 +20,12 @@ enum class GAMEOVER_REASON : int {
   NO_MORE_TO_MATCH = 7,
 };
 
+// Why a level was lost as the controller records it (nothing writes it: it stays NONE).
+enum class FAIL_REASON : int { NONE = 0, SCORE = 1, SHADED = 2, SNOWMAN = 3, JEWEL = 4, ICECREAM = 5, SPECIAL_JEWEL = 6, PENGUIN = 7, YETI = 8 };
+
+// How hard a level's colours make it: six colours HARD, five NORMAL, fewer EASY.
+enum class QKV_DIFFICULT : int { EASY = 0, NORMAL = 1, HARD = 2 };
+
 // The in-level boosters.
 enum class GAME_ITEM : int { NONE = 0, BOMB = 1, HAMMER = 2, MAGICWAND = 3, HONEYBRUSH = 4 };
 

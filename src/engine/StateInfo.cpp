@@ -28,7 +28,7 @@ GameStateInfo::GameStateInfo(const GameManager& gm) {
   Seed = QVCommon::QVTool::Seed();
   Move = gm.Moves();
   Score = gm.Score();
-  PlayTime = gm.PlayTime();
+  PlayTime = gm.PlayTime;
   PenguinMatchCount = gm.PenguinMatchCount;
   FairyMatchCount = gm.FairyMatchCount;
   MagicBubbleDestroyCount = gm.MagicBubbleDestroyCount;

@@ -1,7 +1,15 @@
 #include "pieces/LineBreaker.h"
 
+#include <algorithm>
+
+#include "engine/Board.h"
 #include "engine/GameManager.h"
 #include "engine/QKVUtils.h"
+#include "runtime/Reset.h"
+#include "runtime/Time.h"
+
+int LineBreaker::firedCount_ = 0;
+static const bool kReset = rt::RegisterReset(rt::Layer::Puzzle, "LineBreaker", &LineBreaker::ResetStatics);
 
 LineBreaker::LineBreaker(Board* owner, TYPE type, bool isGuide, bool isCreateEffect)
     : owner_(owner), type_(type), isGuide_(isGuide) {
@@ -18,3 +26,17 @@ void LineBreaker::Reset(TYPE type, bool /*isCreateEffect*/) {
 void LineBreaker::WaitingDestroy(float /*delay*/) { state_ = STATE::WAIT; }
 
 void LineBreaker::Remove() { removed_ = true; }
+
+void LineBreaker::PerformPower() {
+  ++firedCount_;
+  Remove();
+}
+
+void LineBreaker::Drop(Board* cell, Action onComplete) {
+  if (const GameManager* gm = QKVUtils::GM) velocity = std::min(gm->maxVelocity, velocity + rt::Time::deltaTime() * gm->gravity);
+  if (cell) {
+    owner_ = cell;
+    position_ = cell->Position();
+  }
+  if (onComplete) onComplete();
+}

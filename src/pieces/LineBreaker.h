@@ -32,6 +32,15 @@ class LineBreaker {
   void SetPosition(const rt::Vector3& p) { position_ = p; }
   // Shown waiting to fire (queued).
   void WaitingDestroy(float delay);
+  // Fires: the drop phase calls it for a queued token. The rays it hits come with the token's own
+  // issue; until then a fired token only leaves the board.
+  void PerformPower();
+  // Falls with its piece into the cell (the destination of one step of the refill); onComplete runs
+  // when it has arrived. Without a view it arrives at once.
+  void Drop(Board* cell, Action onComplete);
+  // Tokens fired so far in the run (tests of the drop phase; the token's power replaces this).
+  static int FiredCount() { return firedCount_; }
+  static void ResetStatics() { firedCount_ = 0; }
   // Gone from the board for good; the controller may reuse the object.
   void Remove();
   bool IsRemoved() const { return removed_; }
@@ -45,4 +54,5 @@ class LineBreaker {
   bool isGuide_ = false;
   bool removed_ = false;
   rt::Vector3 position_;
+  static int firedCount_;
 };

@@ -121,7 +121,7 @@ void DoFrame(double dt) {
     ++w.fixedStepCount;
     w.inFixedStep = true;
     ForEachUpdater([](Behaviour& b) { b.FixedUpdate(); });
-    detail::RunRoutines(YieldInstruction::Kind::FixedUpdate);
+    detail::RunFixedStepRoutines();
     w.inFixedStep = false;
   }
   if (w.fixedAccumulator > w.fixedDeltaTime) w.fixedAccumulator = 0;  // a long frame drops the surplus steps
@@ -129,7 +129,7 @@ void DoFrame(double dt) {
   FrameHooks::Run(FramePhase::PointerEvents);
   RunStarts();
   ForEachUpdater([](Behaviour& b) { b.Update(); });
-  detail::RunRoutines(YieldInstruction::Kind::NextFrame);
+  detail::RunFrameRoutines();
   AsyncOperation::PollWatched();
   detail::RunInvokes();
   FrameHooks::Run(FramePhase::Tweens);
@@ -137,7 +137,7 @@ void DoFrame(double dt) {
   FrameHooks::Run(FramePhase::Render);
   ForEachUpdater([](Behaviour& b) { b.OnGUI(); });
   FrameHooks::Run(FramePhase::GUI);
-  detail::RunRoutines(YieldInstruction::Kind::EndOfFrame);
+  detail::RunEndOfFrameRoutines();
   FrameHooks::Run(FramePhase::EndOfFrame);
   detail::ProcessDestroyQueue();
   detail::ProcessSceneOps();

@@ -3,6 +3,7 @@
 // functions taking inputs by value; never as capturing lambdas (captures die with the lambda).
 #include <coroutine>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -31,24 +32,25 @@ struct WaitWhile {
 struct WaitForEndOfFrame {};
 struct WaitForFixedUpdate {};
 
-namespace detail {
-struct RoutineTask;
-}
+struct RoutineScheduler;
 
-// A handle to a started routine; empty when the start was refused. Yielding it waits for that routine.
+// A handle to a started routine; empty when the start was refused. Yielding it waits for that routine:
+// the waiter resumes in the frame the routine ends (at once when it ends by returning, as a nested
+// routine's parent does; at the next routine phase when it is stopped).
 class Coroutine {
  public:
   Coroutine() = default;
   bool IsRunning() const;
-  explicit operator bool() const { return !task_.expired(); }
+  explicit operator bool() const { return generation_ != 0; }
 
  private:
   friend class Behaviour;
-  friend struct detail::RoutineTask;
-  friend class Routine;
   friend struct RoutineScheduler;
-  explicit Coroutine(std::weak_ptr<detail::RoutineTask> t) : task_(std::move(t)) {}
-  std::weak_ptr<detail::RoutineTask> task_;
+  // The routine's place in the scheduler and which of that place's routines it is: a place is reused
+  // once its routine ended, under a new generation.
+  Coroutine(std::uint32_t slot, std::uint32_t generation) : slot_(slot), generation_(generation) {}
+  std::uint32_t slot_ = 0;
+  std::uint32_t generation_ = 0;
 };
 
 // What a routine last yielded.
@@ -68,6 +70,7 @@ class Routine {
     YieldInstruction current;
     std::coroutine_handle<promise_type> nested;  // owned while the routine waits on it
     std::exception_ptr exception;
+    bool heavy = false;  // the last yield set more than the kind and the seconds
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -93,11 +96,13 @@ class Routine {
     std::suspend_always yield_value(WaitUntil w) {
       Set(YieldInstruction::Kind::Until);
       current.predicate = std::move(w.predicate);
+      heavy = true;
       return {};
     }
     std::suspend_always yield_value(WaitWhile w) {
       Set(YieldInstruction::Kind::While);
       current.predicate = std::move(w.predicate);
+      heavy = true;
       return {};
     }
     std::suspend_always yield_value(WaitForEndOfFrame) { return Set(YieldInstruction::Kind::EndOfFrame); }
@@ -105,12 +110,14 @@ class Routine {
     std::suspend_always yield_value(AsyncOperation& op) {
       Set(YieldInstruction::Kind::Async);
       current.async = &op;
+      heavy = true;
       return {};
     }
     std::suspend_always yield_value(std::shared_ptr<AsyncOperation> op) {
       Set(YieldInstruction::Kind::Async);
       current.async = op.get();
       current.asyncOwned = std::move(op);
+      heavy = true;
       return {};
     }
     template <class Op, class = std::enable_if_t<std::is_base_of_v<AsyncOperation, Op>>>
@@ -120,14 +127,24 @@ class Routine {
     std::suspend_always yield_value(Routine&& r);
     std::suspend_always yield_value(Coroutine c) {
       Set(YieldInstruction::Kind::Started);
-      current.started = std::move(c);
+      current.started = c;
+      heavy = true;
       return {};
     }
 
    private:
+    // Clears what the last yield set, and only that: a routine that waits for the next frame or a
+    // time, yield after yield, pays for no more.
     std::suspend_always Set(YieldInstruction::Kind k) {
-      current = YieldInstruction{};
       current.kind = k;
+      current.seconds = 0.f;
+      if (heavy) {
+        heavy = false;
+        current.predicate = nullptr;
+        current.async = nullptr;
+        current.asyncOwned.reset();
+        current.started = {};
+      }
       if (nested) {
         nested.destroy();
         nested = nullptr;
@@ -162,6 +179,7 @@ class Routine {
   explicit Routine(Handle h) : h_(h) {}
 
  private:
+  friend struct RoutineScheduler;  // resumes by the handle, without the enumerator's rethrow
   void Destroy() {
     if (h_) h_.destroy();
     h_ = nullptr;

@@ -10,25 +10,10 @@
 #include "runtime/Object.h"
 #include "runtime/Routine.h"
 #include "runtime/Time.h"
+#include "runtime/detail/Routines.h"
 #include "runtime/detail/World.h"
 
 namespace rt::detail {
-
-struct RoutineTask {
-  enum class State { Waiting, WaitingChild, Running, Finished };
-  Ref<Behaviour> owner;
-  Behaviour* ownerRaw = nullptr;
-  Routine routine;
-  std::weak_ptr<RoutineTask> parent;
-  std::shared_ptr<RoutineTask> child;
-  State state = State::Waiting;
-  bool stopRequested = false;
-  bool inFirstStep = false;
-  bool resumeNextFrame = false;  // a nested routine that ended inside its first step
-  int yieldFrame = 0;
-  long long yieldFixedStep = 0;
-  double resumeAt = 0;
-};
 
 struct DestroyRequest {
   Ref<Object> target;
@@ -65,8 +50,7 @@ struct WorldState {
   bool updatersHaveHoles = false;
   std::vector<Behaviour*> pendingStart;
 
-  // Routines and delayed calls
-  std::vector<std::shared_ptr<RoutineTask>> tasks;
+  // Delayed calls (routines wait in their scheduler: detail/Routines.h)
   std::vector<InvokeEntry> invokes;
 
   // Destruction
@@ -95,9 +79,6 @@ struct WorldState {
 WorldState& W();
 
 bool IsLive(const GameObject& go);
-void StopRoutinesOf(Behaviour& b);
-void RunRoutines(YieldInstruction::Kind group);  // NextFrame group, EndOfFrame or FixedUpdate
-void ClearRoutines();
 void RunInvokes();
 void DestroyNow(Object& obj);
 void ProcessDestroyQueue();

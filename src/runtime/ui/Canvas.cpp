@@ -10,6 +10,7 @@
 #include "runtime/draw/Screen.h"
 #include "runtime/ui/CanvasDrawer.h"
 #include "runtime/ui/Graphic.h"
+#include "runtime/ui/Lookup.h"
 #include "runtime/ui/RectTransform.h"
 #include "runtime/ui/PropertyText.h"
 
@@ -41,11 +42,12 @@ void InstallFrameHook() {
   ::rt::detail::EnsureGraphicsHooks();
 }
 
+// `go` is active in the hierarchy.
 void Collect(GameObject* go, std::vector<Graphic*>& out) {
-  if (!go->activeInHierarchy()) return;
   for (auto& c : go->components())
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && !g->IsDestroyed() && g->enabled()) out.push_back(g);
-  for (Transform* child : go->transform()->children()) Collect(child->gameObject(), out);
+    if (auto* g = detail::As<Graphic>(c.get()); g && !g->IsDestroyed() && g->enabled()) out.push_back(g);
+  for (Transform* child : go->transform()->children())
+    if (child->gameObject()->activeSelf()) Collect(child->gameObject(), out);
 }
 }  // namespace
 
@@ -66,21 +68,21 @@ void Canvas::OnEnable() {
 
 void Canvas::OnDisable() {
   std::erase_if(Enabled(), [this](const Ref<Canvas>& r) { return !r || r.get() == this; });
-  if (auto* rt = gameObject()->GetComponent<RectTransform>()) rt->SetDrivenByCanvas(false);
+  if (auto* rt = detail::Find<RectTransform>(gameObject())) rt->SetDrivenByCanvas(false);
 }
 
 void Canvas::SetScaleFactor(float f) { scaleFactor_ = (std::isfinite(f) && f > 0) ? f : 1.f; }
 
 bool Canvas::isRootCanvas() const {
   for (const GameObject* g = gameObject()->parentObject(); g; g = g->parentObject())
-    if (auto* c = g->GetComponent<Canvas>(); c && c->isActiveAndEnabled()) return false;
+    if (auto* c = detail::Find<Canvas>(g); c && c->isActiveAndEnabled()) return false;
   return true;
 }
 
 Canvas* Canvas::rootCanvas() const {
   Canvas* root = const_cast<Canvas*>(this);
   for (const GameObject* g = gameObject()->parentObject(); g; g = g->parentObject())
-    if (auto* c = g->GetComponent<Canvas>(); c && c->isActiveAndEnabled()) root = c;
+    if (auto* c = detail::Find<Canvas>(g); c && c->isActiveAndEnabled()) root = c;
   return root;
 }
 
@@ -92,7 +94,7 @@ Camera* Canvas::eventCamera() const {
   return cam;
 }
 
-RectTransform* Canvas::rectTransform() const { return RectTransform::Of(gameObject()); }
+RectTransform* Canvas::rectTransform() const { return rect_.Get(gameObject()); }
 
 Vector2 Canvas::screenSize() const {
   if (renderMode == RenderMode::ScreenSpaceCamera)
@@ -106,7 +108,7 @@ void Canvas::Drive() {
     rt->SetDrivenByCanvas(false);
     return;
   }
-  if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled())
+  if (auto* scaler = detail::Find<CanvasScaler>(gameObject()); scaler && scaler->isActiveAndEnabled())
     SetScaleFactor(scaler->ComputeScaleFactor(screenSize(), Screen::dpi()));
   Vector2 screen = screenSize();
   float s = scaleFactor_;
@@ -142,7 +144,9 @@ void Canvas::Drive() {
 
 std::vector<Graphic*> Canvas::GraphicsInDrawOrder() {
   std::vector<Graphic*> out;
-  Collect(gameObject(), out);
+  out.reserve(drawCount_);
+  if (gameObject()->activeInHierarchy()) Collect(gameObject(), out);
+  drawCount_ = out.size();
   for (int i = 0; i < static_cast<int>(out.size()); ++i) out[i]->depth_ = i;
   return out;
 }
@@ -212,8 +216,9 @@ template <class F>
 void WalkGroups(const GameObject* go, F&& f) {
   for (const GameObject* g = go; g; g = g->parentObject()) {
     bool stop = false;
-    for (CanvasGroup* cg : g->GetComponents<CanvasGroup>()) {
-      if (!cg->isActiveAndEnabled()) continue;
+    for (auto& c : g->components()) {
+      auto* cg = detail::As<CanvasGroup>(c.get());
+      if (!cg || cg->IsDestroyed() || !cg->isActiveAndEnabled()) continue;
       if (!f(*cg)) return;
       if (cg->ignoreParentGroups) stop = true;
     }

@@ -6,11 +6,13 @@
 //
 // Drawing order within a canvas is hierarchy order, depth first: a later sibling draws over an
 // earlier one. Canvases draw by sorting order; overlay canvases over camera and world ones.
+#include <cstddef>
 #include <vector>
 
 #include "runtime/Behaviour.h"
 #include "runtime/Math.h"
 #include "runtime/Object.h"
+#include "runtime/ui/RectTransform.h"
 
 namespace rt {
 class Camera;
@@ -19,7 +21,6 @@ class Camera;
 namespace rt::ui {
 
 class Graphic;
-class RectTransform;
 
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
@@ -65,6 +66,8 @@ class Canvas final : public Behaviour {
 
  private:
   float scaleFactor_ = 1.f;
+  OwnRect rect_;
+  std::size_t drawCount_ = 0;  // the last drawing order's length, to size the next
 };
 
 class CanvasScaler final : public Behaviour {

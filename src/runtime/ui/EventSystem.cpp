@@ -99,11 +99,8 @@ void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<Rayc
     if (canvas->renderMode == RenderMode::WorldSpace && !cam) continue;
     for (Graphic* g : canvas->GraphicsInDrawOrder()) {
       if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;
-      RectTransform& rt = *g->rectTransform();
       Vector3 world;
-      if (!RectTransformUtility::ScreenPointToWorldPointInRectangle(rt, eventData.position, cam, world)) continue;
-      Vector3 local = rt.transform()->InverseTransformPoint(world);
-      if (!rt.rect().Contains({local.x, local.y})) continue;
+      if (!RectTransformUtility::RectangleContainsScreenPoint(*g->rectTransform(), eventData.position, cam, world)) continue;
       if (!g->Raycast(eventData.position, cam)) continue;
       RaycastResult r;
       r.gameObject.Reset(g->gameObject());

@@ -8,38 +8,63 @@
 #include "runtime/Behaviour.h"
 #include "runtime/GameObject.h"
 #include "runtime/ui/EventInterfaces.h"
+#include "runtime/ui/Lookup.h"
 
 namespace rt::ui::ExecuteEvents {
+
+// One receiver: the handler and the behaviour it is.
+template <class H>
+struct Receiver {
+  H* handler;
+  Behaviour* behaviour;
+};
+
+template <class H, class F>
+void ForEachReceiver(const GameObject* go, F&& f) {
+  if (!go || go->IsDestroyed() || !go->activeInHierarchy()) return;
+  for (auto& c : go->components()) {
+    auto* b = detail::As<Behaviour>(c.get());
+    if (!b || b->IsDestroyed() || !b->isActiveAndEnabled()) continue;
+    H* h = detail::As<H>(c.get());
+    if (h && h->WantsEvent(H::kKind) && !f(Receiver<H>{h, b})) return;
+  }
+}
 
 template <class H>
 std::vector<H*> Handlers(const GameObject* go) {
   std::vector<H*> out;
-  if (!go || go->IsDestroyed() || !go->activeInHierarchy()) return out;
-  for (auto& c : go->components()) {
-    auto* b = dynamic_cast<Behaviour*>(c.get());
-    if (!b || b->IsDestroyed() || !b->isActiveAndEnabled()) continue;
-    H* h = dynamic_cast<H*>(c.get());
-    if (h && h->WantsEvent(H::kKind)) out.push_back(h);
-  }
+  ForEachReceiver<H>(go, [&](Receiver<H> r) {
+    out.push_back(r.handler);
+    return true;
+  });
   return out;
 }
 
 template <class H>
 bool CanHandle(const GameObject* go) {
-  return !Handlers<H>(go).empty();
+  bool any = false;
+  ForEachReceiver<H>(go, [&](Receiver<H>) {
+    any = true;
+    return false;
+  });
+  return any;
 }
 
 // True when some component took the event.
 template <class H, class D, class P>
 bool Execute(GameObject* go, D& data, void (H::*fn)(P&)) {
-  auto handlers = Handlers<H>(go);
+  std::vector<Receiver<H>> receivers;
+  ForEachReceiver<H>(go, [&](Receiver<H> r) {
+    receivers.push_back(r);
+    return true;
+  });
   Ref<GameObject> target(go);
-  for (H* h : handlers) {
+  for (auto [h, b] : receivers) {
     if (!target) break;  // a handler destroyed the object
-    if (auto* b = dynamic_cast<Behaviour*>(h); !b || b->IsDestroyed()) continue;
+    if (b->IsDestroyed()) continue;
     (h->*fn)(data);
   }
-  return !handlers.empty();
+  return !receivers.empty();
 }
 
 // The object itself or its nearest ancestor that handles the event; null when none does.

@@ -3,6 +3,7 @@
 #include "runtime/GameObject.h"
 #include "runtime/Time.h"
 #include "runtime/ui/Canvas.h"
+#include "runtime/ui/Lookup.h"
 #include "runtime/ui/RectTransform.h"
 #include "runtime/ui/PropertyText.h"
 
@@ -17,14 +18,14 @@ const bool kProperties = ::rt::detail::RegisterProperties(Graphic::StaticType(),
     {});
 }  // namespace
 
-RectTransform* Graphic::rectTransform() const { return RectTransform::Of(gameObject()); }
+RectTransform* Graphic::rectTransform() const { return rect_.Get(gameObject()); }
 
 // A graphic always has a rectangle, so later reads never add a component mid-walk.
 void Graphic::Awake() { RectTransform::Of(gameObject()); }
 
 Canvas* Graphic::canvas() const {
   for (const GameObject* g = gameObject(); g; g = g->parentObject())
-    if (auto* c = g->GetComponent<Canvas>(); c && c->isActiveAndEnabled()) return c;
+    if (auto* c = detail::Find<Canvas>(g); c && c->isActiveAndEnabled()) return c;
   return nullptr;
 }
 
@@ -62,9 +63,8 @@ Color Graphic::DrawTint() const {
 Color Graphic::EffectiveColor() const { return color_ * DrawTint(); }
 
 const VertexHelper& Graphic::mesh() {
-  RectTransform* rt = rectTransform();
-  rt->EnsurePlaced();
-  if (verticesDirty_ || !(rt->rect() == builtRect_)) Rebuild();
+  Rect r = rectTransform()->EnsurePlaced();
+  if (verticesDirty_ || !(r == builtRect_)) Rebuild();
   return mesh_;
 }
 
@@ -93,8 +93,8 @@ bool Graphic::Raycast(Vector2 screenPoint, const Camera* eventCamera) const {
   if (!CanvasGroup::BlocksRaycastsAt(gameObject())) return false;
   for (const GameObject* g = gameObject(); g; g = g->parentObject())
     for (auto& c : g->components())
-      if (auto* f = dynamic_cast<ICanvasRaycastFilter*>(c.get())) {
-        auto* b = dynamic_cast<Behaviour*>(c.get());
+      if (auto* f = detail::As<ICanvasRaycastFilter>(c.get())) {
+        auto* b = detail::As<Behaviour>(c.get());
         if (b && !b->isActiveAndEnabled()) continue;
         if (!f->IsRaycastLocationValid(screenPoint, eventCamera)) return false;
       }
@@ -111,7 +111,7 @@ void BaseMeshEffect::OnDisable() {
 }
 
 bool RectMask2D::IsRaycastLocationValid(Vector2 screenPoint, const Camera* eventCamera) {
-  return RectTransformUtility::RectangleContainsScreenPoint(*RectTransform::Of(gameObject()), screenPoint, eventCamera);
+  return RectTransformUtility::RectangleContainsScreenPoint(*rect_.Get(gameObject()), screenPoint, eventCamera);
 }
 
 }  // namespace rt::ui

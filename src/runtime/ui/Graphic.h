@@ -8,6 +8,7 @@
 #include "runtime/Behaviour.h"
 #include "runtime/ColorSource.h"
 #include "runtime/Math.h"
+#include "runtime/ui/RectTransform.h"
 #include "runtime/ui/VertexHelper.h"
 
 namespace rt {
@@ -18,7 +19,6 @@ class Texture;
 namespace rt::ui {
 
 class Canvas;
-class RectTransform;
 
 class Graphic : public Behaviour, public IColorSource {
   RT_COMPONENT(Graphic, Behaviour, "Engine.UI.Graphic")
@@ -87,6 +87,7 @@ class Graphic : public Behaviour, public IColorSource {
   Rect builtRect_;
   int depth_ = -1;
   VertexHelper mesh_;
+  OwnRect rect_;
 };
 
 // Edits a graphic's vertices after each rebuild (a gradient, a shadow). Put it on the graphic's object.
@@ -118,6 +119,9 @@ class RectMask2D final : public Behaviour, public ICanvasRaycastFilter {
 
  public:
   bool IsRaycastLocationValid(Vector2 screenPoint, const Camera* eventCamera) override;
+
+ private:
+  OwnRect rect_;
 };
 
 }  // namespace rt::ui

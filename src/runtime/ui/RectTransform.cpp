@@ -1,15 +1,33 @@
 #include "runtime/ui/RectTransform.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "runtime/GameObject.h"
+#include "runtime/Reset.h"
 #include "runtime/draw/Camera.h"
+#include "runtime/ui/Lookup.h"
 
 namespace rt::ui {
 
+namespace {
+// Moves on whenever a rectangle anywhere may have changed its size (a setter, a canvas resizing, a
+// first placement, a parent found of another size). A placement stamped with the current value
+// holds as long as nothing along its parent chain moved or changed parent, which EnsurePlaced checks
+// without recomputing anything.
+std::uint64_t g_layoutVersion = 1;
+void LayoutChanged() { ++g_layoutVersion; }
+// Only ever moves on, so no placement made before a reset can match after it.
+const bool kReset = RegisterReset(Layer::Runtime, "UiLayoutVersion", &LayoutChanged);
+
+bool Same(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height; }
+bool Same(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
+}  // namespace
+
+
 RectTransform* RectTransform::Of(GameObject* go) {
   if (!go) return nullptr;
-  if (auto* r = go->GetComponent<RectTransform>()) return r;
+  if (auto* r = detail::Find<RectTransform>(go)) return r;
   return go->AddComponent<RectTransform>();
 }
 
@@ -20,30 +38,79 @@ GameObject* CreateUIObject(std::string name, Transform* parent) {
   return go;
 }
 
-RectTransform* RectTransform::parentRect() const {
-  Transform* p = transform() ? transform()->parent() : nullptr;
-  return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+Transform* RectTransform::Self() const {
+  if (!self_) self_ = transform();  // fixed once attached
+  return self_;
 }
 
-Rect RectTransform::rect() const {
-  Vector2 parentSize = Vector2::zero();
-  if (const RectTransform* p = parentRect()) parentSize = p->rect().size();
+RectTransform* RectTransform::parentRect() const {
+  Transform* t = Self();
+  Transform* p = t ? t->parent() : nullptr;
+  if (!p) return nullptr;
+  // A live rectangle found on this same parent is still its first: components are only appended,
+  // and the parent lives while a component of it does.
+  if (p == rectParent_)
+    if (RectTransform* r = parentRect_.get()) return r;
+  RectTransform* r = detail::Find<RectTransform>(p->gameObject());
+  rectParent_ = p;
+  parentRect_.Reset(r);
+  return r;
+}
+
+Rect RectTransform::RectIn(Vector2 parentSize) const {
   Vector2 size = Vector2::Scale(parentSize, anchorMax_ - anchorMin_) + sizeDelta_;
   return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
-Vector2 RectTransform::AnchorReference() const {
-  Rect pr;
-  if (const RectTransform* p = parentRect()) pr = p->rect();
+Rect RectTransform::ParentRectValue() const {
+  const RectTransform* p = parentRect();
+  return p ? p->rect() : Rect{};
+}
+
+Rect RectTransform::rect() const { return RectIn(ParentRectValue().size()); }
+
+Vector2 RectTransform::AnchorReference(const Rect& pr) const {
   Vector2 a{Mathf::LerpUnclamped(anchorMin_.x, anchorMax_.x, pivot_.x), Mathf::LerpUnclamped(anchorMin_.y, anchorMax_.y, pivot_.y)};
   return {pr.x + pr.width * a.x, pr.y + pr.height * a.y};
 }
 
-void RectTransform::Sync() {
-  Transform* t = transform();
-  if (!t || drivenByCanvas_) return;
+void RectTransform::Sync(const Rect& parent) {
+  Transform* t = Self();
+  if (!t) return;
+  // Children placed in the old rectangle must be placed again.
+  if (!placed_ || !Same(parent, placedParent_)) LayoutChanged();
+  if (!drivenByCanvas_) Place(*t, parent);
+  placed_ = true;
+  placedParent_ = parent;
+  placedParentRect_ = parentRect();
+  placedVersion_ = g_layoutVersion;
+}
+
+bool RectTransform::PlacedNow() const {
+  const std::uint64_t version = g_layoutVersion;
+  for (const RectTransform* r = this;;) {
+    if (!r->placed_ || r->placedVersion_ != version) return false;
+    const Transform* t = r->self_;
+    const Transform* parent = t->parent();
+    if (!r->drivenByCanvas_) {
+      if (parent != r->syncedParent_) return false;
+      Vector3 local = t->localPosition();
+      if (local.x != r->lastLocal_.x || local.y != r->lastLocal_.y) return false;
+    }
+    if (!parent) return r->placedParentRect_ == nullptr;
+    // parentRect(), with its remembered answer read here.
+    const RectTransform* p = parent == r->rectParent_ ? r->parentRect_.get() : nullptr;
+    if (!p) p = r->parentRect();
+    if (p != r->placedParentRect_) return false;
+    if (!p) return true;
+    r = p;
+  }
+}
+
+void RectTransform::Place(Transform& self, const Rect& parent) {
+  Transform* t = &self;
   Vector3 local = t->localPosition();
-  Vector2 ref = AnchorReference();
+  Vector2 ref = AnchorReference(parent);
   if (!synced_) {
     // First placement: the anchored position (zero unless set) decides.
   } else if (t->parent() != syncedParent_) {
@@ -61,20 +128,32 @@ void RectTransform::Sync() {
   synced_ = true;
 }
 
-void RectTransform::EnsurePlaced() {
-  if (RectTransform* p = parentRect()) p->EnsurePlaced();
-  Sync();
+Rect RectTransform::PlaceUp() {
+  if (PlacedNow()) return placedParent_;
+  RectTransform* p = parentRect();
+  Rect parent = p ? p->EnsurePlaced() : Rect{};
+  Sync(parent);
+  return parent;
 }
 
-void RectTransform::SyncTree() {
-  Sync();
-  for (Transform* child : transform()->children())
-    if (auto* r = child->gameObject()->GetComponent<RectTransform>()) r->SyncTree();
+Rect RectTransform::EnsurePlaced() { return RectIn(PlaceUp().size()); }
+
+void RectTransform::SyncTree(const Rect& parent) {
+  Sync(parent);
+  Rect mine = RectIn(parent.size());
+  for (Transform* child : Self()->children())
+    if (auto* r = detail::Find<RectTransform>(child->gameObject())) {
+      // A second rectangle on this object is not the one its children are placed in.
+      if (r->parentRect() == this)
+        r->SyncTree(mine);
+      else
+        r->ForceUpdateRectTransforms();
+    }
 }
 
 void RectTransform::ForceUpdateRectTransforms() {
-  if (RectTransform* p = parentRect()) p->EnsurePlaced();
-  SyncTree();
+  RectTransform* p = parentRect();
+  SyncTree(p ? p->EnsurePlaced() : Rect{});
 }
 
 Vector2 RectTransform::anchoredPosition() {
@@ -82,80 +161,107 @@ Vector2 RectTransform::anchoredPosition() {
   return anchoredPosition_;
 }
 
-// Every setter first takes in any direct move of the Transform, so nothing set earlier is lost.
-void RectTransform::SetAnchorMin(Vector2 v) {
-  EnsurePlaced();
-  anchorMin_ = v;
-  SyncTree();
-}
-void RectTransform::SetAnchorMax(Vector2 v) {
-  EnsurePlaced();
-  anchorMax_ = v;
-  SyncTree();
-}
-void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
-  EnsurePlaced();
-  anchorMin_ = min;
-  anchorMax_ = max;
-  SyncTree();
-}
-void RectTransform::SetPivot(Vector2 v) {
-  EnsurePlaced();
-  pivot_ = v;
-  SyncTree();
-}
-void RectTransform::SetAnchoredPosition(Vector2 v) {
-  EnsurePlaced();
-  anchoredPosition_ = v;
-  SyncTree();
-}
-void RectTransform::SetSizeDelta(Vector2 v) {
-  EnsurePlaced();
-  sizeDelta_ = v;
-  SyncTree();
+// The fields a rectangle's size or shape comes from; the anchored position is not one of them.
+void RectTransform::SetShape(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 sizeDelta) {
+  if (Same(anchorMin, anchorMin_) && Same(anchorMax, anchorMax_) && Same(pivot, pivot_) && Same(sizeDelta, sizeDelta_)) return;
+  anchorMin_ = anchorMin;
+  anchorMax_ = anchorMax;
+  pivot_ = pivot;
+  sizeDelta_ = sizeDelta;
+  LayoutChanged();
 }
 
+void RectTransform::SetDrivenByCanvas(bool driven) {
+  if (driven == drivenByCanvas_) return;
+  drivenByCanvas_ = driven;
+  LayoutChanged();
+}
+
+void RectTransform::SetCanvasSize(Vector2 size) {
+  SetDrivenByCanvas(true);
+  SetShape(Vector2::zero(), Vector2::zero(), {0.5f, 0.5f}, size);
+}
+
+// Every setter first takes in any direct move of the Transform, so nothing set earlier is lost. The
+// parent's rectangle does not depend on this one's fields, so the one placing found still holds.
+void RectTransform::SetAnchorMin(Vector2 v) {
+  Rect parent = PlaceUp();
+  SetShape(v, anchorMax_, pivot_, sizeDelta_);
+  SyncTree(parent);
+}
+void RectTransform::SetAnchorMax(Vector2 v) {
+  Rect parent = PlaceUp();
+  SetShape(anchorMin_, v, pivot_, sizeDelta_);
+  SyncTree(parent);
+}
+void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
+  Rect parent = PlaceUp();
+  SetShape(min, max, pivot_, sizeDelta_);
+  SyncTree(parent);
+}
+void RectTransform::SetPivot(Vector2 v) {
+  Rect parent = PlaceUp();
+  SetShape(anchorMin_, anchorMax_, v, sizeDelta_);
+  SyncTree(parent);
+}
+void RectTransform::SetAnchoredPosition(Vector2 v) {
+  Rect parent = PlaceUp();
+  anchoredPosition_ = v;
+  SyncTree(parent);
+}
+void RectTransform::SetSizeDelta(Vector2 v) {
+  Rect parent = PlaceUp();
+  SetShape(anchorMin_, anchorMax_, pivot_, v);
+  SyncTree(parent);
+}
+
+Vector2 RectTransform::OffsetMinNow() const { return anchoredPosition_ - Vector2::Scale(sizeDelta_, pivot_); }
+Vector2 RectTransform::OffsetMaxNow() const { return anchoredPosition_ + Vector2::Scale(sizeDelta_, Vector2::one() - pivot_); }
 Vector2 RectTransform::offsetMin() {
   EnsurePlaced();
-  return anchoredPosition_ - Vector2::Scale(sizeDelta_, pivot_);
+  return OffsetMinNow();
 }
 Vector2 RectTransform::offsetMax() {
   EnsurePlaced();
-  return anchoredPosition_ + Vector2::Scale(sizeDelta_, Vector2::one() - pivot_);
+  return OffsetMaxNow();
 }
 void RectTransform::SetOffsetMin(Vector2 v) {
-  Vector2 max = offsetMax();
-  sizeDelta_ = max - v;
-  anchoredPosition_ = v + Vector2::Scale(sizeDelta_, pivot_);
-  SyncTree();
+  Rect parent = PlaceUp();
+  Vector2 size = OffsetMaxNow() - v;
+  anchoredPosition_ = v + Vector2::Scale(size, pivot_);
+  SetShape(anchorMin_, anchorMax_, pivot_, size);
+  SyncTree(parent);
 }
 void RectTransform::SetOffsetMax(Vector2 v) {
-  Vector2 min = offsetMin();
-  sizeDelta_ = v - min;
-  anchoredPosition_ = min + Vector2::Scale(sizeDelta_, pivot_);
-  SyncTree();
+  Rect parent = PlaceUp();
+  Vector2 min = OffsetMinNow();
+  Vector2 size = v - min;
+  anchoredPosition_ = min + Vector2::Scale(size, pivot_);
+  SetShape(anchorMin_, anchorMax_, pivot_, size);
+  SyncTree(parent);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
-  EnsurePlaced();
-  Vector2 parentSize = Vector2::zero();
-  if (RectTransform* p = parentRect()) parentSize = p->rect().size();
+  Rect parent = PlaceUp();
+  Vector2 parentSize = parent.size();
+  Vector2 delta = sizeDelta_;
   if (axis == Axis::Horizontal)
-    sizeDelta_.x = size - parentSize.x * (anchorMax_.x - anchorMin_.x);
+    delta.x = size - parentSize.x * (anchorMax_.x - anchorMin_.x);
   else
-    sizeDelta_.y = size - parentSize.y * (anchorMax_.y - anchorMin_.y);
-  SyncTree();
+    delta.y = size - parentSize.y * (anchorMax_.y - anchorMin_.y);
+  SetShape(anchorMin_, anchorMax_, pivot_, delta);
+  SyncTree(parent);
 }
 
-std::array<Vector3, 4> RectTransform::GetLocalCorners() const {
-  Rect r = rect();
+std::array<Vector3, 4> RectTransform::GetLocalCorners() const { return Corners(rect()); }
+
+std::array<Vector3, 4> RectTransform::Corners(const Rect& r) {
   return {Vector3(r.xMin(), r.yMin(), 0), Vector3(r.xMin(), r.yMax(), 0), Vector3(r.xMax(), r.yMax(), 0),
           Vector3(r.xMax(), r.yMin(), 0)};
 }
 
 std::array<Vector3, 4> RectTransform::GetWorldCorners() {
-  EnsurePlaced();
-  auto c = GetLocalCorners();
+  auto c = Corners(EnsurePlaced());
   for (auto& p : c) p = transform()->TransformPoint(p);
   return c;
 }
@@ -173,10 +279,9 @@ Ray ScreenRay(Vector2 screenPoint, const Camera* camera) {
   // Screen space overlay: world units are pixels; look along +z from in front of everything.
   return Ray(Vector3(screenPoint.x, screenPoint.y, -100000.f), Vector3::forward());
 }
-}  // namespace
 
-bool ScreenPointToWorldPointInRectangle(RectTransform& rect, Vector2 screenPoint, const Camera* camera, Vector3& world) {
-  rect.EnsurePlaced();
+// The object is placed already.
+bool WorldPointInPlane(RectTransform& rect, Vector2 screenPoint, const Camera* camera, Vector3& world) {
   Ray ray = ScreenRay(screenPoint, camera);
   Transform* t = rect.transform();
   Vector3 normal = t->rotation() * Vector3::back();
@@ -186,6 +291,12 @@ bool ScreenPointToWorldPointInRectangle(RectTransform& rect, Vector2 screenPoint
   if (!std::isfinite(dist)) return false;
   world = ray.GetPoint(dist);
   return true;
+}
+}  // namespace
+
+bool ScreenPointToWorldPointInRectangle(RectTransform& rect, Vector2 screenPoint, const Camera* camera, Vector3& world) {
+  rect.EnsurePlaced();
+  return WorldPointInPlane(rect, screenPoint, camera, world);
 }
 
 bool ScreenPointToLocalPointInRectangle(RectTransform& rect, Vector2 screenPoint, const Camera* camera, Vector2& local) {
@@ -197,9 +308,15 @@ bool ScreenPointToLocalPointInRectangle(RectTransform& rect, Vector2 screenPoint
 }
 
 bool RectangleContainsScreenPoint(RectTransform& rect, Vector2 screenPoint, const Camera* camera) {
-  Vector2 local;
-  if (!ScreenPointToLocalPointInRectangle(rect, screenPoint, camera, local)) return false;
-  return rect.rect().Contains(local);
+  Vector3 world;
+  return RectangleContainsScreenPoint(rect, screenPoint, camera, world);
+}
+
+bool RectangleContainsScreenPoint(RectTransform& rect, Vector2 screenPoint, const Camera* camera, Vector3& world) {
+  Rect placed = rect.EnsurePlaced();
+  if (!WorldPointInPlane(rect, screenPoint, camera, world)) return false;
+  Vector3 local = rect.transform()->InverseTransformPoint(world);
+  return placed.Contains({local.x, local.y});
 }
 
 Vector2 WorldToScreenPoint(const Camera* camera, const Vector3& world) {

@@ -11,10 +11,12 @@
 // directly (a glide that writes localPosition) moves the anchored position with it, and a new parent
 // keeps the local position the reparenting left, so either way of placing an object works.
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "runtime/Component.h"
 #include "runtime/Math.h"
+#include "runtime/Object.h"
 
 namespace rt {
 class Camera;
@@ -66,30 +68,42 @@ class RectTransform final : public Component {
   // edge's length, height the left edge's length.
   Rect GetWorldRect();
 
-  // The parent object's rectangle, or null.
+  // The parent object's rectangle, or null. Remembered while the parent stays and its rectangle
+  // lives (a later one on the same object can never come first).
   RectTransform* parentRect() const;
 
   // Places this object from its rectangle (and its ancestors first), then every descendant.
   void ForceUpdateRectTransforms();
-  // Places this object and its ancestors, not the descendants.
-  void EnsurePlaced();
+  // Places this object and its ancestors, not the descendants; returns rect().
+  Rect EnsurePlaced();
 
   // A root canvas positions its own object; the rectangle then keeps its hands off the Transform.
-  void SetDrivenByCanvas(bool driven) { drivenByCanvas_ = driven; }
+  void SetDrivenByCanvas(bool driven);
   // The canvas's placement: anchors at the parent's origin, centred pivot, this size. Descendants are
   // placed by the next ForceUpdateRectTransforms.
-  void SetCanvasSize(Vector2 size) {
-    drivenByCanvas_ = true;
-    anchorMin_ = anchorMax_ = Vector2::zero();
-    pivot_ = {0.5f, 0.5f};
-    sizeDelta_ = size;
-  }
+  void SetCanvasSize(Vector2 size);
   bool drivenByCanvas() const { return drivenByCanvas_; }
 
  private:
-  Vector2 AnchorReference() const;
-  void Sync();
-  void SyncTree();
+  // Each step takes the parent's rectangle from its caller, so placing a chain or a tree computes
+  // every rectangle once instead of once per descendant.
+  Rect RectIn(Vector2 parentSize) const;
+  Rect ParentRectValue() const;
+  Vector2 AnchorReference(const Rect& parent) const;
+  // Places the object in the parent's rectangle and stamps the placement.
+  void Sync(const Rect& parent);
+  void Place(Transform& self, const Rect& parent);
+  void SyncTree(const Rect& parent);
+  // Places the ancestors and this object; returns the parent's rectangle (zero without one).
+  Rect PlaceUp();
+  // Whether this object and each ancestor are placed as Sync would place them now: stamped since the
+  // last layout change, not moved, same parent object and parent rectangle.
+  bool PlacedNow() const;
+  void SetShape(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 sizeDelta);
+  Vector2 OffsetMinNow() const;
+  Vector2 OffsetMaxNow() const;
+  Transform* Self() const;
+  static std::array<Vector3, 4> Corners(const Rect& r);
 
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};
@@ -102,6 +116,30 @@ class RectTransform final : public Component {
   const Transform* syncedParent_ = nullptr;
   Vector2 lastLocal_;
   Vector2 lastRef_;
+  // parentRect()'s last answer and the parent it was found on.
+  mutable const Transform* rectParent_ = nullptr;
+  mutable Ref<RectTransform> parentRect_;
+  mutable Transform* self_ = nullptr;
+  // The last Sync: the parent rectangle it placed in (its value and whose), and the layout version.
+  bool placed_ = false;
+  Rect placedParent_;
+  const RectTransform* placedParentRect_ = nullptr;
+  std::uint64_t placedVersion_ = 0;
+};
+
+// A component's own object's rectangle as RectTransform::Of finds (or adds) it, remembered while it
+// lives: components are only ever appended, so a live one stays the first.
+class OwnRect {
+ public:
+  RectTransform* Get(GameObject* go) const {
+    if (RectTransform* r = rect_.get()) return r;
+    RectTransform* r = RectTransform::Of(go);
+    rect_.Reset(r);
+    return r;
+  }
+
+ private:
+  mutable Ref<RectTransform> rect_;
 };
 
 // A new active object with a rectangle, under the parent.
@@ -114,6 +152,8 @@ namespace RectTransformUtility {
 bool ScreenPointToLocalPointInRectangle(RectTransform& rect, Vector2 screenPoint, const Camera* camera, Vector2& local);
 bool ScreenPointToWorldPointInRectangle(RectTransform& rect, Vector2 screenPoint, const Camera* camera, Vector3& world);
 bool RectangleContainsScreenPoint(RectTransform& rect, Vector2 screenPoint, const Camera* camera);
+// The same, giving the point on the rectangle's plane where the ray meets it (a hit test).
+bool RectangleContainsScreenPoint(RectTransform& rect, Vector2 screenPoint, const Camera* camera, Vector3& world);
 Vector2 WorldToScreenPoint(const Camera* camera, const Vector3& world);
 }  // namespace RectTransformUtility
 

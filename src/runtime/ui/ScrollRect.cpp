@@ -32,7 +32,7 @@ float Axis(const Vector2& v, int i) { return i == 0 ? v.x : v.y; }
 
 RectTransform* ScrollRect::viewRect() const {
   if (RectTransform* v = viewport.get()) return v;
-  return RectTransform::Of(gameObject());
+  return rect_.Get(gameObject());
 }
 
 void ScrollRect::OnEnable() {
@@ -56,8 +56,9 @@ void ScrollRect::UpdateBounds() {
   }
   auto corners = c->GetWorldCorners();
   Vector2 mn{Mathf::Infinity, Mathf::Infinity}, mx{-Mathf::Infinity, -Mathf::Infinity};
+  const Matrix4x4 toView = view->transform()->worldToLocalMatrix();  // one inversion for the four
   for (auto& w : corners) {
-    Vector3 l = view->transform()->InverseTransformPoint(w);
+    Vector3 l = toView.MultiplyPoint3x4(w);
     mn = {std::min(mn.x, l.x), std::min(mn.y, l.y)};
     mx = {std::max(mx.x, l.x), std::max(mx.y, l.y)};
   }

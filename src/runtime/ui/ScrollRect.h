@@ -8,11 +8,10 @@
 #include "runtime/Math.h"
 #include "runtime/Object.h"
 #include "runtime/ui/EventInterfaces.h"
+#include "runtime/ui/RectTransform.h"
 #include "runtime/ui/UIEvent.h"
 
 namespace rt::ui {
-
-class RectTransform;
 
 class ScrollRect : public Behaviour,
                    public IInitializePotentialDragHandler,
@@ -85,6 +84,7 @@ class ScrollRect : public Behaviour,
   Bounds2 prevViewBounds_, prevContentBounds_;
   Vector2 prevPosition_;
   bool hasPrev_ = false;
+  OwnRect rect_;
 };
 
 }  // namespace rt::ui

@@ -1,0 +1,37 @@
+#include "engine/phases/IdlePump.h"
+
+#include "engine/GameManager.h"
+#include "engine/phases/Phases.h"
+#include "engine/HintHandler.h"
+#include "engine/IPlayOverlay.h"
+#include "engine/ITutorial.h"
+#include "runtime/Time.h"
+
+void IdlePump::ResetPump() { idleTime = GM()->suggestionTimer; }
+
+GamePump* IdlePump::Next() {
+  GameManager* gm = GM();
+  if (gm->State() == QKV_GAMESTATE::OVER || !gm->IsAllBoardStable()) return this;
+  gm->SetIsStable(true);
+  bool needDrop = false, selected = false;
+  for (const Board* b : gm->Boards()) {
+    needDrop = needDrop || b->IsNeedDropCheck;
+    selected = selected || b->IsSelected;
+  }
+  if (needDrop || selected) {
+    gm->SetIsStable(false);
+    idleTime = gm->suggestionTimer;
+    return needDrop ? static_cast<GamePump*>(gm->puzzlePump) : gm->matchPump;
+  }
+  if (gm->State() != QKV_GAMESTATE::PLAY || gm->Tutorial()->IsActive()) return this;
+  HintHandler* hints = gm->Hints();
+  if (!hints->IsFindedHint()) hints->GetHintPieces();
+  if (!hints->CanShowHint()) return gm->shufflePump;
+  if (hints->IsPlaying() || !gm->SelectedBoard().empty() || gm->PlayOverlay()->equipment() != GAME_ITEM::NONE)
+    return this;
+  idleTime -= rt::Time::deltaTime();
+  if (idleTime > 0.f) return this;
+  idleTime = gm->suggestionTimer;
+  hints->CoHint(0.07f);
+  return this;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Every phase of the turn loop, for the code that hands the turn from one to another.
+#include "engine/phases/CandyJarPump.h"
+#include "engine/phases/ClearPump.h"
+#include "engine/phases/ColorChangerPump.h"
+#include "engine/phases/ConveyorPump.h"
+#include "engine/phases/DropPump.h"
+#include "engine/phases/FailPump.h"
+#include "engine/phases/GamePump.h"
+#include "engine/phases/IdlePump.h"
+#include "engine/phases/MatchPump.h"
+#include "engine/phases/PenguinJumpPump.h"
+#include "engine/phases/PenguinSpawnPump.h"
+#include "engine/phases/PuzzlePump.h"
+#include "engine/phases/ShufflePump.h"
+#include "engine/phases/SnowmanPump.h"
+#include "engine/phases/TimebombPump.h"
+#include "engine/phases/WaitStablePump.h"

@@ -1,0 +1,266 @@
+// The routine scheduler keeps one list per thing a routine waits for; these tests hold it to the
+// single start order of a frame, to waiting on a started routine's handle, and to routines that end
+// while an entry of theirs is still waiting somewhere.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "RuntimeFixture.h"
+#include "runtime/Behaviour.h"
+#include "runtime/GameObject.h"
+#include "runtime/Time.h"
+
+namespace {
+
+struct FrameFlag {
+  bool* freed;
+  ~FrameFlag() { *freed = true; }
+};
+
+std::string At(const std::string& what) { return what + ":" + std::to_string(rt::Time::frameCount()); }
+
+class Scheduled : public rt::Behaviour {
+  RT_COMPONENT(Scheduled, rt::Behaviour, "Tests.Scheduled")
+ public:
+  std::vector<std::string> log;
+  bool flag = false;
+  rt::Coroutine child;
+
+  rt::Routine Seconds(std::string name, float s) {
+    co_yield rt::WaitForSeconds{s};
+    log.push_back(name);
+  }
+  rt::Routine Realtime(std::string name, float s) {
+    co_yield rt::WaitForSecondsRealtime{s};
+    log.push_back(name);
+  }
+  rt::Routine Until(std::string name) {
+    co_yield rt::WaitUntil{[this] { return flag; }};
+    log.push_back(name);
+  }
+  // Sets the flag when it resumes, so a condition checked after it in the same frame sees it.
+  rt::Routine Raiser(std::string name) {
+    co_yield nullptr;
+    flag = true;
+    log.push_back(name);
+  }
+  rt::Routine Frames(std::string name, int n) {
+    for (int i = 0; i < n; ++i) co_yield nullptr;
+    log.push_back(At(name));
+  }
+  rt::Routine Forever(std::string name) {
+    for (;;) {
+      co_yield nullptr;
+      log.push_back(name);
+    }
+  }
+  rt::Routine WaitOnHandle(rt::Coroutine handle, std::string name) {
+    log.push_back(At(name + "-waits"));
+    co_yield handle;
+    log.push_back(At(name + "-resumed"));
+  }
+  rt::Routine StartAndWait(int childFrames) {
+    log.push_back(At("parent-start"));
+    co_yield StartCoroutine(Frames("child-end", childFrames));
+    log.push_back(At("parent-resumed"));
+  }
+  rt::Routine SecondsThenFlag(float s, bool* freed) {
+    FrameFlag f{freed};
+    co_yield rt::WaitForSeconds{s};
+    log.push_back("stale");
+  }
+  rt::Routine StopsItself(bool* freed) {
+    FrameFlag f{freed};
+    co_yield nullptr;
+    log.push_back(At("stopping"));
+    StopCoroutine(child);
+    co_yield nullptr;
+    log.push_back("after stop");
+  }
+  rt::Routine DeactivatesItsObject(bool* freed) {
+    FrameFlag f{freed};
+    co_yield nullptr;
+    log.push_back(At("deactivating"));
+    gameObject()->SetActive(false);
+    co_yield nullptr;
+    log.push_back("after deactivation");
+  }
+};
+
+// Starts routines from its Update and FixedUpdate in one chosen frame: waits made there, before
+// the frame's routine phase (or the step's), are never over in that frame (or step).
+class Starter : public Scheduled {
+  RT_COMPONENT(Starter, Scheduled, "Tests.Starter")
+ public:
+  int startIn = -1;
+  bool fixedStarted = false;
+  rt::Coroutine ended;
+  static int Step() { return static_cast<int>(std::lround(rt::Time::fixedTime() / rt::Time::fixedDeltaTime())); }
+  rt::Routine ZeroSeconds() {
+    co_yield rt::WaitForSeconds{0.f};
+    log.push_back(At("zero seconds"));
+  }
+  rt::Routine UntilTrue() {
+    co_yield rt::WaitUntil{[] { return true; }};
+    log.push_back(At("until true"));
+  }
+  rt::Routine NestedQuick() {
+    co_yield Frames("nested", 0);
+    log.push_back(At("after nested"));
+  }
+  rt::Routine FixedThenFrames() {
+    co_yield rt::WaitForFixedUpdate{};
+    log.push_back(At("fixed step"));
+    co_yield nullptr;
+    log.push_back(At("next frame after the fixed step"));
+    co_yield rt::WaitForEndOfFrame{};
+    log.push_back(At("end of frame"));
+    co_yield nullptr;
+    log.push_back(At("next frame after the end"));
+  }
+  rt::Routine FixedOnce(int startedIn) {
+    co_yield rt::WaitForFixedUpdate{};
+    log.push_back("fixed +" + std::to_string(Step() - startedIn));
+  }
+  void Update() override {
+    if (rt::Time::frameCount() != startIn) return;
+    StartCoroutine(Frames("next frame", 1));
+    StartCoroutine(ZeroSeconds());
+    StartCoroutine(UntilTrue());
+    StartCoroutine(NestedQuick());
+    StartCoroutine(WaitOnHandle(ended, "ended handle"));
+  }
+  void FixedUpdate() override {
+    if (rt::Time::frameCount() != startIn || fixedStarted) return;
+    fixedStarted = true;
+    StartCoroutine(FixedOnce(Step()));
+  }
+};
+
+class RoutineSchedulerTest : public RuntimeTest {
+ protected:
+  Scheduled* Make(const char* name = "s") { return rt::GameObject::Create(name)->AddComponent<Scheduled>(); }
+};
+
+// Due at once in one long frame: routines waiting on times (the later started waking first), a
+// condition made true by an earlier routine in that frame, and the next frame. They resume in the
+// order they were started, and a condition is checked at its turn.
+TEST_F(RoutineSchedulerTest, OneFrameResumesEveryKindOfWaitInStartOrder) {
+  rt::Time::SetMaximumDeltaTime(1.f);
+  auto* s = Make();
+  Frame();
+  s->StartCoroutine(s->Raiser("raiser"));
+  s->StartCoroutine(s->Seconds("0.4s", 0.4f));
+  s->StartCoroutine(s->Realtime("0.3s real", 0.3f));
+  s->StartCoroutine(s->Until("until"));
+  s->StartCoroutine(s->Seconds("0.1s", 0.1f));
+  s->StartCoroutine(s->Frames("frame", 1));
+  Frame(0.5);
+  EXPECT_EQ(s->log, (std::vector<std::string>{"raiser", "0.4s", "0.3s real", "until", "0.1s", "frame:2"}));
+}
+
+TEST_F(RoutineSchedulerTest, AWaitMadeInUpdateIsNeverOverInThatFrame) {
+  auto* s = rt::GameObject::Create("starter")->AddComponent<Starter>();
+  s->ended = s->StartCoroutine(s->Frames("before", 0));
+  s->log.clear();
+  s->startIn = 2;
+  Frame(0.05);
+  Frame(0.05);  // frame 2: two or three fixed steps; the routines start in Update and FixedUpdate
+  EXPECT_EQ(s->log, (std::vector<std::string>{"fixed +1", "nested:2", "ended handle-waits:2"}));
+  Frame(0.05);
+  EXPECT_EQ(s->log, (std::vector<std::string>{"fixed +1", "nested:2", "ended handle-waits:2", "next frame:3",
+                                              "zero seconds:3", "until true:3", "after nested:3",
+                                              "ended handle-resumed:3"}));
+}
+
+// A frame's phases come in order: a routine resumed in a fixed step that waits for the next frame
+// goes on in the next frame, not in this frame's later phase; one resumed at the end of a frame goes
+// on in the next.
+TEST_F(RoutineSchedulerTest, TheNextFrameAfterAFixedStepOrTheEndOfAFrame) {
+  auto* s = rt::GameObject::Create("s")->AddComponent<Starter>();
+  s->StartCoroutine(s->FixedThenFrames());
+  Frames(3, 0.05);
+  EXPECT_EQ(s->log, (std::vector<std::string>{"fixed step:1", "next frame after the fixed step:2", "end of frame:2",
+                                              "next frame after the end:3"}));
+}
+
+// Yielding the handle that StartCoroutine returned waits for that routine, like yielding it nested:
+// the waiter resumes in the frame the routine ends.
+TEST_F(RoutineSchedulerTest, AHandleWaitResumesInTheFrameTheRoutineEnds) {
+  auto* s = Make();
+  Frame();  // frame 1
+  s->StartCoroutine(s->StartAndWait(2));
+  Frames(2);  // frames 2 and 3
+  EXPECT_EQ(s->log, (std::vector<std::string>{"parent-start:1", "child-end:3", "parent-resumed:3"}));
+
+  // Waiting on a routine of another behaviour, started after the waiter; and on one already ended.
+  s->log.clear();
+  auto* other = Make("other");
+  auto handle = other->StartCoroutine(other->Frames("other-end", 1));
+  s->StartCoroutine(s->WaitOnHandle(handle, "w"));
+  Frame();  // frame 4
+  EXPECT_EQ(other->log, std::vector<std::string>{"other-end:4"});
+  auto ended = other->StartCoroutine(other->Frames("never waits", 0));
+  EXPECT_FALSE(ended.IsRunning());
+  s->StartCoroutine(s->WaitOnHandle(ended, "late"));
+  Frame();  // frame 5
+  EXPECT_EQ(s->log, (std::vector<std::string>{"w-waits:3", "w-resumed:4", "late-waits:4", "late-resumed:5"}));
+}
+
+// A waiter whose routine is stopped goes on at the next routine phase; a waiter stopped itself is
+// never resumed by the routine it waited for.
+TEST_F(RoutineSchedulerTest, StoppedRoutinesAndStoppedWaiters) {
+  auto* s = Make();
+  auto* other = Make("other");
+  auto target = other->StartCoroutine(other->Forever("tick"));
+  s->StartCoroutine(s->WaitOnHandle(target, "w"));
+  auto quitter = s->StartCoroutine(s->WaitOnHandle(target, "quitter"));
+  Frame();  // frame 1
+  s->StopCoroutine(quitter);
+  other->StopCoroutine(target);
+  Frame();  // frame 2
+  EXPECT_EQ(s->log, (std::vector<std::string>{"w-waits:0", "quitter-waits:0", "w-resumed:2"}));
+  EXPECT_EQ(other->log, std::vector<std::string>{"tick"});
+}
+
+// A routine stopped while it waits on a time leaves its entry in the wake-up order; the slot it had
+// goes to a new routine. The old entry must neither resume the new routine nor keep its frame alive.
+TEST_F(RoutineSchedulerTest, AStoppedTimedWaitNeverWakesTheRoutineThatTookItsPlace) {
+  auto* s = Make();
+  bool freed = false;
+  auto stale = s->StartCoroutine(s->SecondsThenFlag(0.2f, &freed));
+  s->StopCoroutine(stale);
+  EXPECT_TRUE(freed);
+  auto fresh = s->StartCoroutine(s->Forever("fresh"));
+  Frames(30, 0.02);  // 0.6 s: well past the stale wake time
+  EXPECT_EQ(s->log, std::vector<std::string>(30, "fresh"));
+  EXPECT_FALSE(stale.IsRunning());
+  EXPECT_TRUE(fresh.IsRunning());
+}
+
+// Stopping the routine that is running, from inside its own step, ends it once that step returns.
+TEST_F(RoutineSchedulerTest, ARoutineThatStopsItselfEndsAfterItsStep) {
+  auto* s = Make();
+  bool stoppedFreed = false, deactivatedFreed = false;
+  s->child = s->StartCoroutine(s->StopsItself(&stoppedFreed));
+  auto* d = Make("d");
+  d->StartCoroutine(d->DeactivatesItsObject(&deactivatedFreed));
+  Frame();
+  EXPECT_TRUE(stoppedFreed);
+  EXPECT_TRUE(deactivatedFreed);
+  Frames(3);
+  EXPECT_EQ(s->log, std::vector<std::string>{"stopping:1"});
+  EXPECT_EQ(d->log, std::vector<std::string>{"deactivating:1"});
+  EXPECT_FALSE(s->child.IsRunning());
+  // The places those routines had serve new ones, one routine each.
+  s->log.clear();
+  auto a = s->StartCoroutine(s->Forever("a"));
+  auto b = s->StartCoroutine(s->Forever("b"));
+  Frames(2);
+  s->StopCoroutine(a);
+  Frame();
+  EXPECT_EQ(s->log, (std::vector<std::string>{"a", "b", "a", "b", "b"}));
+  EXPECT_TRUE(b.IsRunning());
+}
+
+}  // namespace
