@@ -25,6 +25,8 @@ BombPiece::BombPiece() {
 }
 
 int BombPiece::OnPieceDestroy(GamePiece* gp, bool isByMatch, int colorIndex) {
+  GameManager* gm = GM();
+  if (Board* bd = gp ? gp->Owner() : nullptr; bd && gm) gm->ShootShockWave(bd->PT, kShockRadius, kShockForce, kShockSeconds);
   return SpecialPiece::OnPieceDestroy(gp, isByMatch, colorIndex);
 }
 

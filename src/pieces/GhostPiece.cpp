@@ -87,7 +87,7 @@ rt::Routine GhostPiece::PerformGhostPower(GamePiece* gp) {
     bombs.push_back(NotedPiece::Of(target->Piece()));
   }
   co_yield rt::WaitForSeconds{kSettleSeconds};
-  while (!IsFinishDropAndMatch()) co_yield nullptr;
+  while (!GM() || !GM()->IsFinishDropAndMatch()) co_yield nullptr;
   for (const NotedPiece& note : bombs)
     if (note.Current()) note.piece->Destroy(false, true, 0, false, false, {});
 }

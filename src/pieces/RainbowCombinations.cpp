@@ -122,7 +122,7 @@ rt::Routine SpecialFive::CoPerformConversion(Board* from, Board* to, GamePiece* 
 
 rt::Routine SpecialFive::CoChainDestroy(std::vector<DeathNote> deathNote) {
   co_yield rt::WaitForSeconds{PERFORM_RAINBOW_POWER_SEC};
-  while (!IsStable()) co_yield nullptr;
+  while (!GM() || !GM()->IsStable()) co_yield nullptr;
   for (const DeathNote& note : deathNote) {
     if (!note.Current()) continue;
     GamePiece* gp = note.piece;

@@ -34,7 +34,7 @@ void SpecialFive::PerformPower(GamePiece* gp) {
 void SpecialFive::PerformRainbowPower(Board*, int colorIndex) {
   GameManager* gm = GM();
   if (!gm) return;
-  if (colorIndex < 0) colorIndex = GetExistColorIndex();
+  if (colorIndex < 0) colorIndex = gm->GetExistColorIndex();
   for (Board* cell : gm->Boards()) {
     if (!cell->IsFilled() || !cell->Piece()->IsMatchable() || cell->Piece()->ColorIndex != colorIndex) continue;
     if (rt::GameObject* view = cell->Piece()->GO())

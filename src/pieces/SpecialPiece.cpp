@@ -121,24 +121,6 @@ bool SpecialPiece::NotedPiece::Current() const {
   return piece && kind && piece->PD() == kind && view.get() && piece->GO() == view.get();
 }
 
-bool SpecialPiece::IsFinishDropAndMatch() {
-  const GameManager* gm = QKVUtils::GM;
-  if (!gm) return false;
-  for (const Board* b : gm->Boards())
-    if (!b->IsStable()) return false;
-  return true;
-}
-
-bool SpecialPiece::IsStable() { return IsFinishDropAndMatch(); }
-
-int SpecialPiece::GetExistColorIndex() {
-  const GameManager* gm = QKVUtils::GM;
-  if (!gm) return 0;
-  for (const Board* b : gm->Boards())
-    if (b->IsFilled() && b->Piece()->IsMatchable()) return b->ColorIndex();
-  return 0;
-}
-
 // ---- Skins ----
 
 void SpecialPiece::UseColorSkins(const char* prefix) {

@@ -76,12 +76,6 @@ class SpecialPiece : public PieceDefinition {
   // special in its place. Answers the score: createScore plus the hit's.
   int BecomeSpecial(Board*& bd, std::vector<Board*>& linkX, std::vector<Board*>& linkY, const MatchSteps& steps);
 
-  // What the routines wait on and ask of the level controller (provisional until the controller's turn
-  // loop answers them itself): every cell stable; the board settled between turns; a colour present.
-  static bool IsFinishDropAndMatch();
-  static bool IsStable();
-  static int GetExistColorIndex();
-
   // A piece a routine is to destroy later, as it was when noted. Records are reused, so one that has
   // since lost that kind or that view was destroyed or removed meanwhile, and is passed over.
   struct NotedPiece {

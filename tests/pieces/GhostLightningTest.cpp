@@ -126,25 +126,27 @@ TEST_F(GhostTest, APairedGhostIsDestroyedAndItsPartnerRemoved) {
 }
 
 TEST_F(GhostTest, ANewLevelStopsWhatTheOldOnesPowersStillWaitFor) {
-  // The ghost's bombs and a rainbow's chain destroy both wait for a settled board; the level is
-  // replaced before it settles.
+  // The ghost's bombs and a rainbow's chain destroy both wait for a settled board; the level is set up
+  // again before it settles.
   FillBoard(0);
   Board* ghost = Lay(Ghost(), 4, 4);
   Ghost()->PerformPower(ghost->Piece());
   Board* from = Lay(Kind<SpecialFive>(), 0, 8);
   Board* to = Lay(Kind<BombPiece>(), 1, 8, 2);
   LayNormal(6, 6, 2);
+  gm->SetIsStable(false);
   Kind<SpecialFive>()->PerformCombinationPower(from, to, from->Piece(), to->Piece());
   RunFine(0.6);
-  ASSERT_GE(BombCells(gm).size(), 4u);  // four from the ghost, one converted (unless a bolt took it)
-  QKVRelay::FireOnGameReady();
-  // The next level's board: bombs of its own in the same cells and records.
-  std::vector<Board*> next = BombCells(gm);
-  for (Board* b : next) b->ResetPiece(Kind<BombPiece>(), 3, -1);
+  const std::vector<Board*> old = BombCells(gm);
+  ASSERT_GE(old.size(), 4u);  // four from the ghost, one converted (unless a bolt took it)
+  gm->Reset(level.get());
+  // The next level has bombs of its own in those cells, and a settled board.
+  for (Board* b : old) b->ResetPiece(Kind<BombPiece>(), 3, -1);
+  gm->SetIsStable(true);
   destroyedAt.clear();
   Run(4.0);
   EXPECT_TRUE(destroyedAt.empty());
-  EXPECT_EQ(BombCells(gm).size(), next.size());
+  EXPECT_EQ(BombCells(gm).size(), old.size());
 }
 
 // ---- The bolt ----

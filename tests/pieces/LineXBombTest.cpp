@@ -5,6 +5,7 @@
 
 #include "SpecialsFixture.h"
 #include "engine/BlockCrash.h"
+#include "runtime/tween/Tweens.h"
 
 namespace puzzletest {
 namespace {
@@ -76,6 +77,37 @@ TEST_F(LineXBombTest, TheViewStaysAsLongAsTheKindsEffect) {
     EXPECT_FALSE(QVPool::IsOccupied(view));
     Run(1.1);
   }
+}
+
+TEST_F(LineXBombTest, ADestroyedBombPushesTheViewsRoundItBeforeItScores) {
+  FillBoard(0);
+  Board* bomb = Lay(Kind<BombPiece>(), 4, 4, 0);
+  auto view = [this](int x, int y) { return Cell(x, y)->Piece()->GO(); };
+  auto pushed = [](rt::GameObject* v) {
+    for (int offset = 0; offset < 8; ++offset)
+      if (rt::tw::IsTweening(QKVUtils::ViewTweenId(v, offset))) return true;
+    return false;
+  };
+  rt::GameObject* next = view(5, 4);  // one cell away
+  rt::GameObject* third = view(7, 4);  // three cells away, inside the radius of 5 units
+  rt::GameObject* fourth = view(8, 4);  // four cells away, outside it
+  const rt::Vector3 home = next->transform()->position();
+  bool pushedFirst = false;
+  const int id = QKVRelay::OnChangeScore.Add([&](std::int64_t) { pushedFirst = pushed(next); });
+  bomb->Hit();
+  QKVRelay::OnChangeScore.Remove(id);
+  EXPECT_TRUE(pushedFirst);
+  EXPECT_TRUE(pushed(third));
+  EXPECT_FALSE(pushed(fourth));
+  // Out by force 1 × ((5 − d) / 5)² of the offset at 0.2 × 0.5 × (1 − that) + 0.1 s, home by 0.5 s after.
+  const float d = gm->Size();
+  const float strength = ((5.f - d) / 5.f) * ((5.f - d) / 5.f);
+  RunFine(0.1f * (1.f - strength) + 0.1f);
+  EXPECT_NEAR(next->transform()->position().x - home.x, strength * d, 0.03f);
+  RunFine(0.5 - (0.1 * (1.0 - strength) + 0.1));
+  EXPECT_GT(next->transform()->position().x - home.x, 0.05f);  // still on its way back
+  RunFine(0.06);
+  EXPECT_NEAR(next->transform()->position().x, home.x, 1e-3f);
 }
 
 // ---- Rays ----

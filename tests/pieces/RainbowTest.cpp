@@ -106,6 +106,38 @@ TEST_F(RainbowTest, WithALineSpecialEveryNormalPieceOfItsColourBecomesALineSpeci
   EXPECT_EQ(Counts(), "L1 LR1 R1");
 }
 
+TEST_F(RainbowTest, TheChainDestroyWaitsForTheControllersSettledBoardAndTakesOnlyWhatIsStillThere) {
+  FillBoard(0);
+  RecordingPanel* cage = AddPanelKind(PanelAnswersOf(Data::PanelCode::CagePanel), "CagePanel");
+  for (auto [x, y] : {std::pair{0, 0}, std::pair{2, 2}, std::pair{8, 0}}) LayNormal(x, y, 3);
+  Cell(8, 0)->ResetPanel(cage, 1, {});  // keeps its piece: the cage takes the hit
+  Board* from = Lay(Rainbow(), 4, 4);
+  Board* to = Lay(Kind<VerticalPiece>(), 4, 5, 3);
+  gm->SetIsStable(false);
+  Rainbow()->PerformCombinationPower(from, to, from->Piece(), to->Piece());
+  EXPECT_EQ(InUse("ConvertToSpecial"), 3);
+  // Destroyed meanwhile, its record already holds the next piece of the cell.
+  Cell(2, 2)->Hit();
+  Run(0.3);
+  LayNormal(2, 2, 3);
+  Start();
+  log.clear();
+  Run(2.0);
+  // Only the rainbow's own hit at 1.2 s: the controller has not found the board settled.
+  EXPECT_EQ(destroyedAt.size(), 1u);
+  EXPECT_EQ(destroyedAt.count(from), 1u);
+  destroyedAt.clear();
+  gm->SetIsStable(true);
+  Frame();
+  EXPECT_EQ(destroyedAt.size(), 1u);
+  EXPECT_GE(DestroyedAt(0, 0), 0.f);  // the special, with its own handler
+  EXPECT_TRUE(Cell(2, 2)->IsFilled());
+  EXPECT_TRUE(Cell(2, 2)->PD()->Is(PieceCode::NormalPiece));
+  EXPECT_TRUE(Cell(8, 0)->IsFilled());
+  EXPECT_EQ(log, (std::vector<std::string>{"panel.ShowHitEffect(-1)", "panel.OnHit(special)"}));
+  EXPECT_EQ(Cell(8, 0)->Panel()->Durability(), 0);
+}
+
 TEST_F(RainbowTest, WithABombItConvertsToBombsAndCountsWhenTheWaitIsOver) {
   FillBoard(1);
   Board* from = Lay(Rainbow(), 0, 0);
