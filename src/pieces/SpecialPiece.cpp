@@ -10,7 +10,6 @@
 #include "engine/QKVRelay.h"
 #include "engine/QKVUtils.h"
 #include "framework/pool/QVPool.h"
-#include "leveldata/LevelTree.h"
 #include "pieces/ParticlePlayer.h"
 
 using Data::PieceCode;
@@ -62,14 +61,7 @@ void SpecialPiece::AnimationNormalToSpecial(Board* bd, bool defaultSortingLayer)
 }
 
 void SpecialPiece::CollectSpecialJewel(SJ_COMBINE_TYPE type) {
-  GameManager* gm = QKVUtils::GM;
-  const int index = static_cast<int>(type);
-  if (!gm || index < 0 || index >= static_cast<int>(gm->SpecialMatchCounts.size())) return;
-  const int count = ++gm->SpecialMatchCounts[static_cast<size_t>(index)];
-  const Data::Level* level = gm->CurrentLevel();
-  if (!level || index >= static_cast<int>(level->specialJewels.size())) return;
-  const int remain = level->specialJewels[static_cast<size_t>(index)] - count;
-  if (remain >= 0) QKVRelay::FireOnCollectSpecialJewel(type, remain);
+  if (GameManager* gm = QKVUtils::GM) gm->CollectSpecialJewel(type);
 }
 
 void SpecialPiece::HitWalk(const std::vector<Board*>& cells, float start, float step, bool isLiner, int ignoreCount,

@@ -330,10 +330,16 @@ TEST_F(LineXBombTest, TwoLineSpecialsFireACrossAndCountTwoLinesAndOnePair) {
   FillBoard(0);
   Board* to = Lay(Kind<VerticalPiece>(), 4, 4, 0);
   Board* from = Lay(Kind<HorizontalPiece>(), 5, 4, 1);
+  level->specialJewels = {1, 2, 0, 0, 0, 0, 0, 0, 0};
+  std::vector<std::string> goal;
+  RelayWatch watch(goal);
+  watch.Watch(QKVRelay::OnCollectSpecialJewel, "special");
   Start();
   EXPECT_FLOAT_EQ(Kind<VerticalPiece>()->PerformCombinationPower(from, to, to->Piece(), from->Piece()), 0.1f);
   EXPECT_EQ(Count(gm, SjCombineType::L), 2);
   EXPECT_EQ(Count(gm, SjCombineType::LL), 1);
+  // The goal hears of each event while the level still asks for one: the second line is one too many.
+  EXPECT_EQ(goal, (std::vector<std::string>{"special 0 0", "special 1 1"}));
   RunFine(0.6);
   // Column 4 and row 4 through `to`: 8 + 8 cells less the partner, which left without its handler.
   EXPECT_EQ(destroyedAt.size(), 15u);
