@@ -5,7 +5,7 @@
 #include "engine/GamePiece.h"
 #include "engine/GameManager.h"
 #include "framework/pool/QVPool.h"
-#include "framework/util/QVTool.h"
+#include "engine/RandomOrder.h"
 #include "pieces/BombPiece.h"
 #include "pieces/ConstantPanels.h"
 #include "pieces/Lightning.h"
@@ -64,7 +64,8 @@ std::vector<Board*> GhostPiece::Candidates(const Board* ghostCell) const {
 std::vector<Board*> GhostPiece::PickTargets(const std::vector<Board*>& candidates) {
   std::vector<Board*> targets;
   if (candidates.empty()) return targets;
-  QVCommon::QVTool::ExecuteForEachRandomIndex(0, static_cast<int>(candidates.size()) - 1, [&](int i) {
+  // In the game's seeded order, so a level's seed decides which cells the bolts strike.
+  RandomOrder::Visit(static_cast<int>(candidates.size()), [&](int i) {
     targets.push_back(candidates[static_cast<size_t>(i)]);
     return static_cast<int>(targets.size()) < CONVERT_COUNT;
   });

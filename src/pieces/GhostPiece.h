@@ -40,7 +40,7 @@ class GhostPiece final : public SpecialPiece {
   // The cells a power may convert: every other cell on a basic, destroyable or fillable panel that is
   // empty or holds a destroyable piece that is not a ghost, in cell order.
   std::vector<Board*> Candidates(const Board* ghostCell) const;
-  // Up to CONVERT_COUNT of the candidates, in a random order.
+  // Up to CONVERT_COUNT of the candidates, in a random order (the game's seeded draws).
   static std::vector<Board*> PickTargets(const std::vector<Board*>& candidates);
   rt::Routine PerformGhostPower(GamePiece* gp);
 };
