@@ -438,9 +438,6 @@ class GameManager : public rt::Behaviour {
   void AnimateGainJewel(GamePiece* gp, int remain, int colorIndex);
   void AnimateGainCoin(GamePiece* gp, int coinCount, int colorIndex);
   void AnimateGainTreasure(Board* bd, TREASURE_TYPE tt, int remain);
-  // One more special-piece event of that type (the specials' powers count them); reported with the
-  // number still asked for while the level's goal for it is not exceeded.
-  void CollectSpecialJewel(SJ_COMBINE_TYPE type);
 
   // ---- Link input from the piece trackers ----
   void OnMouseDownEvent(Point pt);

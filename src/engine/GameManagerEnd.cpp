@@ -65,15 +65,6 @@ bool GameManager::IsCollectedAllSpecialJewel() const {
                       "GameManager.IsCollectedAllSpecialJewel : Level is null.");
 }
 
-void GameManager::CollectSpecialJewel(SJ_COMBINE_TYPE type) {
-  const auto index = static_cast<size_t>(type);
-  if (index >= SpecialMatchCounts.size()) return;
-  const int count = ++SpecialMatchCounts[index];
-  if (!currentLevel_ || index >= currentLevel_->specialJewels.size()) return;
-  const int remain = currentLevel_->specialJewels[index] - count;
-  if (remain >= 0) QKVRelay::FireOnCollectSpecialJewel(type, remain);
-}
-
 bool GameManager::IsCollectedAllBlocker() const {
   return AllCollected(currentLevel_, &Data::Level::blockers, BlockerCounts, "GameManager.IsCollectedAllBlocker : Level is null.");
 }

@@ -10,6 +10,7 @@
 #include "engine/QKVRelay.h"
 #include "engine/QKVUtils.h"
 #include "framework/pool/QVPool.h"
+#include "leveldata/LevelTree.h"
 #include "pieces/ParticlePlayer.h"
 
 using Data::PieceCode;
@@ -60,8 +61,17 @@ void SpecialPiece::AnimationNormalToSpecial(Board* bd, bool defaultSortingLayer)
   }
 }
 
+// The controller's counter of the special-piece goal comes with its goal gains; until then the count
+// is kept here, on the controller's own counts.
 void SpecialPiece::CollectSpecialJewel(SJ_COMBINE_TYPE type) {
-  if (GameManager* gm = QKVUtils::GM) gm->CollectSpecialJewel(type);
+  GameManager* gm = QKVUtils::GM;
+  const auto index = static_cast<size_t>(type);
+  if (!gm || index >= gm->SpecialMatchCounts.size()) return;
+  const int count = ++gm->SpecialMatchCounts[index];
+  const Data::Level* level = gm->CurrentLevel();
+  if (!level || index >= level->specialJewels.size()) return;
+  const int remain = level->specialJewels[index] - count;
+  if (remain >= 0) QKVRelay::FireOnCollectSpecialJewel(type, remain);
 }
 
 void SpecialPiece::HitWalk(const std::vector<Board*>& cells, float start, float step, bool isLiner, int ignoreCount,
