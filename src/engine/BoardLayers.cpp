@@ -146,7 +146,14 @@ void Board::HitBlocker(QKV_DIRECTION dir, float delay) {
     DestroyBlocker(dir);
     return;
   }
-  rt::tw::NewSequence()->AppendInterval(delay)->AppendCallback([this, dir] { DestroyBlocker(dir); })->SetTarget(gm_);
+  // Like a delayed hit, it belongs to the cell's level: after the cell is reset for another it does nothing.
+  const unsigned generation = generation_;
+  rt::tw::NewSequence()
+      ->AppendInterval(delay)
+      ->AppendCallback([this, dir, generation] {
+        if (generation == generation_) DestroyBlocker(dir);
+      })
+      ->SetTarget(gm_);
 }
 
 void Board::DestroyBlocker(QKV_DIRECTION dir) {

@@ -208,22 +208,6 @@ void GameManager::SetScore(std::int64_t value) {
   QKVRelay::FireOnChangeScore(score_);
 }
 
-void GameManager::IncreaseScore(int num, Point pt, int colorIndex) {
-  const Board* b = Item(pt);
-  IncreaseScore(num, b ? b->Position() : transform()->TransformPoint({pt.X * size_, pt.Y * size_, 0.f}), colorIndex);
-}
-
-void GameManager::IncreaseScore(int num, const rt::Vector3& position, int colorIndex) {
-  if (num == 0) return;
-  score_ += num;
-  QKVRelay::FireOnChangeScore(score_);
-  if (num < 0) return;
-  if (auto* point = QVPool::GetItem<BlockPoint>("BlockPoint", transform())) {
-    point->transform()->SetPosition(position + rt::Vector3{0.f, 0.5f, -10.f});
-    point->ShowPoint(colorIndex, num);
-  }
-}
-
 void GameManager::OnChangeBoardState(Board* bd, Board::STATE state) {
   if (!bd) return;
   const size_t i = static_cast<size_t>(bd->X() + WIDTH * bd->Y());
@@ -241,30 +225,6 @@ rt::Color GameManager::GizmoColor(int index) const {
   return index >= 0 && index < static_cast<int>(gizmoDict_.size()) ? gizmoDict_[static_cast<size_t>(index)]
                                                                      : rt::Color::white();
 }
-
-// ---- Goal gains ----
-// The flights to the goal icons belong with the play overlay; until it flies them the item lands at
-// once, so the display events still arrive in order.
-
-void GameManager::AnimateToPackage(GamePiece*, int) {}
-
-void GameManager::AnimateGainJewel(GamePiece*, int remain, int colorIndex) {
-  QKVRelay::FireOnCollectJewelForDisplay(colorIndex, remain);
-}
-
-void GameManager::AnimateGainCoin(GamePiece*, int coinCount, int) { QKVRelay::FireOnCollectCoinForDisplay(coinCount); }
-
-void GameManager::AnimateGainTreasure(Board*, TREASURE_TYPE tt, int remain) {
-  QKVRelay::FireOnCollectTreasureForDisplay(tt, remain);
-}
-
-// ---- Link input ----
-
-void GameManager::OnMouseDownEvent(Point) { mouseState = INPUT_STATE::DOWN; }
-void GameManager::OnMouseEnterEvent(Point) {
-  if (mouseState == INPUT_STATE::DOWN || mouseState == INPUT_STATE::DRAG) mouseState = INPUT_STATE::DRAG;
-}
-void GameManager::OnMouseUpEvent(Point) { mouseState = INPUT_STATE::UP; }
 
 IPlayOverlay* GameManager::PlayOverlay() const { return playOverlayHandler ? playOverlayHandler : &Inert<IPlayOverlay>(); }
 ITutorial* GameManager::Tutorial() const { return tutorial ? tutorial : &Inert<ITutorial>(); }

@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -29,9 +30,11 @@
 #include <vector>
 
 #include "engine/Board.h"
+#include "engine/GainFlights.h"
 #include "engine/BoardPanel.h"
 #include "engine/GamePiece.h"
 #include "engine/IPlayOverlay.h"
+#include "engine/MatchResolution.h"
 #include "engine/PieceDefinition.h"
 #include "engine/PanelDefinition.h"
 #include "engine/PuzzleTypes.h"
@@ -47,6 +50,10 @@ class Level;
 
 class DashBound;
 class HintHandler;
+class LineHandler;
+namespace rt {
+class Sprite;
+}
 class IBonusRibbon;
 class ITutorial;
 class GamePump;
@@ -112,6 +119,8 @@ class GameManager : public rt::Behaviour {
   ITutorial* tutorial = nullptr;
   IBonusRibbon* bonusRibbon = nullptr;
   HintHandler* hintHandler = nullptr;
+  // The line through the link being drawn (on the controller's object; set by the prefab).
+  LineHandler* lineHandler = nullptr;
 
   // ---- Settings (defaults; the scene sets shadedScore and useJellyBounce) ----
   int shadedScore = 0;
@@ -136,7 +145,6 @@ class GameManager : public rt::Behaviour {
   bool makingSpecialPiece = false;
   bool bossEntry = false;
   bool isBossDeadEffect = false;
-  bool isAnimateGain = false;
   std::array<int, 6> JewelMatchCounts{};
   std::array<int, 9> SpecialMatchCounts{};
   std::array<int, 2> BlockerCounts{};
@@ -386,7 +394,7 @@ class GameManager : public rt::Behaviour {
   bool ExistBonusTime() const;
   bool IsRemainLineBreaker() const;
   int GetStarGrade() const;
-  // Clears the link (the turn is over).
+  // Clears the link the turn resolved (a link being drawn meanwhile stays; GameManagerLink.cpp).
   void CreateSpecialPiece();
   // Starts the shuffle (the shuffle routine comes with the shuffle; until then it does nothing).
   void Shuffle();
@@ -433,16 +441,78 @@ class GameManager : public rt::Behaviour {
   void OnChangeBoardState(Board* bd, Board::STATE state);
   rt::Color GizmoColor(int index) const;
 
-  // ---- Goal gains: the flight of an item to its goal icon goes through the play overlay ----
-  void AnimateToPackage(GamePiece* gp, int colorIndex);
+  // ---- Score and goal gains (GameManagerGains.cpp) ----
+  // Counts a combination of special pieces; reports what the level still asks for (not below 0).
+  void CollectSpecialJewel(SJ_COMBINE_TYPE type);
+  // On a clear-the-blockers level: counts a destroyed blocker piece and flies it to its goal icon
+  // while the goal still asks for some.
+  void CollectBlocker(PieceDefinition* kind, Point pt);
+  // A goal item is in the air (the bonus ribbon waits for the last one to land).
+  bool IsAnimateGain() const { return gainFlights_.InAir() > 0; }
+  int GainFlightsInAir() const { return gainFlights_.InAir(); }
+  // The flights of collected items to their goal icons, through the play overlay; each display event
+  // fires when its item lands.
   void AnimateGainJewel(GamePiece* gp, int remain, int colorIndex);
   void AnimateGainCoin(GamePiece* gp, int coinCount, int colorIndex);
+  void AnimateGainPackage(GamePiece* gp, int remain, int colorIndex);
+  void AnimateGainPuzzle(Board* bd);
   void AnimateGainTreasure(Board* bd, TREASURE_TYPE tt, int remain);
+  void AnimateGainBlocker(Board* bd, BLOCKER_TYPE tt, int remain);
+  void AnimateGainPenguin(Board* bd, int remain);
+  void AnimateGainSnow(Board* bd, int remain);
+  void AnimateGainCupcake(Board* bd, int remain);
+  void AnimateGainTimeBomb(Board* bd, int remain);
+  void AnimateGainDoughnut(Board* bd, int remain);
+  void AnimateGainCage(Board* bd, int remain);
+  void AnimateGainCandyJar(Board* bd, int remain);
+  // A matched piece flies into the package the link feeds (GamePiece::TargetBoard), which is hit when
+  // it arrives.
+  void AnimateToPackage(GamePiece* gp, int colorIndex);
+  // The snowman spreading from a to b: b's piece and token go and b gets a snowman panel on arrival.
+  void AnimateToIncrease(Board* a, Board* b, Action onComplete);
+  void AnimateFireRocket(rt::GameObject* go, Board* startBoard, Board* targetBoard, float startSec, Action onComplete);
 
-  // ---- Link input from the piece trackers ----
+  // ---- Link input (GameManagerLink.cpp) ----
+  // The pointer events of the piece views. Taken only while the level is in play with input on: a
+  // press starts a link on a matchable cell of a stable, idle board; enters extend it, step back or
+  // close a loop; the release accepts it as a move or throws it away. A release while the board is
+  // still settling is kept, and decided once the idle phase finds the board stable again.
   void OnMouseDownEvent(Point pt);
   void OnMouseEnterEvent(Point pt);
   void OnMouseUpEvent(Point pt);
+  // Abandons the link being drawn (the cancel area); a link already accepted as a move is left alone.
+  void CancelSelect();
+  bool CanSelectPiece(Point pt) const;
+  bool IsBlocked(const Board* a, const Board* b) const;
+  bool IsRoundMatchable(Board* first, Board* entered);
+  bool IsNotMatchable(std::span<Board* const> cells) const;
+  bool IsAllPackages(std::span<Board* const> cells) const;
+  bool IsAllJamJar(std::span<Board* const> cells) const;
+  void OnPlayerMove();
+  // Dims every piece that could not join a link of that colour; -1 restores every piece.
+  void HighLightSameColor(int colorIndex);
+  // The guide lines of the tokens lying in the link (from three cells), redrawn when their number changes.
+  void ShowLineBreakerEffect();
+  void ClearLineEffects();
+  void LineBreakerEffect(LineBreaker* token);
+  void CreateGuideLine(const rt::Vector3& position, float angle);
+  // The preview token on the last cell of a link of five cells or more.
+  void LineBreakerGuide(bool isEnter);
+  LineBreaker::TYPE GetLineBreakerType(std::span<Board* const> link) const;
+  // The flash when the link has just grown to exactly 5, 7 or 10 cells.
+  void CheckSpecialPiece(Point pt);
+  // The idle phase found the board stable: a release kept meanwhile is decided now.
+  void SettlePendingRelease();
+  bool HasPendingRelease() const { return pendingRelease_; }
+  const std::vector<rt::GameObject*>& LineEffects() const { return lineEffects_; }
+  int lineEffectCount = 0;
+
+  // ---- Match resolution (GameManagerLink.cpp) ----
+  void CreateLineBreaker(std::span<Board* const> link, float delay);
+  void CreateLineBreakerByRoundMatch(std::span<Board* const> link);
+  void SplashHit(std::span<Board* const> baseBoards, float roundMatchDelay);
+  std::vector<Board*> GetAroundBoards(std::span<Board* const> baseBoards) const;
+  void PlaySoundSequence(const char* clipName, int count, float delay, float volume);
 
   // ---- Relay handlers while enabled ----
   // A tap while a frog is ready picks its landing cell: input goes off.
@@ -467,6 +537,23 @@ class GameManager : public rt::Behaviour {
   int PieceRecordCount() const { return pieceStore_.Count(); }
 
  private:
+  // Link input is taken: the level is in play and input is on.
+  bool TakesLinkInput() const;
+  void DecideRelease();
+  void StepBack(int cells);
+  void AfterLinkChange(bool grew, Point entered);
+  void LoopCheck(Board* entered);
+  void ClearLinkFeedback();
+  // Stops what a move left running (delayed steps, firing tokens, flights, the link's feedback).
+  void ResetMoveState();
+  // The book of a flight that lands with `onLand`, handed to the overlay with the flown item.
+  Action BeginFlight(Action onLand);
+  // A pooled "GainedMissionItem" at the cell showing that sprite, at that scale or fitted to a cell.
+  rt::GameObject* GainedItem(Board* bd, const std::shared_ptr<rt::Sprite>& sprite, const rt::Vector3& scale, bool fitted);
+  // The sprite a view template shows (its own or its first child's), read once per template.
+  std::shared_ptr<rt::Sprite> MoldSprite(std::string_view templateName);
+  // A gained item showing the template's sprite, fitted to a cell, for that goal.
+  GainItem FittedGain(Board* bd, std::string_view templateName, GAME_MODE mode);
   void RegisterKinds();
   void BuildCells();
   // The level's colour weights, checked: six non-negative entries giving some colour a weight, or none
@@ -519,6 +606,12 @@ class GameManager : public rt::Behaviour {
   std::deque<LineBreaker*> performPowerWaitingQueue_;
   std::vector<Board*> selectedBoard_;
   std::vector<Board*> roundMatchBoards_;
+  std::vector<Board*> enclosedScratch_;
+  std::vector<MatchResolution::Splash> splashScratch_;
+  std::vector<rt::GameObject*> lineEffects_;
+  bool pendingRelease_ = false;
+  GainFlights gainFlights_;
+  std::map<std::string, std::shared_ptr<rt::Sprite>, std::less<>> moldSprites_;
   std::vector<rt::GameObject*> abandonList_;
 
   RecordStore<GamePiece> pieceStore_;

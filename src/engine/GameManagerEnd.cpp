@@ -79,7 +79,6 @@ int GameManager::GetStarGrade() const {
   return 0;
 }
 
-void GameManager::CreateSpecialPiece() { selectedBoard_.clear(); }
 
 void GameManager::Shuffle() {}
 
@@ -123,7 +122,8 @@ rt::Routine GameManager::ShowExplosion(std::function<void()> onComplete) {
 void GameManager::ExecuteBonusTime() { StartCoroutine(CoShowClearRibbonPopup()); }
 
 rt::Routine GameManager::CoShowClearRibbonPopup() {
-  while (isAnimateGain) co_yield nullptr;
+  // Every goal item in the air lands first (not only the first of them).
+  while (IsAnimateGain()) co_yield nullptr;
   BonusRibbon()->ShowRibbonBonusPopup([this] { StartCoroutine(CoBonusTime()); });
 }
 

@@ -33,6 +33,8 @@ constexpr float kTimerPeriod = 1.f;
 
 void GameManager::Reset(const Data::Level* level, bool forScreenShot) {
   if (!forScreenShot) StopAllCoroutines();
+  // The delayed steps, firing tokens, flights and link feedback of a move still under way.
+  ResetMoveState();
   // What of the previous level could still act on this one: its timer (a second one would count
   // every second twice) and the extra-move sequences of its boosters (they would add moves here).
   CancelInvoke("Timer");
@@ -61,7 +63,6 @@ void GameManager::Reset(const Data::Level* level, bool forScreenShot) {
   bossEntry = false;
   isBossDeadEffect = false;
   IcecreamConeCollectCount = 0;
-  isAnimateGain = false;
   ExtraScore = false;
   JewelMatchCounts.fill(0);
   SpecialMatchCounts.fill(0);

@@ -23,6 +23,8 @@ int PieceDurability(const Board& b) { return b.IsFilled() ? b.Piece()->Durabilit
 
 // The shock wave's push of one view: a pause (nearer cells start sooner), out with the offset, back.
 constexpr int kShockTweenOffset = 4;
+// A token view's push (its fall is offset 0).
+constexpr int kTokenPushOffset = 1;
 
 }  // namespace
 
@@ -222,7 +224,15 @@ void PushViews(const Board& centre, const std::vector<Board*>& cells, float radi
                     ->SetEase(splash ? tw::Ease::InSine : tw::Ease::OutCubic);
     auto* back = tw::DOMove(t, home, (splash ? 0.3f : 0.8f) * duration)->SetEase(splash ? tw::Ease::OutSine : tw::Ease::InCubic);
     tw::NewSequence()->AppendInterval(wait)->Append(out)->Append(back)->SetId(QKVUtils::ViewTweenId(view, kShockTweenOffset));
-    // (A token lying on the cell is pushed the same way once tokens have views.)
+    rt::GameObject* token = b->Breaker() ? b->Breaker()->GO() : nullptr;
+    if (!token || tw::IsTweening(QKVUtils::ViewTweenId(token, kTokenPushOffset))) continue;
+    rt::Transform* tt = token->transform();
+    const rt::Vector3 tokenHome{home.x, home.y, tt->position().z};
+    tw::NewSequence()
+        ->AppendInterval(wait)
+        ->Append(tw::DOMove(tt, tokenHome + v * (force * k), (splash ? 0.7f : 0.2f) * duration)->SetEase(splash ? tw::Ease::InSine : tw::Ease::OutCubic))
+        ->Append(tw::DOMove(tt, tokenHome, (splash ? 0.3f : 0.8f) * duration)->SetEase(splash ? tw::Ease::OutSine : tw::Ease::InCubic))
+        ->SetId(QKVUtils::ViewTweenId(token, kTokenPushOffset));
   }
 }
 

@@ -4,8 +4,26 @@
 // with this inert default: input is allowed, no booster is armed and nothing is shown.
 #include "engine/PuzzleTypes.h"
 
+namespace rt {
+class GameObject;
+}
+
+// A collected item on its way to a goal icon: the object flown (the overlay takes it over and gives it
+// back to the pool when the flight ends), the icon's goal kind and index, and for some goals the
+// cell's drawing order or the treasure exit it left by.
+struct GainItem {
+  rt::GameObject* object = nullptr;
+  GAME_MODE mode = GAME_MODE::COUNT;
+  int index = 0;
+  int layerOrder = 0;
+  rt::GameObject* exitMarker = nullptr;
+};
+
 class IPlayOverlay {
  public:
+  // How long an inert flight takes before it lands.
+  static constexpr float kInertFlightSeconds = 0.4f;
+
   virtual ~IPlayOverlay() = default;
   // While true the piece trackers pass pointer events on to the controller.
   virtual bool canUseItem() const { return true; }
@@ -16,4 +34,21 @@ class IPlayOverlay {
   // Shows the extra-moves hand (its three-move or five-move animation) and hides it again.
   virtual void AnimateMoreMoveHand(int /*count*/) {}
   virtual void StopMoreMoveHand() {}
+
+  // The flights of collected items. Each calls onLand exactly once, when the item arrives; the inert
+  // ones give the object back to the pool and land after kInertFlightSeconds, so goal counts and the
+  // end of a level never wait for a screen that is not there.
+  virtual void AnimateGainMissionItem(const GainItem& item, Action onLand);
+  virtual void AnimateGainMissionPackage(const GainItem& item, Action onLand);
+  virtual void AnimateGainMissionPuzzle(const GainItem& item, Action onLand);
+  virtual void AnimateGainMissionTreasure(const GainItem& item, Action onLand);
+  virtual void AnimateGainMissionPenguin(const GainItem& item, Action onLand);
+  virtual void AnimateGainMissionCupcake(const GainItem& item, Action onLand);
+  // A matched piece flying into the package cell the link feeds.
+  virtual void AnimateGainPackageItem(rt::GameObject* object, Board* target, Action onLand);
+  // The snowman spreading from a to b.
+  virtual void AnimateToIncrease(Board* a, Board* b, Action onLand);
+  // A rocket view (the rocket's own: not given back) from one cell to another, starting startSec into
+  // its flight.
+  virtual void AnimateFireRocket(rt::GameObject* go, Board* start, Board* target, float startSec, Action onLand);
 };

@@ -1,8 +1,6 @@
 #include "engine/PuzzlePrefabs.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 
 #include "engine/Block.h"
@@ -10,13 +8,16 @@
 #include "engine/BlockPoint.h"
 #include "engine/DashBound.h"
 #include "engine/GameManager.h"
+#include "engine/LineHandler.h"
 #include "engine/Panel.h"
+#include "engine/PrefabKit.h"
 #include "engine/Puzzle.h"
 #include "engine/Trackers.h"
 #include "framework/pool/QVRecycler.h"
 #include "pieces/BlockTraceEffect.h"
 #include "pieces/BombPiece.h"
 #include "pieces/DefaultPanel.h"
+#include "pieces/EffectTemplates.h"
 #include "pieces/GhostPiece.h"
 #include "pieces/KindTable.h"
 #include "pieces/Lightning.h"
@@ -29,9 +30,9 @@
 #include "runtime/draw/Animator.h"
 #include "runtime/draw/Material.h"
 #include "runtime/draw/MeshRenderer.h"
-#include "runtime/draw/ParticleSystem.h"
 #include "runtime/draw/SpriteAtlas.h"
 #include "runtime/draw/Texture.h"
+#include "runtime/draw/ParticleSystem.h"
 #include "runtime/draw/SpriteRenderer.h"
 #include "runtime/physics/Collider.h"
 #include "runtime/tk/TextMesh.h"
@@ -40,57 +41,6 @@ using rt::GameObject;
 
 namespace PuzzlePrefabs {
 namespace {
-
-// The pool looks templates up by their lower-cased name.
-void Template(std::string_view name, rt::Prefabs::Builder builder) {
-  std::string key(name);
-  std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  rt::Prefabs::Register(std::move(key), std::move(builder));
-}
-
-rt::SpriteRenderer* AddSprite(GameObject& go, std::string_view atlas, std::string_view sprite) {
-  auto* s = go.AddComponent<rt::SpriteRenderer>();
-  s->SetSprite(atlas, sprite);
-  return s;
-}
-
-// A template that is one sprite and one view component.
-template <class View>
-void SpriteView(std::string_view name, std::string_view atlas, std::string sprite) {
-  Template(name, [atlas, sprite](GameObject& root) {
-    AddSprite(root, atlas, sprite);
-    root.AddComponent<View>();
-  });
-}
-
-GameObject& Child(GameObject& parent, std::string name) { return *GameObject::Create(std::move(name), parent.transform()); }
-
-// The burst's particle: the one sprite of its atlas, so the whole texture is the particle.
-std::shared_ptr<rt::Texture> BurstTexture() {
-  auto atlas = rt::Resources::Load<rt::SpriteAtlas>(kBurstAtlas);
-  return atlas ? atlas->texture() : nullptr;
-}
-
-// A one-shot burst on its own child object.
-rt::ParticleSystem* AddBurst(GameObject& parent, std::string name, int count, float lifetime, float speed, float size,
-                             const rt::Color& color) {
-  auto* ps = Child(parent, std::move(name)).AddComponent<rt::ParticleSystem>();
-  ps->loop = false;
-  ps->playOnAwake = false;
-  ps->duration = 0.2f;
-  ps->startLifetime = lifetime;
-  ps->startSpeed = speed;
-  ps->startSize = size;
-  ps->startColor = color;
-  ps->rateOverTime = 0.f;
-  ps->bursts = {rt::ParticleBurst{0.f, count, 1, 0.01f}};
-  ps->shape = rt::ParticleShape::Circle;
-  ps->shapeRadius = 0.2f;
-  ps->gravityModifier = 0.5f;
-  ps->endColor = rt::Color{1, 1, 1, 0};
-  if (auto texture = BurstTexture()) ps->material()->mainTexture = std::move(texture);
-  return ps;
-}
 
 // The six piece colours, by colour index.
 constexpr std::array<std::string_view, 6> kColorNames = {"Red", "Yellow", "Green", "Blue", "Orange", "Coin"};
@@ -282,6 +232,7 @@ void RegisterController() {
     auto* gm = root.AddComponent<GameManager>();
     gm->pieceManager = &pieces;
     gm->panelManager = &panels;
+    gm->lineHandler = root.AddComponent<LineHandler>();
     gm->bound = outline;
     gm->boundShadow = shadow;
     // Scene values of the controller.
@@ -298,6 +249,7 @@ void RegisterAll() {
   RegisterPanels();
   RegisterLayers();
   RegisterEffects();
+  RegisterEffectTemplates();
   RegisterController();
 }
 

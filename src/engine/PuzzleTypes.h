@@ -37,6 +37,32 @@ using BLOCKER_TYPE = Data::BlockerType;
 using SJ_COMBINE_TYPE = Data::SjCombineType;
 using TREASURE_TYPE = Data::TreasureType;
 
+// The goal kinds of a level; a goal icon is named by one and an index within it.
+enum class GAME_MODE : int {
+  TIMER = 0,
+  MOVE = 1,
+  ICE = 2,
+  SNOWMAN = 3,
+  JEWEL = 4,
+  INGREDIENT = 5,
+  SPECIAL_JEWEL = 6,
+  PENGUIN = 7,
+  YETI = 8,
+  FAIRY = 9,
+  BOSS = 10,
+  SNOW = 11,
+  DOUGHNUT = 12,
+  CUPCAKE = 13,
+  BLOCKER = 14,
+  CAGE = 15,
+  PACKAGE = 16,
+  GETTIMEBOMB = 17,
+  PUZZLE = 18,
+  BONUS = 19,
+  CANDYJAR = 20,
+  COUNT = 21,
+};
+
 // A cell's portal role: IN is the entrance (pieces leave there), OUT the exit (pieces arrive there).
 enum class PORTAL_TYPE : int { NONE = 0, IN = 1, OUT = 2 };
 

@@ -1,26 +1,52 @@
 #pragma once
-// The line-breaker token that lies on a cell above its piece. This is the record as the cells and the
-// piece records use it: its kind, state and cell, waiting and removal. Its pooled view, its powers
-// (the rays it hits) and its fall belong with the token's own issue and are added to this class.
+// The line-breaker token that lies on a cell above its piece and, when it fires, hits every cell of a
+// row, a column, a diagonal, a cross, an X or all eight rays from its cell. A token never fires at once:
+// whatever triggers it appends it to the controller's queue of waiting tokens, shows it waiting and
+// takes it off its cell; the drop phase later fires it (PerformPower). The token keeps naming the cell
+// it was queued at, so it fires there even after the cell has received another piece.
 //
-// Tokens are owned by the controller (GameManager::NewLineBreaker) for its whole life: a queued token
-// keeps naming the cell it was queued at after the cell has let it go.
+// Its look is a pooled "LineBreaker" view (LineBreakerEffect), its beams a pooled SpecialEffectJewel,
+// and a waiting token shows a pooled "SpecialBlockLink" marker under it. The view's fall is tagged
+// ViewTweenId(view, 0) and a shock wave's push ViewTweenId(view, 1).
+//
+// Tokens are owned by the controller (GameManager::NewLineBreaker) for its whole life and reused once
+// removed. A firing token is not reused before its delayed firing step has run; every delayed step of
+// a firing carries the move's tween id (MatchResolution::MoveTweenId), so a level reset stops it.
+#include <initializer_list>
+#include <vector>
+
 #include "engine/PuzzleTypes.h"
+#include "engine/SlotPool.h"
+#include "framework/util/Point.h"
+#include "runtime/GameObject.h"
 #include "runtime/Math.h"
+
+class LineBreakerEffect;
 
 class LineBreaker {
  public:
   enum class TYPE : int { None = 0, Horizontal = 1, Vertical = 2, DiagonalLeft = 3, DiagonalRight = 4, Cross = 5, X = 6, All = 7 };
   enum class STATE : int { WAIT = 0, STABLE = 1, DROP = 2 };
 
+  // Seconds before a firing token hits its own cell, and between the cells of a ray.
   static constexpr float START_DELAY = 0.1f;
   static constexpr float SEQUENCE_DELAY = 0.05f;
+  // Seconds between the shock wave and the beams with the hits.
+  static constexpr float kFireDelay = 0.05f;
+  static constexpr int kRayScore = 50;
+  static constexpr int kPackageScore = 100;
 
+  // isGuide: the preview at the end of a link being drawn (pulsing; it never lies on a cell).
   LineBreaker(Board* owner, TYPE type, bool isGuide, bool isCreateEffect);
   LineBreaker(const LineBreaker&) = delete;
   LineBreaker& operator=(const LineBreaker&) = delete;
+  ~LineBreaker();
 
+  // A fresh token of the type: a new view (the one held before goes back first), state WAIT, the start
+  // speed; with the creation effect the view pops.
   void Reset(TYPE type, bool isCreateEffect);
+  void SetGuide(TYPE type);
+
   TYPE Type() const { return type_; }
   STATE State() const { return state_; }
   void SetState(STATE s) { state_ = s; }
@@ -28,31 +54,71 @@ class LineBreaker {
   Board* Owner() const { return owner_; }
   void SetOwner(Board* owner) { owner_ = owner; }
   bool IsGuide() const { return isGuide_; }
-  rt::Vector3 Position() const { return position_; }
-  void SetPosition(const rt::Vector3& p) { position_ = p; }
-  // Shown waiting to fire (queued).
-  void WaitingDestroy(float delay);
-  // Fires: the drop phase calls it for a queued token. The rays it hits come with the token's own
-  // issue; until then a fired token only leaves the board.
+  rt::GameObject* GO() const { return breaker_.get(); }
+  // Stores the view and places it on the owner cell; none releases nothing (see Remove).
+  void SetGO(rt::GameObject* view);
+  LineBreakerEffect* View() const;
+  // The view's world position; zero without a view.
+  rt::Vector3 Position() const;
+  // Moves the view there, 10 units nearer the camera than the piece; nothing without a view.
+  void SetPosition(const rt::Vector3& p);
+
+  // Fires on the owner cell: the cell waits to be destroyed, the rays are hit one cell after another.
   void PerformPower();
-  // Falls with its piece into the cell (the destination of one step of the refill); onComplete runs
-  // when it has arrived. Without a view it arrives at once.
+  // One step of a fall into `cell` (the destination); onComplete runs when the view has arrived (at
+  // once without a view, after the assertion "LineBreaker.Drop GO is null.").
   void Drop(Board* cell, Action onComplete);
-  // Tokens fired so far in the run (tests of the drop phase; the token's power replaces this).
-  static int FiredCount() { return firedCount_; }
-  static void ResetStatics() { firedCount_ = 0; }
-  // Gone from the board for good; the controller may reuse the object.
+  // Shown waiting to fire (queued): the marker under it, and the view wobbles (All: turns).
+  void WaitingDestroy(float delay);
+  // Gone from the board without firing; the controller may reuse the object.
   void Remove();
   bool IsRemoved() const { return removed_; }
+  bool IsFiring() const { return firing_; }
+  // Shrinks the view away (an increaser takes the cell; the controller removes the token after).
+  void ScaleOut();
+
+  // The rays a kind fires, in the order they are hit (up to eight; the rest NONE), and what its own
+  // cell's sticks take.
+  struct Rays {
+    QKV_DIRECTION ray[8]{};
+    int count = 0;
+    QKV_DIRECTION ownStickSide = QKV_DIRECTION::NONE;
+    float shockRadius = 0.f;
+  };
+  static Rays RaysOf(TYPE type);
+
+  rt::GameObject* WaitingMarker() const { return specialBlockLink_.get(); }
   float velocity = 0.f;
+
+  // Tokens fired so far in the run (tests of the phases that fire them).
+  static int FiredCount() { return firedCount_; }
+  static void ResetStatics() { firedCount_ = 0; }
 
  private:
   friend class GameManager;
+  struct PendingFall {
+    Board* cell = nullptr;
+    Action onComplete;
+  };
+  // Gives the view (and a waiting marker) back to the pool; a fall under way completes first.
+  void ReleaseView();
+  void FinishFall(int slot);
+  // The delayed step of a firing: the beam, the hits of the own cell and of every ray.
+  void Fire();
+  void Destroy(Board* bd, QKV_DIRECTION direction);
+  void DestroyBySequencial(const std::vector<Board*>& list, QKV_DIRECTION direction);
+  void ShowBeam(Board* bd);
+  GameManager* GM() const;
+
   Board* owner_ = nullptr;
   TYPE type_ = TYPE::None;
   STATE state_ = STATE::WAIT;
   bool isGuide_ = false;
   bool removed_ = false;
-  rt::Vector3 position_;
+  bool firing_ = false;
+  rt::Ref<rt::GameObject> breaker_;
+  rt::Ref<rt::GameObject> specialBlockLink_;
+  SlotPool<PendingFall> falls_;
+  std::vector<Board*> rayCells_[8];
   static int firedCount_;
 };

@@ -10,7 +10,11 @@ namespace rt {
 
 using detail::W;
 
-Behaviour::~Behaviour() = default;
+// A behaviour freed without being destroyed first still ends its routines: the scheduler trusts
+// that a routine whose owner is gone has ended.
+Behaviour::~Behaviour() {
+  if (routineCount_ > 0) detail::StopRoutinesOf(*this);
+}
 
 int& detail::World::RoutineCount(Behaviour& b) { return b.routineCount_; }
 

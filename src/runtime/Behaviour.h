@@ -46,7 +46,7 @@ class Behaviour : public Component {
   virtual void OnApplicationQuit() {}
 
  protected:
-  Behaviour() = default;
+  Behaviour() { behaviour_ = this; }
 
  private:
   friend struct detail::World;

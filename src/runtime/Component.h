@@ -9,6 +9,7 @@
 
 namespace rt {
 
+class Behaviour;
 class GameObject;
 class Transform;
 
@@ -45,8 +46,10 @@ class Component : public Object {
 
  private:
   friend class GameObject;
+  friend class Behaviour;
   friend struct detail::World;
   GameObject* gameObject_ = nullptr;
+  Behaviour* behaviour_ = nullptr;  // this, when it is one: the world's walks ask it without a cast
 };
 
 }  // namespace rt

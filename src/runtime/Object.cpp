@@ -11,8 +11,14 @@ Object::Object() : instanceId_(g_nextInstanceId.fetch_add(1)), life_(std::make_s
   life_->object = this;
 }
 
-Object::~Object() { life_->object = nullptr; }
+Object::~Object() {
+  destroyed_ = true;
+  life_->object = nullptr;
+}
 
-void detail::MarkDestroyed(Object& o) { o.life_->object = nullptr; }
+void detail::MarkDestroyed(Object& o) {
+  o.destroyed_ = true;
+  o.life_->object = nullptr;
+}
 
 }  // namespace rt

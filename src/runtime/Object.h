@@ -30,7 +30,7 @@ class Object {
   // True from the moment the object is destroyed (immediately or at the end of the frame it was
   // asked for), false while it is alive; a pending Destroy() does not count until it takes effect.
   // The memory goes at the end of that frame: past it, ask a Ref<T>, never a kept raw pointer.
-  bool IsDestroyed() const { return life_->object == nullptr; }
+  bool IsDestroyed() const { return destroyed_; }
 
   const std::shared_ptr<detail::Life>& life() const { return life_; }
 
@@ -39,6 +39,7 @@ class Object {
   friend void detail::MarkDestroyed(Object& o);
 
   int instanceId_;
+  bool destroyed_ = false;  // what life_ says, kept in the object: the world's walks ask it often
   std::shared_ptr<detail::Life> life_;
 };
 

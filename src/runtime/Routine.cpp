@@ -1,8 +1,13 @@
 #include "runtime/Routine.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <iterator>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -17,45 +22,233 @@
 namespace rt {
 
 using detail::W;
+using detail::WorldState;
 using Kind = YieldInstruction::Kind;
 using Handle = Routine::Handle;
 
+// ---- Frames ----------------------------------------------------------------------------------------
+
+// Under AddressSanitizer every frame goes to the heap, so a use after free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define RT_POOLED_FRAMES 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RT_POOLED_FRAMES 0
+#endif
+#endif
+#ifndef RT_POOLED_FRAMES
+#define RT_POOLED_FRAMES 1
+#endif
+
+namespace {
+
+#if RT_POOLED_FRAMES
+constexpr std::size_t kGrain = 16;       // operator new's alignment, which frames are laid out for
+constexpr std::size_t kLargest = 1024;   // larger frames go to the heap
+constexpr std::size_t kClasses = kLargest / kGrain;
+constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::align_val_t kLine{64};  // a 64-byte frame (a light routine's) fills one cache line
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+// Blocks of threads that ended, and every chunk carved. Chunks are never given back: a frame made on
+// one thread may be freed on another, so no thread's chunks can go with it.
+struct Depot {
+  std::mutex mutex;
+  FreeBlock* free[kClasses] = {};
+  std::atomic<bool> stocked{false};
+  std::vector<void*> chunks;
+};
+Depot& TheDepot() {
+  static Depot* depot = new Depot;  // outlives every thread and every static holding a routine
+  return *depot;
+}
+
+// Plain data, so reaching it costs no initialisation check; Retire hands its blocks on at thread exit.
+struct ThreadFrames {
+  FreeBlock* free[kClasses];
+  char* next;
+  char* end;
+  bool enlisted;  // its Retire is registered
+  bool retired;   // the thread is ending: its frames go through the depot
+};
+constinit thread_local ThreadFrames t_frames{};
+
+struct Retire {
+  ~Retire() {
+    ThreadFrames& t = t_frames;
+    Depot& d = TheDepot();
+    std::lock_guard lock(d.mutex);
+    for (std::size_t c = 0; c < kClasses; ++c) {
+      while (FreeBlock* b = t.free[c]) {
+        t.free[c] = b->next;
+        b->next = d.free[c];
+        d.free[c] = b;
+        d.stocked.store(true, std::memory_order_relaxed);
+      }
+    }
+    t.retired = true;
+  }
+};
+
+void Enlist(ThreadFrames& t) {
+  static thread_local Retire retire;
+  (void)retire;
+  t.enlisted = true;
+}
+
+std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain - 1; }
+
+void* TakeFromDepot(Depot& d, std::size_t c, ThreadFrames* into) {
+  if (!d.stocked.load(std::memory_order_relaxed)) return nullptr;
+  std::lock_guard lock(d.mutex);
+  FreeBlock* b = d.free[c];
+  if (!b) return nullptr;
+  if (into) {
+    into->free[c] = b->next;  // the whole list comes over
+    d.free[c] = nullptr;
+  } else {
+    d.free[c] = b->next;
+  }
+  return b;
+}
+
+void* Refill(ThreadFrames& t, std::size_t c) {
+  Depot& d = TheDepot();
+  const std::size_t size = (c + 1) * kGrain;
+  if (t.retired) {
+    if (void* b = TakeFromDepot(d, c, nullptr)) return b;
+    return ::operator new(size);  // joins the free lists when freed, like any block
+  }
+  if (!t.enlisted) Enlist(t);
+  if (void* b = TakeFromDepot(d, c, &t)) return b;
+  if (static_cast<std::size_t>(t.end - t.next) < size) {
+    char* chunk = static_cast<char*>(::operator new(kChunk, kLine));
+    {
+      std::lock_guard lock(d.mutex);
+      d.chunks.push_back(chunk);
+    }
+    // What was left of the last chunk serves the smallest class it can.
+    if (t.next && t.end - t.next >= static_cast<std::ptrdiff_t>(kGrain)) {
+      const std::size_t rest = ClassOf(static_cast<std::size_t>(t.end - t.next) + 1) - 1;
+      auto* b = reinterpret_cast<FreeBlock*>(t.next);
+      b->next = t.free[rest];
+      t.free[rest] = b;
+    }
+    t.next = chunk;
+    t.end = chunk + kChunk;
+  }
+  void* b = t.next;
+  t.next += size;
+  return b;
+}
+#endif
+
+}  // namespace
+
+void* detail::AllocateFrame(std::size_t size) {
+#if RT_POOLED_FRAMES
+  if (size <= kLargest) {
+    const std::size_t c = ClassOf(size);
+    ThreadFrames& t = t_frames;
+    if (FreeBlock* b = t.free[c]) {
+      t.free[c] = b->next;
+      return b;
+    }
+    return Refill(t, c);
+  }
+#endif
+  return ::operator new(size);
+}
+
+void detail::FreeFrame(void* p, std::size_t size) noexcept {
+#if RT_POOLED_FRAMES
+  if (size <= kLargest) {
+    const std::size_t c = ClassOf(size);
+    auto* b = static_cast<FreeBlock*>(p);
+    ThreadFrames& t = t_frames;
+    if (t.retired) {
+      Depot& d = TheDepot();
+      std::lock_guard lock(d.mutex);
+      b->next = d.free[c];
+      d.free[c] = b;
+      d.stocked.store(true, std::memory_order_relaxed);
+      return;
+    }
+    if (!t.enlisted) Enlist(t);
+    b->next = t.free[c];
+    t.free[c] = b;
+    return;
+  }
+#endif
+  ::operator delete(p, size);
+}
+
 // ---- Routine as an enumerator ------------------------------------------------------------------
+
+void Routine::promise_type::SettleExtra(Extra& x) {
+  if (x.fresh) x.fresh = false;
+  else Relax(x);
+}
+
+void Routine::promise_type::Relax(Extra& x) {
+  if (x.heavy) {
+    x.heavy = false;
+    x.current.predicate = nullptr;
+    x.current.async = nullptr;
+    x.current.asyncOwned.reset();
+    x.current.started = {};
+  }
+  if (x.nested) Dispose(std::exchange(x.nested, nullptr));
+}
 
 bool Routine::MoveNext() {
   if (!h_ || h_.done()) return false;
   h_.resume();
-  if (auto ex = std::exchange(h_.promise().exception, nullptr)) std::rethrow_exception(ex);
+  promise_type& p = h_.promise();
+  p.Settle();
+  if (p.failed) {
+    if (auto ex = p.TakeException()) std::rethrow_exception(ex);
+    throw std::bad_alloc();  // the step failed and its exception could not be kept
+  }
   return !h_.done();
 }
 
 const YieldInstruction& Routine::Current() const {
   static const YieldInstruction none;
-  return h_ ? h_.promise().current : none;
+  if (!h_) return none;
+  promise_type& p = h_.promise();
+  YieldInstruction& cur = p.MakeExtra().current;
+  cur.kind = p.kind;
+  cur.seconds = p.seconds;
+  return cur;
 }
 
 Routine Routine::TakeNested() {
-  if (!h_) return {};
-  return Routine(std::exchange(h_.promise().nested, nullptr));
+  if (!h_ || !h_.promise().extra) return {};
+  return Routine(std::exchange(h_.promise().extra->nested, nullptr));
 }
 
 // ---- The scheduler's state -----------------------------------------------------------------------
 
 namespace {
 
-// A routine waiting in one of the lists, carrying what the frame needs to resume it without
-// reading its task: when it only waits for the next frame again, the task is never touched.
+// A routine waiting in one of the lists: its coroutine and which routine of its slot it is. The
+// entry is stale once that routine ended, and its frame may be gone then: nothing else of it is
+// read before that check. Every way a routine's owner goes ends its routines, so the same check
+// covers the owner.
 struct Wait {
-  std::uint64_t seq;               // start order
-  Handle handle;                   // the coroutine
-  const detail::Life* owner;       // its behaviour's life
-  std::uint32_t slot, generation;  // stale once the routine in that slot ended
+  Handle handle;
+  std::uint32_t slot, generation;
 };
 
 // A timed wait, in a heap by wake time; one made in the frame it comes due in waits a frame more.
 struct Timed {
   double at;
   std::int64_t frame;
+  std::uint64_t seq;
   Wait wait;
 };
 
@@ -83,6 +276,10 @@ struct Task {
 using State = Task::State;
 
 constexpr std::uint32_t kNoSlot = ~0u;
+constexpr double kNever = std::numeric_limits<double>::infinity();
+
+struct Scheduler;
+std::uint64_t SeqOf(const Scheduler& s, const Wait& w);
 
 // The waits of one kind: those due at its next phase, and those made in the current frame (or
 // fixed step) before its phase, due at the one after. Each knows whether it is in start order, as
@@ -90,12 +287,8 @@ constexpr std::uint32_t kNoSlot = ~0u;
 struct WaitList {
   std::vector<Wait> due, after;
   bool dueSorted = true, afterSorted = true;
-  void Push(const Wait& w, bool beforePhase) {
-    auto& list = beforePhase ? after : due;
-    bool& sorted = beforePhase ? afterSorted : dueSorted;
-    if (!list.empty() && list.back().seq > w.seq) sorted = false;
-    list.push_back(w);
-  }
+  void Push(Scheduler& s, const Wait& w, bool beforePhase);
+  bool empty() const { return due.empty() && after.empty(); }
   // Hands the due waits to `out`; those made before this phase become due at the next one.
   bool Take(std::vector<Wait>& out) {
     out.clear();
@@ -115,6 +308,7 @@ struct WaitList {
 struct Scheduler {
   std::vector<std::unique_ptr<Task>> tasks;  // by slot
   std::vector<std::uint32_t> generations;    // by slot: moves on when the slot's routine ends
+  std::vector<std::uint64_t> seqs;           // by slot: the start order of the slot's routine
   std::vector<std::uint32_t> freeSlots;
   std::vector<Task*> ended;  // reused once no routine step and no phase is running
   std::uint64_t nextSeq = 1;
@@ -122,7 +316,7 @@ struct Scheduler {
   bool inPhase = false;
   std::int64_t framePhase = -1;  // the frame whose routine phase ran last
   std::int64_t fixedPhase = -1;  // the fixed step whose routine phase ran last
-  // The slot the frame resumes straight from its wait (its task still reads Waiting), and whether that
+  // The slot the phase resumes straight from its wait (its task still reads Waiting), and whether that
   // routine was stopped during its step (perhaps more than once).
   std::uint32_t quickSlot = kNoSlot;
   bool quickStopped = false;
@@ -133,31 +327,74 @@ struct Scheduler {
   std::int64_t phaseFrame = 0;
   double phaseTime = 0, phaseRealtime = 0;
 
+  // The routines the next frame phase resumes, in start order. That phase resumes them in place and
+  // keeps those that wait for the next frame again where they stand, so a frame of routines that
+  // only wait for frames moves no entry. Every other wait for the next frame goes to `nextFrame`
+  // first and joins this list, in order, at the phase it is due in.
+  std::vector<Wait> live;
   WaitList nextFrame, polled, fixedStep, endOfFrame;
   std::vector<Timed> scaledTimes, realTimes;  // min-heaps by wake time, then start order
   size_t staleTimes = 0;                      // entries of ended routines left in the heaps
-  std::vector<Wait> batch, extra, merged, polling;  // a phase's working lists, reused
+  // When the heaps' first waits are due (never when empty), and whether the frame phase has more to
+  // do than `live`: a wait in `nextFrame` or `polled`, or stale timed waits to drop. The frame phase
+  // asks these alone before it walks `live`.
+  double scaledWake = kNever, realWake = kNever;
+  bool sideWork = false;
+  std::vector<Wait> batch, extra, merged;  // a phase's working lists, reused
   std::vector<Timed> later;
 };
 
-// Never destroyed: a handle may be asked whether its routine runs after the world is gone.
-Scheduler* g_scheduler = nullptr;
-inline Scheduler& S() {
-  if (!g_scheduler) g_scheduler = new Scheduler;
-  return *g_scheduler;
+// Constant-initialised and never destroyed: reaching it costs no check, and a handle may be asked
+// whether its routine runs after the world is gone.
+union SchedulerStorage {
+  Scheduler scheduler;
+  constexpr SchedulerStorage() : scheduler() {}
+  ~SchedulerStorage() {}
+};
+constinit SchedulerStorage g_scheduler;
+inline Scheduler& S() { return g_scheduler.scheduler; }
+
+void WaitList::Push(Scheduler& s, const Wait& w, bool beforePhase) {
+  auto& list = beforePhase ? after : due;
+  bool& sorted = beforePhase ? afterSorted : dueSorted;
+  if (!list.empty() && SeqOf(s, list.back()) > SeqOf(s, w)) sorted = false;
+  list.push_back(w);
+  s.sideWork = true;
 }
+
+void NoteWake(Scheduler& s) {
+  s.scaledWake = s.scaledTimes.empty() ? kNever : s.scaledTimes.front().at;
+  s.realWake = s.realTimes.empty() ? kNever : s.realTimes.front().at;
+}
+
+std::uint64_t SeqOf(const Scheduler& s, const Wait& w) { return s.seqs[w.slot]; }
 
 bool Live(const Scheduler& s, std::uint32_t slot, std::uint32_t generation) {
   return slot < s.generations.size() && s.generations[slot] == generation;
 }
+// Slots are never given back, so a wait's slot is always in range.
+inline bool Stale(const Scheduler& s, const Wait& w) { return s.generations[w.slot] != w.generation; }
 
-bool LaterWake(const Timed& a, const Timed& b) { return a.at != b.at ? a.at > b.at : a.wait.seq > b.wait.seq; }
-bool EarlierStart(const Wait& a, const Wait& b) { return a.seq < b.seq; }
+bool LaterWake(const Timed& a, const Timed& b) { return a.at != b.at ? a.at > b.at : a.seq > b.seq; }
 
 // Whether a wait made now, in frame `frame`, comes before that frame's routine phase.
 bool BeforeFramePhase(const Scheduler& s, std::int64_t frame) {
   const auto& w = W();
   return w.inFrame && frame == w.frameCount && s.framePhase != w.frameCount;
+}
+
+void PushTimed(Scheduler& s, Kind kind, double now, float seconds, std::int64_t frame, const Wait& wait) {
+  auto& heap = kind == Kind::Seconds ? s.scaledTimes : s.realTimes;
+  heap.push_back({now + std::max(0.f, seconds), frame, SeqOf(s, wait), wait});
+  std::push_heap(heap.begin(), heap.end(), LaterWake);
+  NoteWake(s);
+}
+
+// Sorts by start order, leaving out the stale waits (whose slots may already hold another order).
+void SortLive(Scheduler& s, std::vector<Wait>& list, bool sorted) {
+  std::erase_if(list, [&s](const Wait& w) { return Stale(s, w); });
+  if (!sorted)
+    std::sort(list.begin(), list.end(), [&s](const Wait& a, const Wait& b) { return SeqOf(s, a) < SeqOf(s, b); });
 }
 
 std::string OwnerText(const Task& task) {
@@ -166,6 +403,7 @@ std::string OwnerText(const Task& task) {
 }
 
 std::string Describe(std::exception_ptr ex) {
+  if (!ex) return "unknown exception (no memory to keep it)";
   try {
     std::rethrow_exception(ex);
   } catch (const std::exception& e) {
@@ -186,9 +424,12 @@ struct RoutineScheduler {
     auto& s = S();
     return c.generation_ != 0 && Live(s, c.slot_, c.generation_) ? s.tasks[c.slot_].get() : nullptr;
   }
-  static Wait WaitOf(const Task& task);
+  static Wait WaitOf(const Task& task) { return {task.routine.h_, task.slot, S().generations[task.slot]}; }
+  static Kind KindOf(const Task& task) { return task.routine.h_ ? task.routine.h_.promise().kind : Kind::None; }
   static void Resume(Task* task);
-  static void ResumeWaiting(Scheduler& s, const Wait& wait);
+  static bool Quick(Scheduler& s, Wait wait);
+  static void AfterQuick(Scheduler& s, Wait wait);
+  static bool Ready(Scheduler& s, const Wait& wait);
   static void AfterStep(Task* task, bool alive);
   static void Arm(Task* task);
   static void Complete(Task* task);
@@ -197,7 +438,9 @@ struct RoutineScheduler {
   static void Fail(Task* task, const std::string& what);
   static void MarkFinished(Task* task);
   static void WakeWaiters(Task* task, bool now);
-  static void RunBatch();
+  static void RunBatch(Scheduler& s);
+  template <bool kExtra>
+  static void Walk(Scheduler& s);
   static void RecycleEnded();
 };
 
@@ -212,20 +455,16 @@ Task* RoutineScheduler::NewTask(const Ref<Behaviour>& owner, Behaviour* ownerRaw
     s.tasks.push_back(std::make_unique<Task>());
     s.tasks.back()->slot = slot;
     s.generations.push_back(1);
+    s.seqs.push_back(0);
   }
   Task* t = s.tasks[slot].get();
   t->routine = std::move(routine);
   t->owner = owner;
   t->ownerRaw = ownerRaw;
-  t->seq = s.nextSeq++;
+  t->seq = s.seqs[slot] = s.nextSeq++;
   t->state = State::Waiting;
   if (ownerRaw) ++detail::World::RoutineCount(*ownerRaw);
   return t;
-}
-
-Wait RoutineScheduler::WaitOf(const Task& task) {
-  return {task.seq, task.routine.h_, task.owner.get() ? task.owner->life().get() : nullptr, task.slot,
-          S().generations[task.slot]};
 }
 
 // Every path that ends a routine comes here: its handle and its waits go stale at once, and the
@@ -233,8 +472,9 @@ Wait RoutineScheduler::WaitOf(const Task& task) {
 void RoutineScheduler::MarkFinished(Task* task) {
   if (task->state == State::Finished || task->state == State::Free) return;
   auto& s = S();
-  const Kind kind = task->routine.Current().kind;
-  if (task->state == State::Waiting && (kind == Kind::Seconds || kind == Kind::Realtime)) ++s.staleTimes;
+  const Kind kind = KindOf(*task);
+  if (task->state == State::Waiting && (kind == Kind::Seconds || kind == Kind::Realtime) && ++s.staleTimes >= 64)
+    s.sideWork = true;  // perhaps time to drop them
   task->state = State::Finished;
   if (++s.generations[task->slot] == 0) s.generations[task->slot] = 1;
   if (task->ownerRaw && task->owner) {
@@ -253,9 +493,10 @@ void RoutineScheduler::WakeWaiters(Task* task, bool now) {
     Task* waiter = s.tasks[w.slot].get();
     if (waiter->state != State::WaitingHandle) continue;
     waiter->state = State::Waiting;
+    waiter->routine.h_.promise().Relax();  // its wait is over
     if (!now) {
       // At the next routine phase, though never in the frame it began to wait before that phase.
-      s.nextFrame.Push(WaitOf(*waiter), BeforeFramePhase(s, w.frame));
+      s.nextFrame.Push(s, WaitOf(*waiter), BeforeFramePhase(s, w.frame));
     } else if (!waiter->owner) {
       Finish(waiter);
     } else {
@@ -291,43 +532,61 @@ void RoutineScheduler::Resume(Task* task) {
   ++s.depth;
   h.resume();
   --s.depth;
-  if (auto ex = std::exchange(h.promise().exception, nullptr)) {
-    Fail(task, Describe(ex));
+  h.promise().Settle();
+  if (h.promise().failed) {
+    Fail(task, Describe(h.promise().TakeException()));
     return;
   }
   AfterStep(task, !h.done());
 }
 
-// The frame's way in: straight from the wait, touching the task only when the step did more than
-// wait for another frame. Never nested: phases do not run inside one another.
-void RoutineScheduler::ResumeWaiting(Scheduler& s, const Wait& wait) {
+// The phases' way in: straight from the wait, without the task. True when the step waits for the
+// next frame again and nothing else happened to the routine; else AfterQuick goes on with it.
+// Never nested: phases do not run inside one another. The quick slot stays set until code other
+// than a quick step runs (a condition, AfterQuick, the phase's end), which resets it first.
+inline bool RoutineScheduler::Quick(Scheduler& s, Wait wait) {
   s.quickSlot = wait.slot;
-  s.quickStopped = false;
   wait.handle.resume();
-  const bool stopped = s.quickStopped;
+  return wait.handle.promise().again && !s.quickStopped;
+}
+
+[[gnu::noinline]] void RoutineScheduler::AfterQuick(Scheduler& s, Wait wait) {
   s.quickSlot = kNoSlot;
+  const bool stopped = std::exchange(s.quickStopped, false);
   auto& promise = wait.handle.promise();
-  const YieldInstruction& cur = promise.current;
-  if (!stopped && !promise.exception && !wait.handle.done()) {
-    if (cur.kind == Kind::NextFrame) {
-      s.nextFrame.Push(wait, s.phaseBeforeFramePhase);
-      return;
-    }
-    if (cur.kind == Kind::Seconds || cur.kind == Kind::Realtime) {
-      auto& heap = cur.kind == Kind::Seconds ? s.scaledTimes : s.realTimes;
-      const double now = cur.kind == Kind::Seconds ? s.phaseTime : s.phaseRealtime;
-      heap.push_back({now + std::max(0.f, cur.seconds), s.phaseFrame, wait});
-      std::push_heap(heap.begin(), heap.end(), LaterWake);
-      return;
-    }
+  promise.Settle();
+  const bool alive = !wait.handle.done();
+  if (!stopped && !promise.failed && alive && (promise.kind == Kind::Seconds || promise.kind == Kind::Realtime)) {
+    PushTimed(s, promise.kind, promise.kind == Kind::Seconds ? s.phaseTime : s.phaseRealtime, promise.seconds,
+              s.phaseFrame, wait);
+    return;
   }
   Task* task = s.tasks[wait.slot].get();
   task->state = State::Running;
-  if (auto ex = std::exchange(promise.exception, nullptr)) {
-    Fail(task, Describe(ex));
+  if (promise.failed) {
+    Fail(task, Describe(promise.TakeException()));
     return;
   }
-  AfterStep(task, !wait.handle.done());
+  AfterStep(task, alive);
+}
+
+// A condition or an operation is checked at its turn; one not ready waits for the next phase.
+bool RoutineScheduler::Ready(Scheduler& s, const Wait& wait) {
+  const auto& promise = wait.handle.promise();
+  const Kind kind = promise.kind;
+  if (kind != Kind::Until && kind != Kind::While && kind != Kind::Async) return true;
+  s.quickSlot = kNoSlot;
+  const YieldInstruction& cur = promise.extra->current;
+  bool ready = false;
+  try {
+    if (kind == Kind::Async) ready = !cur.async || cur.async->isDone();
+    else ready = !cur.predicate || cur.predicate() == (kind == Kind::Until);
+  } catch (const std::exception& e) {
+    Fail(s.tasks[wait.slot].get(), std::string(typeid(e).name()) + ": " + e.what());
+    return false;
+  }
+  if (!ready) s.polled.Push(s, wait, false);
+  return ready;
 }
 
 void RoutineScheduler::AfterStep(Task* task, bool alive) {
@@ -346,35 +605,34 @@ void RoutineScheduler::Arm(Task* task) {
   auto& w = W();
   auto& s = S();
   task->state = State::Waiting;
-  const YieldInstruction& cur = task->routine.Current();
+  const auto& promise = task->routine.h_.promise();
   const Wait wait = WaitOf(*task);
   const bool beforePhase = BeforeFramePhase(s, w.frameCount);
-  switch (cur.kind) {
+  switch (promise.kind) {
     case Kind::Seconds:
-    case Kind::Realtime: {
-      auto& heap = cur.kind == Kind::Seconds ? s.scaledTimes : s.realTimes;
-      const double now = cur.kind == Kind::Seconds ? w.time : w.realtime;
-      heap.push_back({now + std::max(0.f, cur.seconds), w.frameCount, wait});
-      std::push_heap(heap.begin(), heap.end(), LaterWake);
+      PushTimed(s, Kind::Seconds, w.time, promise.seconds, w.frameCount, wait);
       break;
-    }
+    case Kind::Realtime:
+      PushTimed(s, Kind::Realtime, w.realtime, promise.seconds, w.frameCount, wait);
+      break;
     case Kind::Until:
     case Kind::While:
     case Kind::Async:
-      s.polled.Push(wait, beforePhase);
+      s.polled.Push(s, wait, beforePhase);
       break;
     case Kind::EndOfFrame:
-      s.endOfFrame.Push(wait, false);
+      s.endOfFrame.Push(s, wait, false);
       break;
     case Kind::FixedUpdate:
-      s.fixedStep.Push(wait, w.inFixedStep && s.fixedPhase != w.fixedStepCount);
+      s.fixedStep.Push(s, wait, w.inFixedStep && s.fixedPhase != w.fixedStepCount);
       break;
     case Kind::Started:
-      if (Task* target = Running(cur.started)) {
+      if (Task* target = Running(promise.extra->current.started)) {
         task->state = State::WaitingHandle;
         target->waiters.push_back({task->slot, s.generations[task->slot], w.frameCount});
       } else {
-        s.nextFrame.Push(wait, beforePhase);  // already ended: on with the next frame, never in this step
+        task->routine.h_.promise().Relax();
+        s.nextFrame.Push(s, wait, beforePhase);  // already ended: on with the next frame, never in this step
       }
       break;
     case Kind::Nested: {
@@ -389,12 +647,12 @@ void RoutineScheduler::Arm(Task* task) {
         // Ended without waiting: the parent goes on next frame, never in the same step.
         task->child = nullptr;
         task->state = State::Waiting;
-        s.nextFrame.Push(wait, BeforeFramePhase(s, w.frameCount));
+        s.nextFrame.Push(s, wait, BeforeFramePhase(s, w.frameCount));
       }
       break;
     }
     default:
-      s.nextFrame.Push(wait, beforePhase);
+      s.nextFrame.Push(s, wait, beforePhase);
       break;
   }
 }
@@ -433,34 +691,61 @@ void RoutineScheduler::Stop(Task* task) {
   Finish(task);
 }
 
-void RoutineScheduler::RunBatch() {
-  auto& s = S();
+// A fixed step's or an end of frame's routines, all in the batch and in start order.
+void RoutineScheduler::RunBatch(Scheduler& s) {
   // By reference: nothing adds to the batch while it runs (a phase does not run inside another).
   for (const Wait& wait : s.batch) {
-    // Slots are never given back, so a wait's slot is always in range.
-    if (s.generations[wait.slot] != wait.generation) continue;  // ended since it began to wait
-    if (!wait.owner || !wait.owner->object) {
-      Finish(s.tasks[wait.slot].get());  // owner gone: end quietly
-      continue;
+    if (Stale(s, wait)) continue;  // ended since it began to wait
+    if (!Ready(s, wait)) continue;
+    if (Quick(s, wait)) {
+      wait.handle.promise().Settle();
+      s.nextFrame.Push(s, wait, s.phaseBeforeFramePhase);
+    } else {
+      AfterQuick(s, wait);
     }
-    const YieldInstruction& cur = wait.handle.promise().current;
-    if (cur.kind != Kind::NextFrame && (cur.kind == Kind::Until || cur.kind == Kind::While || cur.kind == Kind::Async)) {
-      bool ready = false;
-      try {
-        if (cur.kind == Kind::Async) ready = !cur.async || cur.async->isDone();
-        else ready = !cur.predicate || cur.predicate() == (cur.kind == Kind::Until);
-      } catch (const std::exception& e) {
-        Fail(s.tasks[wait.slot].get(), std::string(typeid(e).name()) + ": " + e.what());
-        continue;
-      }
-      if (!ready) {
-        s.polled.Push(wait, false);
-        continue;
-      }
-    }
-    ResumeWaiting(s, wait);
   }
+  s.quickSlot = kNoSlot;
   s.batch.clear();
+}
+
+// The frame's routines: `live` in place, with `extra` (due times, conditions, operations; in start
+// order) resumed at their turns among them. A wait for the next frame made here by one of `extra`
+// takes a place `live` has left behind it when there is one, so it keeps its order without a move.
+template <bool kExtra>
+void RoutineScheduler::Walk(Scheduler& s) {
+  Wait* const live = s.live.data();  // nothing adds to `live` while it is walked
+  const size_t n = s.live.size();
+  size_t kept = 0, i = 0, k = 0;
+  for (;;) {
+    if constexpr (kExtra) {
+      while (i < n && Stale(s, live[i])) ++i;
+      if (k < s.extra.size() && (i == n || SeqOf(s, s.extra[k]) < SeqOf(s, live[i]))) {
+        const Wait wait = s.extra[k++];
+        if (Stale(s, wait) || !Ready(s, wait)) continue;
+        if (!Quick(s, wait)) {
+          AfterQuick(s, wait);
+          continue;
+        }
+        wait.handle.promise().Settle();
+        if (kept < i) live[kept++] = wait;
+        else s.nextFrame.Push(s, wait, false);
+        continue;
+      }
+    }
+    if (i == n) break;
+    const Wait wait = live[i++];
+    if (Stale(s, wait)) continue;
+    // A routine in `live` waited for the next frame, which leaves nothing to settle when it waits
+    // for the next frame again. Written back only when an entry before it left.
+    if (Quick(s, wait)) {
+      if (kept != i - 1) live[kept] = wait;
+      ++kept;
+    } else {
+      AfterQuick(s, wait);
+    }
+  }
+  s.quickSlot = kNoSlot;
+  s.live.resize(kept);
 }
 
 void RoutineScheduler::RecycleEnded() {
@@ -485,14 +770,16 @@ bool Coroutine::IsRunning() const { return RoutineScheduler::Running(*this) != n
 
 namespace {
 
+bool TimeDue(const std::vector<Timed>& heap, double now) { return !heap.empty() && heap.front().at <= now + 1e-9; }
+
 // Moves the timed waits that are due to `extra`; those made in this frame wait for the next one.
 void PopDueTimes(std::vector<Timed>& heap, double now, std::int64_t frame) {
   auto& s = S();
-  while (!heap.empty() && heap.front().at <= now + 1e-9) {
+  while (TimeDue(heap, now)) {
     std::pop_heap(heap.begin(), heap.end(), LaterWake);
     const Timed timed = heap.back();
     heap.pop_back();
-    if (!Live(s, timed.wait.slot, timed.wait.generation)) {
+    if (Stale(s, timed.wait)) {
       if (s.staleTimes > 0) --s.staleTimes;
       continue;
     }
@@ -504,102 +791,127 @@ void PopDueTimes(std::vector<Timed>& heap, double now, std::int64_t frame) {
     std::push_heap(heap.begin(), heap.end(), LaterWake);
   }
   s.later.clear();
-}
-
-inline void PopDue(std::vector<Timed>& heap, double now, std::int64_t frame) {
-  if (!heap.empty() && heap.front().at <= now + 1e-9) PopDueTimes(heap, now, frame);
+  NoteWake(s);
 }
 
 // Ended routines leave their timed waits in the heaps until they come due; once they outnumber
 // the live ones, the heaps are rebuilt without them.
+bool TooManyStaleTimes(const Scheduler& s) {
+  return s.staleTimes >= 64 && s.staleTimes * 2 >= s.scaledTimes.size() + s.realTimes.size();
+}
 void DropStaleTimes() {
   auto& s = S();
-  if (s.staleTimes < 64 || s.staleTimes * 2 < s.scaledTimes.size() + s.realTimes.size()) return;
+  if (!TooManyStaleTimes(s)) return;
   for (auto* heap : {&s.scaledTimes, &s.realTimes}) {
-    std::erase_if(*heap, [&s](const Timed& t) { return !Live(s, t.wait.slot, t.wait.generation); });
+    std::erase_if(*heap, [&s](const Timed& t) { return Stale(s, t.wait); });
     std::make_heap(heap->begin(), heap->end(), LaterWake);
   }
   s.staleTimes = 0;
+  NoteWake(s);
 }
 
-// Puts the batch and `extra` together in start order.
-inline void MergeExtra(bool batchSorted) {
-  auto& s = S();
-  if (!batchSorted) std::sort(s.batch.begin(), s.batch.end(), EarlierStart);
-  if (s.extra.empty()) return;
-  if (!std::is_sorted(s.extra.begin(), s.extra.end(), EarlierStart))
-    std::sort(s.extra.begin(), s.extra.end(), EarlierStart);
-  s.merged.clear();
-  std::merge(s.batch.begin(), s.batch.end(), s.extra.begin(), s.extra.end(), std::back_inserter(s.merged),
-             EarlierStart);
-  s.batch.swap(s.merged);
-  s.extra.clear();
+// The waits for the next frame made since the last frame phase join `live` in start order.
+void JoinLive(Scheduler& s) {
+  auto& due = s.nextFrame.due;
+  SortLive(s, due, s.nextFrame.dueSorted);
+  if (due.empty()) return;
+  auto& live = s.live;
+  if (!live.empty() && (Stale(s, live.back()) || SeqOf(s, live.back()) > SeqOf(s, due.front()))) {
+    SortLive(s, live, true);
+    s.merged.clear();
+    std::merge(live.begin(), live.end(), due.begin(), due.end(), std::back_inserter(s.merged),
+               [&s](const Wait& a, const Wait& b) { return SeqOf(s, a) < SeqOf(s, b); });
+    live.swap(s.merged);
+  } else {
+    live.insert(live.end(), due.begin(), due.end());  // the common case: routines started since
+  }
+  due.clear();
+}
+
+// Whether the frame phase has nothing but `live` to resume (and no list to move along).
+inline bool OnlyLive(const Scheduler& s, const WorldState& w) {
+  return !s.sideWork && w.time + 1e-9 < s.scaledWake && w.realtime + 1e-9 < s.realWake;
 }
 
 // A frame stepped from inside a routine's step runs no routines: the outer phase is resuming them.
-struct Phase {
-  bool entered;
-  Phase() : entered(!S().inPhase) {
-    if (!entered) return;
-    S().inPhase = true;
-  }
-  // After the phase has marked itself run (the frame's or the fixed step's).
-  static void Begin() {
-    auto& s = S();
-    const auto& w = W();
-    s.phaseBeforeFramePhase = BeforeFramePhase(s, w.frameCount);
-    s.phaseFrame = w.frameCount;
-    s.phaseTime = w.time;
-    s.phaseRealtime = w.realtime;
-  }
-  ~Phase() {
-    if (!entered) return;
-    S().inPhase = false;
-    RoutineScheduler::RecycleEnded();
-  }
-};
+// After the phase has marked itself run (the frame's or the fixed step's).
+void BeginPhase(Scheduler& s, const WorldState& w) {
+  s.inPhase = true;
+  s.phaseBeforeFramePhase = w.inFrame && s.framePhase != w.frameCount;
+  s.phaseFrame = w.frameCount;
+  s.phaseTime = w.time;
+  s.phaseRealtime = w.realtime;
+}
+void EndPhase(Scheduler& s) {
+  s.inPhase = false;
+  if (!s.ended.empty()) RoutineScheduler::RecycleEnded();
+}
+
+// Runs the batch of a fixed step or an end of frame: every wait due then, in start order.
+void RunList(Scheduler& s, WaitList& list) {
+  if (list.empty()) return;
+  const bool sorted = list.Take(s.batch);
+  SortLive(s, s.batch, sorted);
+  RoutineScheduler::RunBatch(s);
+}
 
 }  // namespace
 
 namespace detail {
 
 void RunFixedStepRoutines() {
-  Phase phase;
-  if (!phase.entered) return;
   auto& s = S();
-  s.fixedPhase = W().fixedStepCount;
-  Phase::Begin();
-  MergeExtra(s.fixedStep.Take(s.batch));
-  RoutineScheduler::RunBatch();
+  if (s.inPhase) return;
+  const auto& w = W();
+  s.fixedPhase = w.fixedStepCount;
+  BeginPhase(s, w);
+  RunList(s, s.fixedStep);
+  EndPhase(s);
 }
 
-void RunFrameRoutines() {
-  Phase phase;
-  if (!phase.entered) return;
-  auto& s = S();
-  auto& w = W();
-  s.framePhase = w.frameCount;
-  Phase::Begin();
-  const bool sorted = s.nextFrame.Take(s.batch);
+namespace {
+// The frame phase when it has more than `live` to resume.
+[[gnu::noinline]] void RunFrameRoutinesFully(Scheduler& s, const WorldState& w) {
+  JoinLive(s);
+  auto& nf = s.nextFrame;
+  nf.due.swap(nf.after);  // made before this phase: due at the next one
+  nf.dueSorted = std::exchange(nf.afterSorted, true);
   DropStaleTimes();
-  PopDue(s.scaledTimes, w.time, w.frameCount);
-  PopDue(s.realTimes, w.realtime, w.frameCount);
+  s.extra.clear();
+  PopDueTimes(s.scaledTimes, w.time, w.frameCount);
+  PopDueTimes(s.realTimes, w.realtime, w.frameCount);
   // Every condition and operation is due for a look, at its turn.
-  s.polled.Take(s.polling);
-  s.extra.insert(s.extra.end(), s.polling.begin(), s.polling.end());
-  MergeExtra(sorted);
-  RoutineScheduler::RunBatch();
+  s.polled.Take(s.batch);
+  s.extra.insert(s.extra.end(), s.batch.begin(), s.batch.end());
+  s.batch.clear();
+  SortLive(s, s.extra, s.extra.size() < 2);
+  RoutineScheduler::Walk<true>(s);
+  s.extra.clear();
+  s.sideWork = !s.nextFrame.empty() || !s.polled.empty() || TooManyStaleTimes(s);
+}
+}  // namespace
+
+void RunFrameRoutines() {
+  auto& s = S();
+  if (s.inPhase) return;
+  const auto& w = W();
+  s.framePhase = w.frameCount;
+  BeginPhase(s, w);
+  if (OnlyLive(s, w)) [[likely]]
+    RoutineScheduler::Walk<false>(s);
+  else
+    RunFrameRoutinesFully(s, w);
+  EndPhase(s);
 }
 
 void RunEndOfFrameRoutines() {
-  Phase phase;
-  if (!phase.entered) return;
   auto& s = S();
-  Phase::Begin();
+  if (s.inPhase) return;
+  BeginPhase(s, W());
   // Every routine waiting for the end of the frame, whenever it yielded; those that yield it again
   // now wait for the next frame's end.
-  MergeExtra(s.endOfFrame.Take(s.batch));
-  RoutineScheduler::RunBatch();
+  RunList(s, s.endOfFrame);
+  EndPhase(s);
 }
 
 void StopRoutinesOf(Behaviour& b) {
@@ -626,9 +938,12 @@ void ClearRoutines() {
     if (t->state != State::Free && t->state != State::Finished) ending.push_back(t.get());
   for (Task* t : ending) RoutineScheduler::MarkFinished(t);
   for (WaitList* list : {&s.nextFrame, &s.polled, &s.fixedStep, &s.endOfFrame}) list->Clear();
+  if (!s.inPhase) s.live.clear();  // else the phase walking it drops the waits, stale now
   s.scaledTimes.clear();
   s.realTimes.clear();
   s.staleTimes = 0;
+  NoteWake(s);
+  s.sideWork = false;
   s.framePhase = s.fixedPhase = -1;
   // The frames go last: their locals may start routines, which then run on.
   for (Task* t : ending) {

@@ -7,10 +7,7 @@
 
 namespace rt::detail {
 
-WorldState& W() {
-  static WorldState state;
-  return state;
-}
+constinit WorldState g_world{};
 
 bool IsLive(const GameObject& go) { return World::IsLive(go); }
 void DestroyNow(Object& obj) { World::DestroyObject(obj); }
@@ -65,12 +62,55 @@ SceneData& World::ActiveSceneOrDefault() {
 // ---- Behaviour lifecycle -----------------------------------------------------------------------
 
 namespace {
-std::vector<Component*> Snapshot(GameObject& go) {
-  std::vector<Component*> out;
-  out.reserve(go.components().size());
-  for (auto& c : go.components()) out.push_back(c.get());
-  return out;
+
+// A walk's own stretch of a scratch list. The lists are stacks: a walk started from a callback of
+// this one (activation recurses through OnEnable, say) adds after it and takes its part off again
+// before this walk goes on, and reading by index stays right when the list grows and moves
+// meanwhile (so read an entry before calling out, not after).
+template <class T>
+class Scratch {
+ public:
+  template <class Fill>
+  Scratch(std::vector<T>& list, Fill&& fill) : list_(list), begin_(list.size()) {
+    fill(list);
+    end_ = list.size();
+  }
+  ~Scratch() { list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(begin_), list_.end()); }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+
+  struct Iterator {
+    const std::vector<T>* list;
+    size_t i;
+    const T& operator*() const { return (*list)[i]; }
+    Iterator& operator++() {
+      ++i;
+      return *this;
+    }
+    bool operator!=(const Iterator& o) const { return i != o.i; }
+  };
+  Iterator begin() const { return {&list_, begin_}; }
+  Iterator end() const { return {&list_, end_}; }
+
+ private:
+  std::vector<T>& list_;
+  size_t begin_, end_ = 0;
+};
+
+// The object's components as they are now: callbacks during the walk may add or remove some.
+Scratch<Component*> Snapshot(GameObject& go) {
+  return Scratch<Component*>(W().scratchComponents, [&go](std::vector<Component*>& out) {
+    for (auto& c : go.components()) out.push_back(c.get());
+  });
 }
+
+// The object's children as they are now, held by weak handles: a callback may destroy one.
+Scratch<Ref<GameObject>> ChildrenOf(GameObject& go) {
+  return Scratch<Ref<GameObject>>(W().scratchObjects, [&go](std::vector<Ref<GameObject>>& out) {
+    for (Transform* t : go.transform()->children()) out.emplace_back(t->gameObject());
+  });
+}
+
 }  // namespace
 
 void World::Register(Behaviour& b) {
@@ -121,7 +161,7 @@ void World::WakeComponent(GameObject& go, Behaviour& b) {
 }
 
 void World::OnAttached(GameObject& go, Component& c) {
-  auto* b = dynamic_cast<Behaviour*>(&c);
+  auto* b = c.behaviour_;
   if (b && IsLive(go)) WakeComponent(go, *b);
 }
 
@@ -131,11 +171,10 @@ void World::ActivateTree(GameObject& go) {
   for (Component* c : Snapshot(go)) {
     if (!self || !IsLive(go)) return;
     if (c->IsDestroyed()) continue;
-    if (auto* b = dynamic_cast<Behaviour*>(c)) WakeComponent(go, *b);
+    if (auto* b = c->behaviour_) WakeComponent(go, *b);
   }
-  std::vector<Ref<GameObject>> children;
-  for (Transform* t : go.transform()->children()) children.emplace_back(t->gameObject());
-  for (auto& child : children)
+  if (go.transform()->children().empty()) return;
+  for (const Ref<GameObject>& child : ChildrenOf(go))
     if (child && child->activeSelf()) ActivateTree(*child);
 }
 
@@ -143,14 +182,13 @@ void World::DeactivateTree(GameObject& go) {
   if (go.IsDestroyed()) return;
   for (Component* c : Snapshot(go)) {
     if (c->IsDestroyed()) continue;
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = c->behaviour_) {
       StopRoutinesOf(*b);
       if (b->onEnableCalled_) Disable(*b);
     }
   }
-  std::vector<Ref<GameObject>> children;
-  for (Transform* t : go.transform()->children()) children.emplace_back(t->gameObject());
-  for (auto& child : children)
+  if (go.transform()->children().empty()) return;
+  for (const Ref<GameObject>& child : ChildrenOf(go))
     if (child && child->activeSelf()) DeactivateTree(*child);
 }
 
@@ -273,13 +311,16 @@ void CollectPostOrder(GameObject& go, std::vector<GameObject*>& out) {
 void World::DestroyComponent(Component& c) {
   auto& w = W();
   GameObject* go = c.gameObject();
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+  auto* b = c.behaviour_;
+  if (b) {
     StopRoutinesOf(*b);
     if (b->onEnableCalled_) Disable(*b);
     if (b->awoken_ && !b->IsDestroyed()) b->OnDestroy();
     Unregister(*b);
   }
   if (c.IsDestroyed()) return;
+  // A callback above may have started routines: they end with their owner, now.
+  if (b) StopRoutinesOf(*b);
   MarkDestroyed(c);
   if (!go) return;
   auto& list = const_cast<std::vector<std::unique_ptr<Component>>&>(go->components());
@@ -308,7 +349,7 @@ void World::DestroyObject(Object& obj) {
     bool live = IsLive(*g);
     for (Component* c : Snapshot(*g)) {
       if (c->IsDestroyed()) continue;
-      if (auto* b = dynamic_cast<Behaviour*>(c)) {
+      if (auto* b = c->behaviour_) {
         StopRoutinesOf(*b);
         if (live && b->onEnableCalled_) Disable(*b);
       }
@@ -318,15 +359,18 @@ void World::DestroyObject(Object& obj) {
     if (!g) continue;
     for (Component* c : Snapshot(*g)) {
       if (c->IsDestroyed()) continue;
-      if (auto* b = dynamic_cast<Behaviour*>(c)) {
+      if (auto* b = c->behaviour_) {
         if (b->onEnableCalled_) Disable(*b);  // re-enabled by a callback
         if (b->awoken_) b->OnDestroy();
         Unregister(*b);
       }
     }
     if (!g) continue;
-    for (Component* c : Snapshot(*g))
-      if (!c->IsDestroyed()) MarkDestroyed(*c);
+    for (Component* c : Snapshot(*g)) {
+      if (c->IsDestroyed()) continue;
+      if (auto* b = c->behaviour_) StopRoutinesOf(*b);  // started by a callback above
+      MarkDestroyed(*c);
+    }
     MarkDestroyed(*g);
   }
   if (go->life()->object != nullptr) return;  // destroyed recursively from a callback

@@ -40,7 +40,7 @@ TEST_F(TurnLoopTest, AMovedTurnRunsEveryPhaseInOrderAndEndsInTheIdlePhase) {
   ASSERT_TRUE(RunUntil(P::IDLE));
   stable = 0;
   AcceptLink(gm, {{1, 1}, {2, 1}, {3, 1}});
-  const auto phases = PhasesOver(30);
+  const auto phases = PhasesOver(200);
   EXPECT_EQ(Names(phases),
             "IDLE MATCH PUZZLE CANDYJAR DROP TIMEBOMB SNOWMAN CONVEYOR COLORCHANGER PENGUIN_JUMP PENGUIN_SPAWN IDLE");
   EXPECT_EQ(stable, 1);
@@ -212,7 +212,7 @@ TEST_F(TurnLoopTest, QueuedTokensFireOnePerPassInPlayAndTogetherInBonusTime) {
     gm->SetState(s);
     gm->SetPump(gm->dropPump);
     std::vector<int> firedPerPass;
-    for (int i = 0; i < 40 && Phase() != P::IDLE; ++i) {
+    for (int i = 0; i < 600 && Phase() != P::IDLE; ++i) {
       const P was = Phase();
       Frame();
       if (was == P::DROP && Phase() != P::DROP) firedPerPass.push_back(LineBreaker::FiredCount() - before);
@@ -269,7 +269,7 @@ TEST_F(TurnLoopTest, TheColourChangerGivesNormalPiecesAnotherColourAndLeavesOthe
   for (int turn = 0; turn < 6; ++turn) {
     std::vector<int> before;
     for (Point p : changers) before.push_back(Cell(p.X, p.Y)->ColorIndex());
-    AcceptLink(gm, {{8, 0}});
+    AcceptLink(gm, {{7, 0}});
     ASSERT_TRUE(RunUntil(P::PENGUIN_JUMP));
     // The changes animate; the penguin phases wait for them.
     EXPECT_FALSE(gm->IsAllBoardStable());

@@ -8,6 +8,7 @@
 #include "engine/BlockCrash.h"
 #include "engine/BlockPoint.h"
 #include "engine/StateInfo.h"
+#include "engine/phases/Phases.h"
 #include "runtime/draw/Camera.h"
 #include "runtime/draw/Material.h"
 #include "runtime/draw/ParticleSystem.h"
@@ -137,6 +138,9 @@ class TrackerTest : public ViewsTest {
 
 TEST_F(TrackerTest, ATapOnAPieceDrivesTheControllerAndReportsThePieceAndItsPanel) {
   Board* b = LayNormal(2, 6);
+  gm->StartGame();
+  gm->SetIsStable(true);
+  gm->SetPump(gm->idlePump);
   Tap(b);
   EXPECT_EQ(gm->mouseState, GameManager::INPUT_STATE::UP);
   EXPECT_EQ(log, (std::vector<std::string>{"panel [2,6]", "piece [2,6]"}));

@@ -16,11 +16,12 @@ class NormalPieceTest : public PuzzleTest {
     level->isGetTypesGame = true;
     level->numToGet = {10, 0, 0, 0, 0, 3};
   }
-  // Destroys a fresh red (or other) piece at (4, 4) by a match and lets its effect end.
+  // Destroys a fresh red (or other) piece at (4, 4) by a match and lets its effect end and its goal
+  // item land.
   int Match(int color) {
     Board* b = LayNormal(4, 4, color);
     const int score = b->Hit(true, true, 0.f, 0);
-    Run(0.2);
+    Run(0.5);
     return score;
   }
 };

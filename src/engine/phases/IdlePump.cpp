@@ -14,10 +14,10 @@ GamePump* IdlePump::Next() {
   if (gm->State() == QKV_GAMESTATE::OVER || !gm->IsAllBoardStable()) return this;
   gm->SetIsStable(true);
   bool needDrop = false, selected = false;
-  for (const Board* b : gm->Boards()) {
-    needDrop = needDrop || b->IsNeedDropCheck;
-    selected = selected || b->IsSelected;
-  }
+  for (const Board* b : gm->Boards()) needDrop = needDrop || b->IsNeedDropCheck;
+  // A release kept while the board settled is decided now, when nothing else is left to do first.
+  if (!needDrop) gm->SettlePendingRelease();
+  for (const Board* b : gm->Boards()) selected = selected || b->IsSelected;
   if (needDrop || selected) {
     gm->SetIsStable(false);
     idleTime = gm->suggestionTimer;

@@ -1,8 +1,9 @@
 #pragma once
-// Resolves the link the player released: once the board has settled it takes the linked cells in the
-// order of drawing and hands the turn on. The resolution itself (the token the link earns, the
-// packages it feeds, the hits with their rising delay and score, the sound and the splash) comes with
-// the match resolution and is filled in at ResolveLink.
+// Resolves the link the player released. Once the board has settled it takes the linked cells in the
+// order of drawing (a loop's first cell once), has the controller leave the token the link earns or
+// arm the loop's tokens, sends pieces of the link into the packages it touches, hits every linked cell
+// with a rising delay and extra score, plays the destroy sound and splash-hits the link's neighbours,
+// then hands the turn to the puzzle phase.
 #include <vector>
 
 #include "engine/phases/GamePump.h"
@@ -13,7 +14,14 @@ class MatchPump : public GamePump {
   PUMP_STATE State() const override { return PUMP_STATE::MATCH; }
   GamePump* Next() override;
 
+  static constexpr float kTokenAfterLastHit = 0.1f;
+  static constexpr float kLoopDelay = 0.3f;
+
  private:
   void ResolveLink(const std::vector<Board*>& link);
+  // Gives each package of the link, lowest durability first, the next durability + 1 normal pieces of
+  // the link from where the previous package stopped.
+  void FeedPackages(const std::vector<Board*>& link);
   std::vector<Board*> link_;
+  std::vector<Board*> packages_;
 };

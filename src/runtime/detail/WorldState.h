@@ -61,6 +61,11 @@ struct WorldState {
   std::vector<SceneData*> dirtyScenes;
   std::vector<Transform*> dirtyParents;
 
+  // The tree walks' scratch lists (World.cpp), reused as stacks so that walks over warm objects
+  // allocate nothing.
+  std::vector<Component*> scratchComponents;
+  std::vector<Ref<GameObject>> scratchObjects;
+
   // Deferred wake of builders
   int suspendDepth = 0;
   std::vector<Ref<GameObject>> builtWhileSuspended;
@@ -76,7 +81,10 @@ struct WorldState {
   bool inFrame = false;
 };
 
-WorldState& W();
+// The one world. Constant-initialised, so it is there before any static needs it and reaching it
+// costs no first-use check (the frame's phases reach it often).
+extern WorldState g_world;
+inline WorldState& W() { return g_world; }
 
 bool IsLive(const GameObject& go);
 void RunInvokes();

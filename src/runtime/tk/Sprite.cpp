@@ -143,7 +143,8 @@ void PublishMesh(GameObject* go, const SpriteMesh& mesh_, const std::shared_ptr<
   m->uv = mesh_.uvs;
   m->colors = mesh_.colors;
   m->normals.clear();
-  m->SetTriangles(mesh_.triangles);
+  m->triangles = mesh_.triangles;  // into its own storage (SetTriangles takes a copy)
+  m->Changed();
   m->bounds = mesh_.bounds;
   m->Changed();
   if (material && renderer->sharedMaterial() != material) renderer->SetSharedMaterial(material);

@@ -1,0 +1,49 @@
+#include "engine/GainFlights.h"
+
+#include <utility>
+
+#include "framework/pool/QVPool.h"
+#include "runtime/GameObject.h"
+#include "runtime/tween/Tweens.h"
+
+Action GainFlights::Begin(Action onLand) {
+  const int slot = flights_.Acquire();
+  flights_[slot].onLand = std::move(onLand);
+  flights_[slot].epoch = epoch_;
+  flights_[slot].serial = ++serial_;
+  flights_[slot].live = true;
+  ++inAir_;
+  const unsigned serial = serial_;
+  return [this, slot, serial] { Land(slot, serial); };
+}
+
+void GainFlights::Land(int slot, unsigned serial) {
+  if (!flights_.Valid(slot)) return;
+  Flight& f = flights_[slot];
+  // A second call of the same completion, or one whose slot now serves a later flight, is ignored.
+  if (!f.live || f.serial != serial) return;
+  Action onLand = std::move(f.onLand);
+  const bool current = f.epoch == epoch_;
+  flights_.Release(slot);
+  if (!current) return;
+  --inAir_;
+  if (onLand) onLand();
+}
+
+void GainFlights::Reset() {
+  ++epoch_;
+  inAir_ = 0;
+}
+
+void GainFlights::LandAfter(rt::GameObject* object, float seconds, Action done, rt::Object* lifetime) {
+  rt::Ref<rt::GameObject> ref(object);
+  auto finish = [ref, done = std::move(done)] {
+    if (rt::GameObject* go = ref.get(); go && QVPool::IsOccupied(go)) QVPool::Abandon(go);
+    if (done) done();
+  };
+  if (seconds <= 0.f) {
+    finish();
+    return;
+  }
+  rt::tw::NewSequence()->AppendInterval(seconds)->AppendCallback(std::move(finish))->SetTarget(lifetime);
+}

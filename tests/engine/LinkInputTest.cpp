@@ -1,0 +1,334 @@
+// Link input driven through the runtime's pointer events: drag scripts (steps back, loops, cells that
+// cannot be taken), the release that accepts or rejects a link, the feedback while drawing, and input
+// that must change nothing.
+#include <string>
+#include <vector>
+
+#include "InputFixture.h"
+#include "engine/ITutorial.h"
+#include "pieces/LineBreaker.h"
+#include "runtime/draw/SpriteRenderer.h"
+
+namespace puzzletest {
+namespace {
+
+using P = PUMP_STATE;
+using TYPE = LineBreaker::TYPE;
+
+struct Tutorial : ITutorial {
+  bool active = false;
+  std::vector<Point> cells;
+  bool IsActive() const override { return active; }
+  const std::vector<Point>& TutorialInOrderBlks() const override { return cells; }
+};
+
+class LinkInputTest : public InputTest {
+ protected:
+  // A panel that takes links but allows no switching away from it.
+  RecordingPanel* Locked() { return AddPanelKind({false, true, true, true, true, false, true, false, true, false}); }
+  bool LoopMarkerShown(Point p) const {
+    rt::GameObject* marker = gm->Item(p)->RoundMatchView();
+    return marker && marker->activeInHierarchy();
+  }
+};
+
+TEST_F(LinkInputTest, DragScripts) {
+  struct Script {
+    const char* name;
+    std::vector<Point> painted;
+    std::vector<Point> path;
+    std::vector<Point> link;
+    std::vector<Point> enclosed;
+    bool marker;  // the first cell shows that the loop can close (or has closed)
+  };
+  const std::vector<Point> ring = {{2, 2}, {3, 2}, {4, 2}, {4, 3}, {4, 4}, {3, 4}, {2, 4}, {2, 3}};
+  auto ringThen = [&ring](std::vector<Point> more) {
+    std::vector<Point> p = ring;
+    p.insert(p.end(), more.begin(), more.end());
+    return p;
+  };
+  const std::vector<Script> scripts = {
+      {"the previous cell again steps back one", {{1, 1}, {2, 1}, {3, 1}}, {{1, 1}, {2, 1}, {3, 1}, {2, 1}}, {{1, 1}, {2, 1}}, {}, false},
+      {"a two-cell link back on its first cell", {{1, 1}, {2, 1}}, {{1, 1}, {2, 1}, {1, 1}}, {{1, 1}}, {}, false},
+      {"three cells back on the first steps back two", {{1, 1}, {2, 1}, {2, 2}}, {{1, 1}, {2, 1}, {2, 2}, {1, 1}}, {{1, 1}}, {}, false},
+      {"a 2x2 square encloses nothing", {{1, 1}, {2, 1}, {2, 2}, {1, 2}}, {{1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}},
+       {{1, 1}, {2, 1}, {2, 2}, {1, 2}}, {}, false},
+      {"a diamond closes round its centre", {{4, 5}, {5, 4}, {4, 3}, {3, 4}}, {{4, 5}, {5, 4}, {4, 3}, {3, 4}, {4, 5}},
+       {{4, 5}, {5, 4}, {4, 3}, {3, 4}, {4, 5}}, {{4, 4}}, true},
+      {"a closed loop reopens by the way back", {{4, 5}, {5, 4}, {4, 3}, {3, 4}}, {{4, 5}, {5, 4}, {4, 3}, {3, 4}, {4, 5}, {3, 4}},
+       {{4, 5}, {5, 4}, {4, 3}, {3, 4}}, {}, true},
+      {"a closed loop takes no new cell", {{4, 5}, {5, 4}, {4, 3}, {3, 4}, {5, 5}}, {{4, 5}, {5, 4}, {4, 3}, {3, 4}, {4, 5}, {5, 5}},
+       {{4, 5}, {5, 4}, {4, 3}, {3, 4}, {4, 5}}, {{4, 4}}, true},
+      {"a ring shows its marker before it closes", ring, ring, ring, {}, true},
+      {"an earlier neighbour beyond the last three changes nothing and hides the marker", ring, ringThen({{3, 2}}), ring, {}, false},
+      {"another colour is not taken", {{1, 1}, {2, 1}}, {{1, 1}, {2, 1}, {3, 1}}, {{1, 1}, {2, 1}}, {}, false},
+      {"a cell that is not a neighbour is not taken", {{1, 1}, {2, 1}, {4, 1}}, {{1, 1}, {2, 1}, {4, 1}}, {{1, 1}, {2, 1}}, {}, false},
+  };
+  for (const Script& s : scripts) {
+    SCOPED_TRACE(s.name);
+    Ready(s.painted);
+    Drag(s.path, false);
+    EXPECT_EQ(Link(), s.link);
+    std::vector<Point> enclosed;
+    for (const Board* b : gm->RoundMatchBoards()) enclosed.push_back(b->PT);
+    EXPECT_EQ(enclosed, s.enclosed);
+    EXPECT_EQ(LoopMarkerShown(s.path.front()), s.marker);
+    EXPECT_EQ(Segments(), static_cast<int>(s.link.size()) - 1);
+    Release(s.path.back());
+    gm->EndGame(GAMEOVER_REASON::RESTART);
+  }
+}
+
+TEST_F(LinkInputTest, ALastCellThatAllowsNoSwitchingEndsTheLinkButCanBeReleased) {
+  Ready({{1, 1}, {2, 1}, {3, 1}, {4, 1}});
+  Cell(3, 1)->ResetPanel(Locked(), -1, {});
+  Drag({{1, 1}, {2, 1}, {3, 1}, {4, 1}}, false);
+  EXPECT_EQ(Link(), (std::vector<Point>{{1, 1}, {2, 1}, {3, 1}}));
+  MoveTo({2, 1});  // the way back stays open
+  EXPECT_EQ(Link(), (std::vector<Point>{{1, 1}, {2, 1}}));
+  MoveTo({3, 1});
+  Release({3, 1});
+  EXPECT_EQ(gm->Moves(), 1);
+  for (Point p : {Point(1, 1), Point(2, 1), Point(3, 1)}) EXPECT_TRUE(gm->Item(p)->IsSelected);
+}
+
+TEST_F(LinkInputTest, AnEdgeBlockerCutsTheStepItLiesOn) {
+  Ready({{1, 1}, {1, 2}, {2, 1}});
+  Cell(1, 1)->ResetStickBlocker(0, -1);
+  Drag({{1, 1}, {1, 2}}, false);
+  EXPECT_EQ(Link(), (std::vector<Point>{{1, 1}}));
+  MoveTo({2, 1});
+  EXPECT_EQ(Link(), (std::vector<Point>{{1, 1}, {2, 1}}));
+}
+
+TEST_F(LinkInputTest, TheReleaseAcceptsALinkAsAMoveOrThrowsItAway) {
+  Tutorial tutorial;
+  gm->tutorial = &tutorial;
+  struct Row {
+    const char* name;
+    std::vector<Point> path;
+    bool packages;
+    bool tutorial;
+    bool accepted;
+  };
+  const std::vector<Row> rows = {
+      {"three cells", {{1, 1}, {2, 1}, {3, 1}}, false, false, true},
+      {"two cells", {{1, 1}, {2, 1}}, false, false, false},
+      {"three packages", {{1, 1}, {2, 1}, {3, 1}}, true, false, false},
+      {"the tutorial's cells", {{1, 1}, {2, 1}, {3, 1}}, false, true, true},
+      {"off the tutorial's cells", {{3, 1}, {2, 1}, {1, 1}}, false, true, false},
+  };
+  RecordingPiece* package = AddPieceKind("PackagePiece");
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    tutorial.active = r.tutorial;
+    tutorial.cells = r.tutorial ? std::vector<Point>{{1, 1}, {2, 1}, {3, 1}} : std::vector<Point>{};
+    gm->TutorialBlksCount = 3;
+    Ready(r.path);
+    if (r.packages)
+      for (Point p : r.path) gm->Item(p)->ResetPiece(package, 0, 1);
+    int moves = 0;
+    const int id = QKVRelay::OnPlayerMove.Add([&moves] { ++moves; });
+    Drag(r.path);
+    QKVRelay::OnPlayerMove.Remove(id);
+    EXPECT_EQ(gm->Moves(), r.accepted ? 1 : 0);
+    EXPECT_EQ(moves, r.accepted ? 1 : 0);
+    EXPECT_EQ(gm->mouseState, GameManager::INPUT_STATE::UP);
+    EXPECT_EQ(Segments(), 0);
+    EXPECT_EQ(gm->breakerGuide, nullptr);
+    if (r.accepted) {
+      EXPECT_EQ(Link(), r.path);
+      for (Point p : r.path) EXPECT_TRUE(gm->Item(p)->IsSelected);
+      EXPECT_TRUE(gm->PlayMoved);
+      EXPECT_EQ(gm->LastColorIndex, kLinkColor);
+    } else {
+      EXPECT_TRUE(Link().empty());
+      for (Point p : r.path) EXPECT_FALSE(gm->Item(p)->IsSelected);
+    }
+    gm->EndGame(GAMEOVER_REASON::RESTART);
+  }
+  gm->tutorial = nullptr;
+}
+
+TEST_F(LinkInputTest, AfterARejectedClosedLoopTheNextLinkIsDrawnNormally) {
+  RecordingPiece* package = AddPieceKind("PackagePiece");
+  Ready({{4, 5}, {5, 4}, {4, 3}, {3, 4}, {1, 1}, {2, 1}, {3, 1}});
+  for (Point p : {Point(4, 5), Point(5, 4), Point(4, 3), Point(3, 4)}) gm->Item(p)->ResetPiece(package, 0, 1);
+  Drag({{4, 5}, {5, 4}, {4, 3}, {3, 4}, {4, 5}});
+  EXPECT_EQ(gm->Moves(), 0);  // packages only, even closed
+  EXPECT_TRUE(gm->RoundMatchBoards().empty());
+  Drag({{1, 1}, {2, 1}, {3, 1}});
+  EXPECT_EQ(gm->Moves(), 1);
+}
+
+TEST_F(LinkInputTest, FeedbackWhileDrawingGuideLinesFromThreeCellsThePreviewFromFiveAndTheFlashAtFiveSevenAndTen) {
+  std::vector<Point> row;
+  for (int x = 0; x < 9; ++x) row.push_back({x, 1});
+  row.push_back({8, 2});
+  row.push_back({7, 2});
+  Ready(row);
+  Cell(0, 1)->ResetBreaker(TYPE::Horizontal, false);
+  Cell(1, 1)->ResetBreaker(TYPE::Cross, false);
+  auto flashes = [] { return static_cast<int>(QVPool::GetUsingItems("SpecialBlockAppear").size()); };
+  Press(row[0]);
+  EXPECT_EQ(gm->LineEffects().size(), 0u);
+  std::vector<int> flashesAt;
+  for (size_t i = 1; i < row.size(); ++i) {
+    const int before = flashes();
+    MoveTo(row[i]);
+    const size_t n = i + 1;
+    if (flashes() > before) flashesAt.push_back(static_cast<int>(n));
+    EXPECT_EQ(gm->LineEffects().size(), n >= 3 ? 3u : 0u) << n;  // one for the line, two for the cross
+    EXPECT_EQ(gm->breakerGuide != nullptr, n >= 5) << n;
+    EXPECT_EQ(Segments(), static_cast<int>(n) - 1);
+  }
+  EXPECT_EQ(flashesAt, (std::vector<int>{5, 7, 10}));
+  EXPECT_EQ(gm->breakerGuide->Type(), TYPE::All);
+  EXPECT_EQ(gm->breakerGuide->Owner(), Cell(7, 2));
+  // Stepping back to seven and five cells flashes nothing.
+  Frames(60);
+  const int before = flashes();
+  MoveTo({8, 2});
+  MoveTo({8, 1});
+  MoveTo({7, 1});
+  MoveTo({6, 1});
+  MoveTo({5, 1});
+  EXPECT_EQ(Link().size(), 6u);
+  MoveTo({4, 1});
+  EXPECT_EQ(Link().size(), 5u);
+  EXPECT_EQ(flashes(), before);
+  EXPECT_EQ(gm->breakerGuide->Type(), TYPE::Horizontal);
+}
+
+TEST_F(LinkInputTest, OtherColoursDimWhileALinkIsDrawnAndComeBackAfterwards) {
+  Ready({{1, 1}, {2, 1}, {6, 6}});
+  auto tint = [this](Point p) { return gm->Item(p)->Piece()->GO()->GetComponent<rt::SpriteRenderer>()->color.r; };
+  Press({1, 1});
+  Run(0.2);
+  EXPECT_FLOAT_EQ(tint({6, 6}), 1.f);  // could join the link
+  EXPECT_NEAR(tint({5, 5}), 0.5f, 1e-3f);
+  Release({1, 1});
+  Run(0.2);
+  EXPECT_FLOAT_EQ(tint({5, 5}), 1.f);
+}
+
+TEST_F(LinkInputTest, AReleaseWhileTheBoardSettlesIsKeptAndDecidedOnceItIsStable) {
+  Ready({{1, 1}, {2, 1}, {3, 1}});
+  Drag({{1, 1}, {2, 1}, {3, 1}}, false);
+  Cell(7, 7)->Hit(0.3f);  // something else is still happening on the board
+  Release({3, 1});
+  EXPECT_TRUE(gm->HasPendingRelease());
+  EXPECT_EQ(Segments(), 2);  // the link and its line stay meanwhile
+  EXPECT_EQ(gm->Moves(), 0);
+  MoveTo({4, 1});  // the finger is up: nothing extends the link
+  EXPECT_EQ(Link().size(), 3u);
+  ASSERT_TRUE(RunUntil(P::MATCH));
+  EXPECT_EQ(gm->Moves(), 1);
+  EXPECT_FALSE(gm->HasPendingRelease());
+  ASSERT_TRUE(RunUntil(P::IDLE));
+  EXPECT_TRUE(gm->SelectedBoard().empty());
+  for (Point p : {Point(1, 1), Point(2, 1), Point(3, 1)}) EXPECT_FALSE(gm->Item(p)->IsSelected);
+}
+
+TEST_F(LinkInputTest, AReleaseAfterTheLevelLeftPlayCancelsTheLink) {
+  Ready({{1, 1}, {2, 1}, {3, 1}});
+  Drag({{1, 1}, {2, 1}, {3, 1}}, false);
+  gm->Pause();
+  Release({3, 1});
+  EXPECT_TRUE(Link().empty());
+  EXPECT_EQ(Segments(), 0);
+  EXPECT_EQ(gm->Moves(), 0);
+  gm->Resume();
+  Drag({{1, 1}, {2, 1}, {3, 1}});
+  EXPECT_EQ(gm->Moves(), 1);
+}
+
+TEST_F(LinkInputTest, InputThatMustChangeNothing) {
+  Ready({{1, 1}, {2, 1}, {3, 1}});
+  const std::int64_t score = gm->Score();
+  auto unchanged = [&](const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_TRUE(Link().empty());
+    EXPECT_EQ(gm->Moves(), 0);
+    EXPECT_EQ(gm->Score(), score);
+    EXPECT_EQ(Segments(), 0);
+    for (Board* b : gm->Boards()) EXPECT_FALSE(b->IsSelected);
+  };
+  // Off the board, on an empty cell, on a piece that takes no link.
+  rt::Input::InjectTouch(0, rt::TouchPhase::Began, {5.f, 5.f});
+  Frame();
+  rt::Input::InjectTouch(0, rt::TouchPhase::Ended, {5.f, 5.f});
+  Frame();
+  unchanged("off the board");
+  Cell(5, 5)->RemovePiece();
+  Drag({{5, 5}, {1, 1}});
+  unchanged("an empty cell");
+  RecordingPiece* stone = AddPieceKind();
+  stone->isMatchable = false;
+  Cell(6, 6)->ResetPiece(stone, kLinkColor, -1);
+  Drag({{6, 6}, {1, 1}});
+  unchanged("a piece that takes no link");
+  // A release with no press.
+  gm->OnMouseUpEvent({1, 1});
+  rt::Input::InjectTouch(0, rt::TouchPhase::Ended, At({1, 1}));
+  Frame();
+  unchanged("a release with no press");
+  EXPECT_NE(gm->mouseState, GameManager::INPUT_STATE::DOWN);
+  // Drags in every state that is not play.
+  for (QKV_GAMESTATE s : {QKV_GAMESTATE::PAUSE, QKV_GAMESTATE::SHUFFLE, QKV_GAMESTATE::FINAL, QKV_GAMESTATE::BONUS,
+                          QKV_GAMESTATE::OVER}) {
+    gm->SetState(s);
+    Drag({{1, 1}, {2, 1}, {3, 1}});
+    gm->SetState(QKV_GAMESTATE::PLAY);
+    unchanged("a drag out of play");
+  }
+  // Two fingers: the second is not a pointer of its own.
+  rt::Input::InjectTouch(0, rt::TouchPhase::Began, At({1, 1}));
+  Frame();
+  rt::Input::InjectTouch(1, rt::TouchPhase::Began, At({3, 1}));
+  Frame();
+  rt::Input::InjectTouch(1, rt::TouchPhase::Moved, At({2, 1}));
+  Frame();
+  EXPECT_EQ(Link(), (std::vector<Point>{{1, 1}}));
+  rt::Input::InjectTouch(1, rt::TouchPhase::Ended, At({2, 1}));
+  Frame();
+  rt::Input::InjectTouch(0, rt::TouchPhase::Moved, At({2, 1}));
+  Frame();
+  rt::Input::InjectTouch(0, rt::TouchPhase::Moved, At({3, 1}));
+  Frame();
+  rt::Input::InjectTouch(0, rt::TouchPhase::Ended, At({3, 1}));
+  Frame();
+  EXPECT_EQ(gm->Moves(), 1);  // the first finger's link, once
+}
+
+TEST_F(LinkInputTest, APressAfterAGestureThatLostItsReleaseStartsAFreshLink) {
+  Ready({{1, 1}, {2, 1}, {3, 1}, {6, 6}, {7, 6}, {8, 6}});
+  Drag({{1, 1}, {2, 1}}, false);
+  gm->OnMouseDownEvent({6, 6});  // the release of the first gesture never came
+  EXPECT_EQ(Link(), (std::vector<Point>{{6, 6}}));
+  EXPECT_EQ(Segments(), 0);
+  gm->OnMouseEnterEvent({7, 6});
+  gm->OnMouseEnterEvent({8, 6});
+  gm->OnMouseUpEvent({8, 6});
+  EXPECT_EQ(gm->Moves(), 1);
+}
+
+TEST_F(LinkInputTest, TheCancelAreaDropsTheLinkBeingDrawnButNeverAnAcceptedOne) {
+  Ready({{1, 1}, {2, 1}, {3, 1}});
+  Drag({{1, 1}, {2, 1}}, false);
+  gm->CancelSelect();
+  EXPECT_TRUE(Link().empty());
+  EXPECT_EQ(gm->mouseState, GameManager::INPUT_STATE::UP);
+  EXPECT_EQ(Segments(), 0);
+  Release({2, 1});  // the finger lifts over the cancel area: nothing more
+  EXPECT_EQ(gm->Moves(), 0);
+  Drag({{1, 1}, {2, 1}, {3, 1}});
+  gm->CancelSelect();
+  EXPECT_EQ(Link().size(), 3u);
+  ASSERT_TRUE(RunUntil(P::IDLE, 600));
+  EXPECT_EQ(gm->Moves(), 1);
+  EXPECT_FALSE(Cell(2, 1)->IsSelected);
+}
+
+}  // namespace
+}  // namespace puzzletest
