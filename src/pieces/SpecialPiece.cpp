@@ -10,17 +10,28 @@
 #include "engine/QKVRelay.h"
 #include "engine/QKVUtils.h"
 #include "framework/pool/QVPool.h"
-#include "leveldata/LevelTree.h"
 #include "pieces/ParticlePlayer.h"
+#include "pieces/SpecialEffectJewel.h"
 
 using Data::PieceCode;
 
 // ---- Beams ----
 
-// The beam effect is the line-breaker's; until it is in the game a power draws no beams.
-PowerBeam PowerBeam::Take() { return PowerBeam{}; }
+PowerBeam PowerBeam::Take() {
+  PowerBeam beam;
+  beam.effect_ = QVPool::GetItem<SpecialEffectJewel>("SpecialEffectJewel");
+  return beam;
+}
 
-void PowerBeam::Show(Shape, const rt::Vector3&, int) {}
+void PowerBeam::Show(Shape shape, const rt::Vector3& position, int colorIndex) {
+  if (!effect_) return;
+  switch (shape) {
+    case Shape::Horizontal: effect_->ShowEffectHorizontal(position, colorIndex); break;
+    case Shape::Vertical: effect_->ShowEffectVertical(position, colorIndex); break;
+    case Shape::X: effect_->ShowEffectX(position, colorIndex); break;
+    case Shape::Square: effect_->ShowEffectSquare(position); break;
+  }
+}
 
 // ---- Slots ----
 
@@ -61,17 +72,8 @@ void SpecialPiece::AnimationNormalToSpecial(Board* bd, bool defaultSortingLayer)
   }
 }
 
-// The controller's counter of the special-piece goal comes with its goal gains; until then the count
-// is kept here, on the controller's own counts.
 void SpecialPiece::CollectSpecialJewel(SJ_COMBINE_TYPE type) {
-  GameManager* gm = QKVUtils::GM;
-  const auto index = static_cast<size_t>(type);
-  if (!gm || index >= gm->SpecialMatchCounts.size()) return;
-  const int count = ++gm->SpecialMatchCounts[index];
-  const Data::Level* level = gm->CurrentLevel();
-  if (!level || index >= level->specialJewels.size()) return;
-  const int remain = level->specialJewels[index] - count;
-  if (remain >= 0) QKVRelay::FireOnCollectSpecialJewel(type, remain);
+  if (GameManager* gm = QKVUtils::GM) gm->CollectSpecialJewel(type);
 }
 
 void SpecialPiece::HitWalk(const std::vector<Board*>& cells, float start, float step, bool isLiner, int ignoreCount,

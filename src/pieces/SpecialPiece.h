@@ -13,9 +13,12 @@
 #include "runtime/GameObject.h"
 #include "runtime/Math.h"
 
-// The beams of a power, drawn on one pooled beam effect that every show places again at its
-// position. A power takes one per firing, shows one or more shapes on it and forgets it: the effect
-// returns itself to the pool.
+class SpecialEffectJewel;
+
+// The beams of a power, drawn on one pooled beam effect (the line-breaker's, SpecialEffectJewel) that
+// every show places again at its position. A power takes one per firing, shows one or more shapes on
+// it and forgets it: the effect returns itself to the pool. The colour is passed on; it changes
+// nothing that is shown.
 class PowerBeam {
  public:
   enum class Shape { Horizontal, Vertical, X, Square };
@@ -23,7 +26,7 @@ class PowerBeam {
   void Show(Shape shape, const rt::Vector3& position, int colorIndex);
 
  private:
-  rt::GameObject* effect_ = nullptr;
+  SpecialEffectJewel* effect_ = nullptr;
 };
 
 class SpecialPiece : public PieceDefinition {

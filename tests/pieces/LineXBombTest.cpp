@@ -1,10 +1,13 @@
 // The line, X and bomb specials: their scores and destroy effects in play, and the powers and
 // combinations that nothing fires yet (rays, blasts, bands, the shapes that make them, the pairs).
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "SpecialsFixture.h"
 #include "engine/BlockCrash.h"
+#include "pieces/SpecialEffectJewel.h"
 #include "runtime/tween/Tweens.h"
 
 namespace puzzletest {
@@ -221,6 +224,58 @@ TEST_F(LineXBombTest, ALineBombHitsTheThreeByThreeAndSixBands) {
     if (b != to) {
       EXPECT_EQ(b->DestroyCount() > 0, inBands) << b->ToString();
     }
+  }
+}
+
+// ---- Beams ----
+
+// The beams shown on each beam effect in use, as bit masks (0x03 horizontal, 0x0c vertical, 0xf0 the
+// diagonals), in ascending order.
+std::vector<unsigned> BeamsInUse() {
+  std::vector<unsigned> masks;
+  for (rt::GameObject* go : QVPool::GetUsingItems("SpecialEffectJewel")) {
+    auto* fx = go->GetComponent<SpecialEffectJewel>();
+    if (!QVPool::IsOccupied(go) || !fx) continue;
+    unsigned mask = 0;
+    for (int i = 0; i < SpecialEffectJewel::kBeams; ++i)
+      if (fx->lines[static_cast<size_t>(i)] && fx->lines[static_cast<size_t>(i)]->activeSelf()) mask |= 1u << i;
+    masks.push_back(mask);
+  }
+  std::sort(masks.begin(), masks.end());
+  return masks;
+}
+
+TEST_F(LineXBombTest, EachFiringDrawsItsBeamsOnEffectsOfItsOwn) {
+  struct Case {
+    const char* what;
+    std::function<void()> fire;
+    std::vector<unsigned> beams;
+  };
+  auto pair = [this](PieceDefinition* lead, PieceDefinition* partner) {
+    return [this, lead, partner] {
+      Board* to = Lay(lead, 4, 4, 0);
+      Board* from = Lay(partner, 5, 4, 0);
+      lead->PerformCombinationPower(from, to, to->Piece(), from->Piece());
+    };
+  };
+  const Case cases[] = {
+      {"vertical", [this] { Kind<VerticalPiece>()->PerformVerticalPower(Cell(4, 4)); }, {0x0c}},
+      {"horizontal", [this] { Kind<HorizontalPiece>()->PerformPower(Lay(Kind<HorizontalPiece>(), 4, 4)->Piece()); }, {0x03}},
+      {"X", [this] { Kind<XPiece>()->PerformPower(Lay(Kind<XPiece>(), 4, 4)->Piece()); }, {0xf0}},
+      {"bomb", [this] { Kind<BombPiece>()->PerformPower(Lay(Kind<BombPiece>(), 4, 4)->Piece()); }, {0x00}},
+      {"two lines", pair(Kind<VerticalPiece>(), Kind<HorizontalPiece>()), {0x03, 0x0c}},
+      {"X and line", pair(Kind<XPiece>(), Kind<HorizontalPiece>()), {0xf3}},  // one effect, both shows
+      {"X and X", pair(Kind<XPiece>(), Kind<XPiece>()), {0xff}},
+      {"X and bomb", pair(Kind<XPiece>(), Kind<BombPiece>()), {0xf0, 0xf0, 0xf0}},  // a centre each
+      {"line and bomb", pair(Kind<BombPiece>(), Kind<VerticalPiece>()), {0x00, 0x03, 0x03, 0x03, 0x0c, 0x0c, 0x0c}},
+  };
+  for (const Case& c : cases) {
+    LayBasicBoard();
+    FillBoard(0);
+    c.fire();
+    EXPECT_EQ(BeamsInUse(), c.beams) << c.what;
+    Run(2.1);
+    EXPECT_TRUE(BeamsInUse().empty()) << c.what;  // each effect gave itself back
   }
 }
 
