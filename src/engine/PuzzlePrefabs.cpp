@@ -112,7 +112,7 @@ void RegisterSpecials() {
   });
   Template("BombEffect", [](GameObject& root) {
     GameObject& flash = Child(root, "Flash");
-    AddSprite(flash, kSpecialAtlas, "bomb_flash");
+    AddSprite(flash, kSpecialAtlas, "bomb_flash")->sortingOrder = 20;  // over the pieces
     flash.transform()->SetLocalScale(rt::Vector3::zero());
     auto controller = std::make_shared<rt::AnimatorController>();
     // The first state is the one a fresh effect rests in: the flash out of sight.
@@ -126,6 +126,7 @@ void RegisterSpecials() {
     GameObject& picture = Child(root, "Picture");
     auto* sprite = AddSprite(picture, kSpecialAtlas, "ghost_effect");
     sprite->color = rt::Color{1, 1, 1, 0};
+    sprite->sortingOrder = 20;  // rises over the pieces
     picture.transform()->SetLocalScale({0.6f, 0.6f, 0.6f});
     // A slow float up and down while it shows.
     auto clip = std::make_shared<rt::AnimationClip>();
