@@ -450,6 +450,8 @@ class GameManager : public rt::Behaviour {
   // A goal item is in the air (the bonus ribbon waits for the last one to land).
   bool IsAnimateGain() const { return gainFlights_.InAir() > 0; }
   int GainFlightsInAir() const { return gainFlights_.InAir(); }
+  // The book the inert overlay keeps its flights in.
+  GainFlights& InertFlights() { return gainFlights_; }
   // The flights of collected items to their goal icons, through the play overlay; each display event
   // fires when its item lands.
   void AnimateGainJewel(GamePiece* gp, int remain, int colorIndex);
