@@ -82,6 +82,7 @@ TEST_F(RainbowTest, WithALineSpecialEveryNormalPieceOfItsColourBecomesALineSpeci
   Board* to = Lay(Kind<HorizontalPiece>(), 5, 4, 3);
   GamePiece* rainbow = from->Piece();
   GamePiece* partner = to->Piece();
+  gm->SetIsStable(false);
   QVCommon::QVTool::SetSeed(7);
   Start();
   EXPECT_FLOAT_EQ(Rainbow()->PerformCombinationPower(from, to, rainbow, partner), 0.5f);
@@ -91,6 +92,7 @@ TEST_F(RainbowTest, WithALineSpecialEveryNormalPieceOfItsColourBecomesALineSpeci
     EXPECT_EQ(Cell(x, y)->ColorIndex(), 3);
   }
   EXPECT_TRUE(Cell(7, 7)->PD()->Is(PieceCode::BombPiece));
+  EXPECT_EQ(InUse("ConvertToSpecial"), 5);
   EXPECT_EQ(Counts(), "L1 LR1 R1");
 
   RunFine(1.18);
@@ -104,6 +106,14 @@ TEST_F(RainbowTest, WithALineSpecialEveryNormalPieceOfItsColourBecomesALineSpeci
   EXPECT_FALSE(to->IsFilled());
   EXPECT_EQ(gm->Score() - before, Rainbow()->destroyScore + Kind<HorizontalPiece>()->destroyScore);
   EXPECT_EQ(Counts(), "L1 LR1 R1");
+  // Once the controller finds the board settled, the five go with their own scores and bursts.
+  Run(0.5);
+  EXPECT_TRUE(Cell(0, 0)->IsFilled());
+  const int bursts = InUse("BlockCrash");
+  gm->SetIsStable(true);
+  Frame();
+  for (auto [x, y] : blue) EXPECT_FALSE(Cell(x, y)->IsFilled()) << x << "," << y;
+  EXPECT_EQ(InUse("BlockCrash") - bursts, 5);
 }
 
 TEST_F(RainbowTest, TheChainDestroyWaitsForTheControllersSettledBoardAndTakesOnlyWhatIsStillThere) {
