@@ -249,7 +249,14 @@ void GameManager::SetupBoard(const Data::Level* level) {
       if (!(IsKindOf(pnd, PanelCode::EmptyPanel) || IsKindOf(pnd, PanelCode::CreatorPanel) ||
             IsKindOf(pnd, PanelCode::InvisibleObstructionPanel)))
         outline.push_back(bd->PT);
-      if (!bd->Panel() || !bd->Panel()->IsFillable()) continue;
+      if (!bd->Panel() || !bd->Panel()->IsFillable()) {
+        // A piece on a cell that holds none (a hole, a creator): the cell stays as its panel allows.
+        if (pd && !IsNormalKind(pd))
+          PuzzleLog::ErrorOnce(LevelName(*level) + ": " + bd->PT.ToString() + " puts a " + std::string(pd->ClassName()) +
+                               " on a " + std::string(pnd ? pnd->ClassName() : "missing") +
+                               " cell, which holds no piece; the cell stays empty.");
+        continue;
+      }
 
       bool fixed = false;
       const int colorCode = At(level->colors, i, 0);

@@ -1,22 +1,27 @@
+#include "pieces/KindTable.h"
 
+#include <functional>
+#include <string>
 
 #include "framework/diagnostics/Debugger.h"
 #include "leveldata/Kinds.h"
 #include "pieces/BlockerPieces.h"
+#include "pieces/BombPiece.h"
 #include "pieces/CakePanels.h"
 #include "pieces/CandyJarPanel.h"
 #include "pieces/ConstantPanels.h"
 #include "pieces/ConveyorPanel.h"
 #include "pieces/CreatorPanel.h"
 #include "pieces/CupcakePanel.h"
-#include "pieces/KindTable.h"
+#include "pieces/GhostPiece.h"
 #include "pieces/LayerPanels.h"
+#include "pieces/LineSpecials.h"
 #include "pieces/NormalPiece.h"
 #include "pieces/PlaceholderKinds.h"
 #include "pieces/PortalPanels.h"
+#include "pieces/SpecialFive.h"
 #include "pieces/TimeBombPiece.h"
-#include <functional>
-#include <string>
+#include "pieces/XPiece.h"
 
 namespace KindTable {
 namespace {
@@ -41,6 +46,12 @@ constexpr Entry<PieceDefinition> kPieceKinds[] = {
     {"TimeBombPiece", &Add<PieceDefinition, TimeBombPiece>},
     {"MagicBubblePiece", &Add<PieceDefinition, MagicBubblePiece>},
     {"HoneyBreadPiece", &Add<PieceDefinition, HoneyBreadPiece>},
+    {"HorizontalPiece", &Add<PieceDefinition, HorizontalPiece>},
+    {"VerticalPiece", &Add<PieceDefinition, VerticalPiece>},
+    {"XPiece", &Add<PieceDefinition, XPiece>},
+    {"BombPiece", &Add<PieceDefinition, BombPiece>},
+    {"SpecialFive", &Add<PieceDefinition, SpecialFive>},
+    {"GhostPiece", &Add<PieceDefinition, GhostPiece>},
 };
 constexpr Entry<PanelDefinition> kPanelKinds[] = {
     {"BasicPanel", &Add<PanelDefinition, BasicPanel>},
