@@ -1,11 +1,17 @@
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "runtime/Application.h"
 #include "runtime/Behaviour.h"
 #include "runtime/GameObject.h"
 #include "runtime/Reset.h"
+#include "runtime/tk/TextMesh.h"
+
+extern std::atomic<long long> g_allocations;
 
 namespace {
 
@@ -79,5 +85,60 @@ void BM_CreateAndDestroy10000Objects(benchmark::State& state) {
   rt::ResetAll();
 }
 BENCHMARK(BM_CreateAndDestroy10000Objects)->Unit(benchmark::kMillisecond);
+
+// A pooled object switched on in one frame and off in the next (a root with two behaviours and
+// three children with one each), warm: "allocs/cycle" must stay 0. The frames let the world drop
+// the places the object's behaviours left in its lists.
+void BM_ActivateAndDeactivateWarmObject(benchmark::State& state) {
+  rt::ResetAll();
+  auto* root = rt::GameObject::Create("pooled");
+  root->AddComponent<Plain>();
+  root->AddComponent<Counter>();
+  for (int i = 0; i < 3; ++i) rt::GameObject::Create("child", root->transform())->AddComponent<Plain>();
+  root->SetActive(false);
+  for (int warm = 0; warm < 2; ++warm) {
+    root->SetActive(true);
+    rt::Application::Step(1.0 / 60.0);
+    root->SetActive(false);
+    rt::Application::Step(1.0 / 60.0);
+  }
+  // Counted between the first and the last iteration, without what the benchmark loop itself takes.
+  long long first = -1, last = 0;
+  for (auto _ : state) {
+    if (first < 0) first = g_allocations.load();
+    root->SetActive(true);
+    rt::Application::Step(1.0 / 60.0);
+    root->SetActive(false);
+    rt::Application::Step(1.0 / 60.0);
+    last = g_allocations.load();
+  }
+  state.counters["allocs/cycle"] = static_cast<double>(last - first) / static_cast<double>(state.iterations());
+  rt::ResetAll();
+}
+BENCHMARK(BM_ActivateAndDeactivateWarmObject);
+
+// A score-like text laid out again with a new text of the same length and a new colour, as a
+// floating score number does each frame: "allocs/layout" must stay 0.
+void BM_TextMeshLayoutSameLength(benchmark::State& state) {
+  rt::ResetAll();
+  auto* text = rt::GameObject::Create("text")->AddComponent<rt::tk::TextMesh>();
+  text->SetFont(std::make_shared<rt::tk::FixedFont>());
+  const std::string texts[2] = {"+1250 points", "+9870 points"};
+  text->SetText(texts[1]);
+  text->Commit();
+  int i = 0;
+  long long first = -1, last = 0;
+  for (auto _ : state) {
+    if (first < 0) first = g_allocations.load();
+    text->SetText(texts[i & 1]);
+    text->SetColorValue(rt::Color{1, 1, 1, static_cast<float>(i & 255) / 255.f});
+    text->Commit();
+    ++i;
+    last = g_allocations.load();
+  }
+  state.counters["allocs/layout"] = static_cast<double>(last - first) / static_cast<double>(state.iterations());
+  rt::ResetAll();
+}
+BENCHMARK(BM_TextMeshLayoutSameLength);
 
 }  // namespace

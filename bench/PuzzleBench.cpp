@@ -1,6 +1,7 @@
 // The puzzle board under load: every cell of a full board struck through the hit funnel (the pool and
 // the records warm), one relay event fired to 50 listeners, the set-up of a full level with its
-// start-match elimination, and the refill of an empty board until it is stable, frame by frame. Allocations come from the program's
+// start-match elimination, the refill of an empty board until it is stable, frame by frame, and one
+// whole move of a 10-cell link until the board is stable again. Allocations come from the program's
 // counting operator new (TweenBench.cpp): "allocs/hit" is what the hits cost the heap, "allocs/hit+done"
 // adds the frames in which they complete (effects end, views go back, the score numbers float away).
 // The normal piece takes a pooled burst and a pooled score number per hit; the plain kind shows neither,
@@ -8,17 +9,21 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "engine/Board.h"
 #include "engine/GameManager.h"
 #include "engine/PuzzlePrefabs.h"
 #include "engine/QKVRelay.h"
 #include "engine/phases/GamePump.h"
+#include "framework/pool/QVPool.h"
 #include "framework/util/QVTool.h"
 #include "leveldata/LevelTree.h"
 #include "pieces/ConstantPanels.h"
+#include "pieces/LineBreaker.h"
 #include "pieces/NormalPiece.h"
 #include "runtime/Application.h"
 #include "runtime/GameObject.h"
@@ -211,5 +216,102 @@ void BM_RefillEmptyBoardUntilStable(benchmark::State& state) {
   state.counters["worst us/frame"] = worstUs;
 }
 BENCHMARK(BM_RefillEmptyBoardUntilStable)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+// One whole move on a full board, at 60 frames a second: a 10-cell link drawn through the controller's
+// link input (a press, nine enters, the release, one per frame), its hits, the All token it leaves, the
+// goal items flying (the inert overlay), the drop and the refill until the board is stable in the idle
+// phase again. Per frame of the move: the CPU time (average and the worst frame) and the heap
+// allocations, once the pool holds every view the move needs. The moves follow one another on one
+// level; between them (not timed) the link's cells get the link colour again and the last token goes.
+constexpr int kLinkColor = 0;  // red: the level collects it, so its items fly
+
+// Two rows of the board's middle, right along row 3 and back along row 4: ten cells.
+std::vector<Point> LinkPath() {
+  std::vector<Point> path;
+  for (int x = 0; x < 5; ++x) path.push_back({x, 3});
+  for (int x = 4; x >= 0; --x) path.push_back({x, 4});
+  return path;
+}
+
+// The full level played for long: neither its goal nor its moves run out over the benchmark.
+struct MoveBoard : Controller {
+  std::unique_ptr<Data::Level> level = FullLevel(false);
+  std::vector<Point> path = LinkPath();
+
+  MoveBoard() {
+    level->allowedMoves = 1000;
+    level->scoreToReach = {1000000, 2000000, 3000000};
+    level->numToGet = {100000, 0, 0, 0, 0, 0};
+  }
+  // The level, laid and settled.
+  void Start() {
+    QVCommon::QVTool::SetSeed(7);
+    gm->Reset(level.get(), false);
+    gm->StartGame();
+    for (int i = 0; i < 600 && !Settled(); ++i) rt::Application::Step(kFrame);
+  }
+  // The board as the next move finds it: no token left, the link's cells in the link colour.
+  void Prepare() {
+    for (Board* b : gm->Boards())
+      if (LineBreaker* token = b->Breaker()) {
+        token->Remove();
+        b->RemoveBreaker();
+      }
+    for (Point p : path) gm->Item(p)->ResetPiece(gm->GetPieceType<NormalPiece>(), kLinkColor, -1);
+    rt::Application::Step(kFrame);
+  }
+  bool Settled() const { return gm->IsIdlePump() && gm->IsStable() && gm->SelectedBoard().empty(); }
+};
+
+void BM_OneMoveTenLinkUntilStable(benchmark::State& state) {
+  MoveBoard board;
+  using Clock = std::chrono::steady_clock;
+  double totalUs = 0, worstUs = 0;
+  long long frames = 0, allocations = 0, moves = 0;
+  // Each frame of the move: what the controller is told in it (if anything), then the frame.
+  auto frame = [&](auto&& input) {
+    const long long before = g_allocations.load();
+    const auto t0 = Clock::now();
+    input();
+    rt::Application::Step(kFrame);
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    allocations += g_allocations.load() - before;
+    totalUs += us;
+    worstUs = std::max(worstUs, us);
+    ++frames;
+  };
+  auto move = [&](bool measured) {
+    board.Prepare();
+    const long long allocsBefore = allocations;
+    const long long framesBefore = frames;
+    const double totalBefore = totalUs, worstBefore = worstUs;
+    frame([&] { board.gm->OnMouseDownEvent(board.path.front()); });
+    for (size_t i = 1; i < board.path.size(); ++i) frame([&] { board.gm->OnMouseEnterEvent(board.path[i]); });
+    frame([&] { board.gm->OnMouseUpEvent(board.path.back()); });
+    for (int n = 0; n < 900 && !board.Settled(); ++n) frame([] {});
+    if (!measured) {
+      allocations = allocsBefore;
+      frames = framesBefore;
+      totalUs = totalBefore;
+      worstUs = worstBefore;
+    }
+  };
+  // A warm pool: enough views of each colour that a refill of random colours never has to make one,
+  // then warm-up moves for everything else (tokens, beams, flights, the kept lists).
+  for (const char* face : {"Block_Red", "Block_Yellow", "Block_Green", "Block_Blue", "Block_Orange"})
+    QVPool::WarmUpItem(face, 60);
+  board.Start();
+  for (int warm = 0; warm < 12; ++warm) move(false);
+  for (auto _ : state) {
+    move(true);
+    ++moves;
+  }
+  state.counters["frames/move"] = static_cast<double>(frames) / static_cast<double>(std::max(1LL, moves));
+  state.counters["us/frame"] = totalUs / static_cast<double>(std::max(1LL, frames));
+  state.counters["worst us/frame"] = worstUs;
+  state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(std::max(1LL, frames));
+  state.counters["allocs/move"] = static_cast<double>(allocations) / static_cast<double>(std::max(1LL, moves));
+}
+BENCHMARK(BM_OneMoveTenLinkUntilStable)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,10 +3,16 @@
 // routines), with the frame count and the clocks advanced by hand:
 // - 1, 1,000 and 10,000 routines waiting on the next frame, against resuming as many raw coroutines
 //   (BM_RawCoroutineResumes: a minimal coroutine type resumed from a vector of handles);
+// - the same sizes with both in one benchmark, in alternating blocks of about half a millisecond
+//   (BM_RoutinesAgainstRawInterleaved): on a loaded machine the speed a thread gets moves from one
+//   moment to the next, and blocks this short see the same machine, so "ratio" is the figure to
+//   trust there;
 // - 10,000 routines waiting on times spread over 10 s: about 17 are due in each 1/60 s frame, and
 //   only those may cost. "due/frame" says how many were resumed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <coroutine>
 #include <exception>
 #include <vector>
@@ -77,15 +83,19 @@ class Looper : public rt::Behaviour {
   }
 };
 
-// The frame's routine phase and nothing else of the frame.
-void RoutinePhase() {
-  auto& w = rt::detail::W();
-  ++w.frameCount;
-  w.time += kFrame;
-  w.realtime += kFrame;
-  w.unscaledTime += kFrame;
-  rt::detail::RunFrameRoutines();
-}
+// The frame's routine phase and nothing else of the frame. The frame count lives in the loop and
+// the clocks are set from it rather than added to: a count or a sum carried through memory from one
+// frame to the next costs every iteration a few nanoseconds of latency that a real frame, with its
+// microseconds of other work, never shows, and that the raw baseline does not pay.
+struct Clock {
+  int frame = rt::detail::W().frameCount;
+  void RoutinePhase() {
+    auto& w = rt::detail::W();
+    w.frameCount = ++frame;
+    w.time = w.realtime = w.unscaledTime = frame * kFrame;
+    rt::detail::RunFrameRoutines();
+  }
+};
 
 // All the routines belong to one behaviour, so nothing per behaviour is measured.
 Looper* MakeLooper() {
@@ -97,9 +107,10 @@ void BM_RoutinesWaitingNextFrame(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Looper* looper = MakeLooper();
   for (int i = 0; i < n; ++i) looper->StartCoroutine(looper->EveryFrame());
-  RoutinePhase();
+  Clock clock;
+  clock.RoutinePhase();
   const long long before = looper->resumes;
-  for (auto _ : state) RoutinePhase();
+  for (auto _ : state) clock.RoutinePhase();
   const double frames = static_cast<double>(state.iterations());
   state.counters["resumes/frame"] = static_cast<double>(looper->resumes - before) / frames;
   state.counters["ns/resume"] =
@@ -108,14 +119,57 @@ void BM_RoutinesWaitingNextFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RoutinesWaitingNextFrame)->Arg(1)->Arg(1000)->Arg(10000);
 
+// One iteration: a block of raw passes, then a block of routine phases over as many routines, each
+// block timed on its own; a block is enough passes for about 200,000 resumes.
+void BM_RoutinesAgainstRawInterleaved(benchmark::State& state) {
+  using Steady = std::chrono::steady_clock;
+  const int n = static_cast<int>(state.range(0));
+  const int passes = std::max(1, 200000 / n);
+  long long count = 0;
+  std::vector<std::coroutine_handle<Raw::promise_type>> handles;
+  for (int i = 0; i < n; ++i) handles.push_back(RawLoop(&count).handle);
+  for (auto h : handles) h.resume();
+  Looper* looper = MakeLooper();
+  for (int i = 0; i < n; ++i) looper->StartCoroutine(looper->EveryFrame());
+  Clock clock;
+  clock.RoutinePhase();
+  const long long before = looper->resumes;
+  Steady::duration raw{}, routine{};
+  for (auto _ : state) {
+    const auto t0 = Steady::now();
+    for (int p = 0; p < passes; ++p) {
+      for (auto h : handles) h.resume();
+      benchmark::ClobberMemory();
+    }
+    const auto t1 = Steady::now();
+    for (int p = 0; p < passes; ++p) clock.RoutinePhase();
+    const auto t2 = Steady::now();
+    raw += t1 - t0;
+    routine += t2 - t1;
+  }
+  for (auto h : handles) h.destroy();
+  benchmark::DoNotOptimize(count);
+  const double resumes = static_cast<double>(state.iterations()) * passes * n;
+  const double rawNs = std::chrono::duration<double, std::nano>(raw).count() / resumes;
+  const double routineNs = std::chrono::duration<double, std::nano>(routine).count() / resumes;
+  state.counters["raw ns/resume"] = rawNs;
+  state.counters["routine ns/resume"] = routineNs;
+  state.counters["ratio"] = routineNs / rawNs;
+  state.counters["resumes/frame"] =
+      static_cast<double>(looper->resumes - before) / (static_cast<double>(state.iterations()) * passes);
+  rt::ResetAll();
+}
+BENCHMARK(BM_RoutinesAgainstRawInterleaved)->Arg(1)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 void BM_RoutinesWaitingOnTimes(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Looper* looper = MakeLooper();
   for (int i = 0; i < n; ++i)
     looper->StartCoroutine(looper->Every(10.f * static_cast<float>(i) / static_cast<float>(n), 10.f));
-  RoutinePhase();
+  Clock clock;
+  clock.RoutinePhase();
   const long long before = looper->resumes;
-  for (auto _ : state) RoutinePhase();
+  for (auto _ : state) clock.RoutinePhase();
   const double frames = static_cast<double>(state.iterations());
   const double due = static_cast<double>(looper->resumes - before);
   state.counters["due/frame"] = due / frames;

@@ -163,8 +163,13 @@ class Board {
 
   // ---- Portal and picture ----
   void SetupPortal(PORTAL_TYPE portalType, int index);
+  // No portal any more: an ordinary cell (a portal left without its pair).
+  void ClearPortal();
   void SetupPuzzle(const PuzzleControl::Info& info);
   void ResetPuzzle();
+  // The picture's view leaves the cell (its flight to the goal icon takes it over); the placement
+  // stays. None when the cell shows no picture.
+  ::Puzzle* TakePuzzle();
   const std::optional<PuzzleControl::Info>& PuzzleInfo() const { return puzzleInfo_; }
 
   // ---- Markers ----

@@ -207,6 +207,13 @@ void Board::SetupPortal(PORTAL_TYPE portalType, int index) {
   portal_.Reset(view);
 }
 
+void Board::ClearPortal() {
+  PortalType = PORTAL_TYPE::NONE;
+  PortalIndex = -1;
+  if (rt::GameObject* old = portal_.get()) QVPool::Abandon(old);
+  portal_.Reset();
+}
+
 // ---- Picture-puzzle fragment ----
 
 void Board::SetupPuzzle(const PuzzleControl::Info& info) {
@@ -220,6 +227,12 @@ void Board::SetupPuzzle(const PuzzleControl::Info& info) {
   view->SetTransform(info);
   view->transform()->SetLocalPosition(localPosition_ + rt::Vector3{0, 0, 8.f});
   puzzle_.Reset(view);
+}
+
+::Puzzle* Board::TakePuzzle() {
+  ::Puzzle* view = puzzle_.get();
+  puzzle_.Reset();
+  return view;
 }
 
 void Board::ResetPuzzle() {

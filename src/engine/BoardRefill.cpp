@@ -14,6 +14,7 @@
 #include "framework/diagnostics/Debugger.h"
 #include "leveldata/LevelTree.h"
 #include "pieces/ConstantPanels.h"
+#include "pieces/Creator.h"
 #include "pieces/LineBreaker.h"
 #include "runtime/Reset.h"
 #include "runtime/Time.h"
@@ -107,9 +108,12 @@ bool Board::SpawnSpiralSnow(Board* board) {
 bool Board::SpawnIcecream(Board* board) {
   Debugger::Assert(board != nullptr, "Board.SpawnIcecream : Board is null.");
   if (!board) return false;
+  // Each kind is asked once: a yes has already spent its budget.
   PieceDefinition* kind = KindOf(board->gm_, PieceCode::IcePopPiece);
-  if (!kind || !kind->IsChanceOfSpawn()) kind = KindOf(board->gm_, PieceCode::IcecreamConePiece);
-  if (!kind || !kind->IsChanceOfSpawn()) return false;
+  if (!kind || !kind->IsChanceOfSpawn()) {
+    kind = KindOf(board->gm_, PieceCode::IcecreamConePiece);
+    if (!kind || !kind->IsChanceOfSpawn()) return false;
+  }
   board->SpawnPiece(kind, 0, 0.f);
   return true;
 }
@@ -208,7 +212,9 @@ bool Board::StealPiece() {
         default: made = SpawnSpecial(this); break;
       }
       if (!made) SpawnPiece(PlainKind(), gm_ ? gm_->GetRandomColorIndex(-1) : 0);
-      // (The creator's view on the source's front layer spins here once creators have their view.)
+      if (BoardPanel* creator = source->Panel())
+        if (rt::GameObject* view = creator->Item(BoardPanel::TYPE::FRONT))
+          if (auto* spinner = view->GetComponent<Creator>()) spinner->Spin();
     } else if (source->PortalType != PORTAL_TYPE::IN) {
       if (!source->IsStable()) return true;
       TakePieceFrom(source);

@@ -36,14 +36,20 @@ void GainFlights::Reset() {
 }
 
 void GainFlights::LandAfter(rt::GameObject* object, float seconds, Action done, rt::Object* lifetime) {
-  rt::Ref<rt::GameObject> ref(object);
-  auto finish = [ref, done = std::move(done)] {
-    if (rt::GameObject* go = ref.get(); go && QVPool::IsOccupied(go)) QVPool::Abandon(go);
-    if (done) done();
-  };
+  const int slot = inert_.Acquire();
+  inert_[slot].object.Reset(object);
+  inert_[slot].done = std::move(done);
   if (seconds <= 0.f) {
-    finish();
+    FinishInert(slot);
     return;
   }
-  rt::tw::NewSequence()->AppendInterval(seconds)->AppendCallback(std::move(finish))->SetTarget(lifetime);
+  rt::tw::NewSequence()->AppendInterval(seconds)->AppendCallback([this, slot] { FinishInert(slot); })->SetTarget(lifetime);
+}
+
+void GainFlights::FinishInert(int slot) {
+  rt::GameObject* go = inert_[slot].object.get();
+  Action done = std::move(inert_[slot].done);
+  inert_.Release(slot);
+  if (go && QVPool::IsOccupied(go)) QVPool::Abandon(go);
+  if (done) done();
 }

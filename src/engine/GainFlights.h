@@ -7,11 +7,7 @@
 // Callbacks carry the book and a slot number only, so a flight allocates nothing once the slots exist.
 #include "engine/PuzzleTypes.h"
 #include "engine/SlotPool.h"
-
-namespace rt {
-class GameObject;
-class Object;
-}  // namespace rt
+#include "runtime/GameObject.h"
 
 class GainFlights {
  public:
@@ -24,8 +20,8 @@ class GainFlights {
   void Reset();
 
   // The inert flight: the object goes back to the pool and `done` runs `seconds` later (a tween that
-  // ends with `lifetime`).
-  static void LandAfter(rt::GameObject* object, float seconds, Action done, rt::Object* lifetime);
+  // ends with `lifetime`). Kept in a slot, so it allocates nothing either.
+  void LandAfter(rt::GameObject* object, float seconds, Action done, rt::Object* lifetime);
 
  private:
   struct Flight {
@@ -35,6 +31,12 @@ class GainFlights {
     bool live = false;
   };
   void Land(int slot, unsigned serial);
+  struct Inert {
+    rt::Ref<rt::GameObject> object;
+    Action done;
+  };
+  void FinishInert(int slot);
+  SlotPool<Inert> inert_;
 
   SlotPool<Flight> flights_;
   unsigned epoch_ = 1;

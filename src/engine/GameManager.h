@@ -325,8 +325,11 @@ class GameManager : public rt::Behaviour {
   int CandyJarCount() const;
   int CageCount() const;
   int TimeBombCount() const;
-  // Caramel snowmen and honey breads on the board.
+  // Caramel snowmen and honey breads shown (their views' counts).
   int SnowmanCount() const;
+  // The cells the caramel of bd may spread to: up, down, left, right, not cut off by a stick, holding
+  // a normal piece on a BasicPanel (bd asserted to be a caramel cell).
+  std::vector<Board*> GetProliferatableBoards(Board* bd) const;
   bool IsCollectedAllJewel() const;
   bool IsCollectedAllSpecialJewel() const;
   bool IsCollectedAllBlocker() const;
@@ -474,6 +477,8 @@ class GameManager : public rt::Behaviour {
   // A goal item is in the air (the bonus ribbon waits for the last one to land).
   bool IsAnimateGain() const { return gainFlights_.InAir() > 0; }
   int GainFlightsInAir() const { return gainFlights_.InAir(); }
+  // The book the inert overlay keeps its flights in.
+  GainFlights& InertFlights() { return gainFlights_; }
   // The flights of collected items to their goal icons, through the play overlay; each display event
   // fires when its item lands.
   void AnimateGainJewel(GamePiece* gp, int remain, int colorIndex);

@@ -127,6 +127,9 @@ void GameManager::ExecuteFail() {
 }
 
 rt::Routine GameManager::ShowExplosion(std::function<void()> onComplete) {
+  // A level set up again meanwhile (even one for a screenshot, which keeps the routines) is not
+  // ended by the explosion of the level before.
+  const unsigned epoch = levelEpoch_;
   bool exploded = false;
   for (Board* b : GetBoards(Data::PieceCode::TimeBombPiece)) {
     GamePiece* gp = b->Piece();
@@ -141,6 +144,7 @@ rt::Routine GameManager::ShowExplosion(std::function<void()> onComplete) {
     exploded = true;
   }
   if (exploded) co_yield rt::WaitForSeconds{1.f};
+  if (epoch != levelEpoch_) co_return;
   if (onComplete) onComplete();
 }
 

@@ -178,7 +178,9 @@ void GameManager::AnimateGainPuzzle(Board* bd) {
   if (!bd) return;
   const int count = PuzzleCount();
   GainItem item;
-  item.object = bd->GetPuzzle() ? bd->GetPuzzle()->gameObject() : nullptr;
+  // The picture flies: the cell lets go of it, so the overlay gives it back to the pool alone.
+  ::Puzzle* picture = bd->TakePuzzle();
+  item.object = picture ? picture->gameObject() : nullptr;
   item.mode = GAME_MODE::PUZZLE;
   item.layerOrder = bd->LayerOrder();
   PlayOverlay()->AnimateGainMissionPuzzle(item, BeginFlight([count] { QKVRelay::FireOnCollectPuzzleForDisplay(count); }));

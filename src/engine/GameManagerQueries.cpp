@@ -2,11 +2,14 @@
 // colour runs, the cells of a picture, and the shock wave that pushes views away from a blast.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/GameManager.h"
 #include "engine/QKVUtils.h"
 #include "engine/phases/Phases.h"
 #include "framework/diagnostics/Debugger.h"
+#include "pieces/BlockerPieces.h"
+#include "pieces/LayerPanels.h"
 #include "runtime/tween/Tweens.h"
 
 using Data::PanelCode;
@@ -89,11 +92,25 @@ int GameManager::CageCount() const {
 int GameManager::TimeBombCount() const {
   return CountWhere([](const Board& b) { return PieceIs(b, PieceCode::TimeBombPiece); });
 }
-// The snowman and honey-bread views keep their own counts once they exist; the board holds the same.
-int GameManager::SnowmanCount() const {
-  return CountWhere([](const Board& b) {
-    return (PanelIs(b, PanelCode::SnowmanPanel) && PanelDurability(b) >= 0) || PieceIs(b, PieceCode::HoneyBreadPiece);
-  });
+// The caramel and honey-bread views shown: a caramel still counts while its last layer breaks.
+int GameManager::SnowmanCount() const { return Snowman::TotalCount + HoneyBread::TotalCount; }
+
+std::vector<Board*> GameManager::GetProliferatableBoards(Board* bd) const {
+  std::vector<Board*> out;
+  Debugger::Assert(bd != nullptr, "GameManager.GetProliferatableBoards : Board is null.");
+  if (!bd) return out;
+  Debugger::Assert(PanelIs(*bd, PanelCode::SnowmanPanel), "GameManager.GetProliferatableBoards : Board is not Snowman.");
+  // An ordinary cell with a normal piece, on a side no stick cuts off.
+  auto plain = [](const Board* b) {
+    return b && PanelIs(*b, PanelCode::BasicPanel) && PieceIs(*b, PieceCode::NormalPiece);
+  };
+  const std::pair<Board*, bool> sides[] = {{bd->Top(), bd->IsBlockedUp()},
+                                           {bd->Bottom(), bd->IsBlockedDown()},
+                                           {bd->Left(), bd->IsBlockedLeft()},
+                                           {bd->Right(), bd->IsBlockedRight()}};
+  for (const auto& [b, blocked] : sides)
+    if (!blocked && plain(b)) out.push_back(b);
+  return out;
 }
 
 QKV_DIFFICULT GameManager::Difficult() const {

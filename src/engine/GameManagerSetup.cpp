@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <numeric>
 #include <string>
+#include <string_view>
 
 #include "engine/DashBound.h"
 #include "engine/GameManager.h"
@@ -18,6 +19,7 @@
 #include "framework/util/QVTool.h"
 #include "leveldata/LevelTree.h"
 #include "pieces/ConstantPanels.h"
+#include "pieces/TimeBombPiece.h"
 #include "runtime/Log.h"
 
 using Data::PanelCode;
@@ -69,6 +71,19 @@ std::vector<Point> CheckedCells(const Data::Level& level, const char* member, co
 }
 
 bool IsKindOf(const PanelDefinition* pnd, PanelCode code) { return pnd && pnd->Is(code); }
+
+// A layer count of the level (a panel's strength, a blocker's layers) as durability, kept within the
+// kind's skins: outside them it is logged once and the nearest playable value is used.
+int LayerDurability(const Data::Level& level, std::string_view kind, std::string_view member, size_t skins,
+                    int durability, Point pt) {
+  const int last = static_cast<int>(skins) - 1;
+  if (last < 0 || (durability >= 0 && durability <= last)) return durability;
+  const int used = std::clamp(durability, 0, last);
+  PuzzleLog::ErrorOnce(LevelName(level) + ": " + std::string(member) + " " + std::to_string(durability + 1) + " of the " +
+                       std::string(kind) + " at " + pt.ToString() + " is outside 1.." + std::to_string(last + 1) +
+                       "; it plays with " + std::to_string(used + 1) + ".");
+  return used;
+}
 
 }  // namespace
 
@@ -235,11 +250,21 @@ void GameManager::SetupBoard(const Data::Level* level) {
         }
       }
       bd->ResetPuzzle();
-      bd->ResetPanel(pnd, strength - 1, std::move(info));
+      const int panelDurability =
+          pnd && !pnd->hasNoSkin ? LayerDurability(*level, pnd->ClassName(), "strength", pnd->skin.size(), strength - 1, bd->PT)
+                                 : strength - 1;
+      bd->ResetPanel(pnd, panelDurability, std::move(info));
       if (!(IsKindOf(pnd, PanelCode::EmptyPanel) || IsKindOf(pnd, PanelCode::CreatorPanel) ||
             IsKindOf(pnd, PanelCode::InvisibleObstructionPanel)))
         outline.push_back(bd->PT);
-      if (!bd->Panel() || !bd->Panel()->IsFillable()) continue;
+      if (!bd->Panel() || !bd->Panel()->IsFillable()) {
+        // A piece on a cell that holds none (a hole, a creator): the cell stays as its panel allows.
+        if (pd && !IsNormalKind(pd))
+          PuzzleLog::ErrorOnce(LevelName(*level) + ": " + bd->PT.ToString() + " puts a " + std::string(pd->ClassName()) +
+                               " on a " + std::string(pnd ? pnd->ClassName() : "missing") +
+                               " cell, which holds no piece; the cell stays empty.");
+        continue;
+      }
 
       bool fixed = false;
       const int colorCode = At(level->colors, i, 0);
@@ -254,7 +279,10 @@ void GameManager::SetupBoard(const Data::Level* level) {
       const int pieceStrength = At(level->pieceStrengths, i, 0);
       const int defaultFallBack = level->defaultFallBackTime;
       const int cellFallBack = At(level->fallBackTime, i, 0);
-      const int fallBack = cellFallBack > 0 ? cellFallBack : defaultFallBack;
+      // A bomb whose level gives no countdown above 0 would go off at the first move.
+      const int fallBack = cellFallBack > 0 ? cellFallBack
+                           : pd->Is(PieceCode::TimeBombPiece) ? TimeBombPiece::DefaultFallBackTime()
+                                                              : defaultFallBack;
       if (IsNormalKind(pd)) {
         bd->ResetPiece(normal, color, -1);
         if (fixed) fixedDict[static_cast<size_t>(cell)] = kFixedKeep;
@@ -268,8 +296,10 @@ void GameManager::SetupBoard(const Data::Level* level) {
       } else {
         if (pd->Is(PieceCode::StonePiece))
           bd->ResetPiece(pd, colorCode, -1);
-        else if (pd->IsBlockerPiece())
-          bd->ResetPiece(pd, pieceStrength - 1, pieceStrength - 1);
+        else if (pd->IsBlockerPiece()) {
+          const int layers = LayerDurability(*level, pd->ClassName(), "pieceStrengths", pd->skin.size(), pieceStrength - 1, bd->PT);
+          bd->ResetPiece(pd, layers, layers);
+        }
         else
           bd->ResetPiece(pd, 0, -1);
         bd->Piece()->SetFallBackTime(fallBack);
@@ -297,6 +327,7 @@ void GameManager::SetupBoard(const Data::Level* level) {
 
 void GameManager::UpdatePortals() {
   portalDict_.clear();
+  std::vector<Board*> unpaired;
   for (Board* exit : boards_) {
     if (exit->PortalType != PORTAL_TYPE::OUT) continue;
     Board* entrance = nullptr;
@@ -307,21 +338,26 @@ void GameManager::UpdatePortals() {
       }
     if (entrance) {
       portalDict_.emplace_back(exit, entrance);
-    } else if (currentLevel_) {
-      // The exit then fills from the top like the highest cell of its column.
+      continue;
+    }
+    unpaired.push_back(exit);
+    if (currentLevel_)
       PuzzleLog::ErrorOnce(LevelName(*currentLevel_) + ": the portal exit at " + exit->PT.ToString() +
                            " has no entrance with pair number " + std::to_string(exit->PortalIndex) +
-                           "; it fills from the top.");
-    }
+                           "; it plays as an ordinary cell.");
   }
-  if (!currentLevel_) return;
   for (Board* b : boards_) {
     if (b->PortalType != PORTAL_TYPE::IN) continue;
     const bool paired = std::any_of(portalDict_.begin(), portalDict_.end(), [b](const auto& p) { return p.second == b; });
-    if (!paired)
+    if (paired) continue;
+    unpaired.push_back(b);
+    if (currentLevel_)
       PuzzleLog::ErrorOnce(LevelName(*currentLevel_) + ": the portal entrance at " + b->PT.ToString() +
-                           " has no exit with pair number " + std::to_string(b->PortalIndex) + ".");
+                           " has no exit with pair number " + std::to_string(b->PortalIndex) +
+                           "; it plays as an ordinary cell.");
   }
+  // A portal without its pair would hold its pieces (an entrance) or take none from above (an exit).
+  for (Board* b : unpaired) b->ClearPortal();
 }
 
 Board* GameManager::PairedEntrance(const Board* exit) const {

@@ -90,7 +90,8 @@ int GamePiece::FallBackTime() const {
 }
 
 void GamePiece::SetFallBackTime(int value) {
-  if (value == fallBackTime_) return;
+  // Always handed to the view: the view counts down by itself, so the value kept here may be stale
+  // (a continue that adds 5 back to the value last written would otherwise change nothing).
   fallBackTime_ = value;
   if (!pd_ || !pd_->Is(PieceCode::TimeBombPiece)) return;
   if (rt::GameObject* go = view_.get())

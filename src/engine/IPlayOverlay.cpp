@@ -11,7 +11,11 @@ namespace {
 // The inert flight: the object goes back to the pool and the item lands after the fixed time, on a
 // tween that ends with the controller.
 void Land(rt::GameObject* object, float seconds, Action onLand) {
-  GainFlights::LandAfter(object, seconds, std::move(onLand), QKVUtils::GM);
+  if (GameManager* gm = QKVUtils::GM) {
+    gm->InertFlights().LandAfter(object, seconds, std::move(onLand), gm);
+    return;
+  }
+  GainFlights().LandAfter(object, 0.f, std::move(onLand), nullptr);  // no level to wait for
 }
 }  // namespace
 

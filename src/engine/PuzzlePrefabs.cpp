@@ -14,16 +14,28 @@
 #include "engine/Puzzle.h"
 #include "engine/Trackers.h"
 #include "framework/pool/QVRecycler.h"
+#include "pieces/BeltTemplates.h"
 #include "pieces/BlockTraceEffect.h"
+#include "pieces/BombPiece.h"
 #include "pieces/DefaultPanel.h"
 #include "pieces/EffectTemplates.h"
+#include "pieces/GhostPiece.h"
 #include "pieces/KindTable.h"
+#include "pieces/LayerTemplates.h"
+#include "pieces/Lightning.h"
 #include "pieces/ParticlePlayer.h"
 #include "pieces/Portal.h"
+#include "pieces/SpecialPiece.h"
 #include "runtime/GameObject.h"
 #include "runtime/Prefab.h"
+#include "runtime/Resources.h"
+#include "runtime/draw/Animator.h"
+#include "runtime/draw/Material.h"
+#include "runtime/draw/MeshRenderer.h"
 #include "runtime/draw/ParticleSystem.h"
+#include "runtime/draw/SpriteAtlas.h"
 #include "runtime/draw/SpriteRenderer.h"
+#include "runtime/draw/Texture.h"
 #include "runtime/physics/Collider.h"
 #include "runtime/tk/TextMesh.h"
 
@@ -51,6 +63,94 @@ void RegisterPieces() {
   SpriteView<Block>("UnknownPiece", kBoardAtlas, "unknown_piece");
 }
 
+// ---- The special pieces and their effects (atlas "specials") ----
+
+constexpr std::string_view kSpecialAtlas = "specials";
+
+// A keyframed state of one child's look: its scale and its colour's alpha over `seconds`.
+std::shared_ptr<rt::AnimationClip> FlashClip(std::string name, std::string path, float fromScale, float toScale,
+                                             float fromAlpha, float toAlpha, float seconds) {
+  auto clip = std::make_shared<rt::AnimationClip>();
+  clip->name = std::move(name);
+  clip->SetCurve(path, "localScale", rt::AnimationCurve::Linear(0.f, fromScale, seconds, toScale));
+  clip->SetCurve(std::move(path), "color.a", rt::AnimationCurve::Linear(0.f, fromAlpha, seconds, toAlpha));
+  return clip;
+}
+
+// The bolt's material: the atlas texture, its offset and scale picking the strip out of it, so the
+// strip's texture coordinates (0 … 1 along and across) cover the strip alone.
+std::shared_ptr<rt::Material> LightningMaterial() {
+  auto material = std::make_shared<rt::Material>("Lightning");
+  material->blend = rt::BlendMode::Additive;
+  auto atlas = rt::Resources::Load<rt::SpriteAtlas>(kSpecialAtlas);
+  const auto* entry = atlas ? atlas->Find("lightning_bolt") : nullptr;
+  std::shared_ptr<rt::Texture2D> texture = atlas ? atlas->texture() : nullptr;
+  if (!entry || !texture || texture->width() <= 0 || texture->height() <= 0) return material;
+  const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+  material->mainTexture = texture;
+  material->mainTextureScale = {static_cast<float>(entry->w) / w, static_cast<float>(entry->h) / h};
+  material->mainTextureOffset = {static_cast<float>(entry->x) / w, (h - static_cast<float>(entry->y + entry->h)) / h};
+  return material;
+}
+
+void RegisterSpecials() {
+  constexpr std::array<std::string_view, 6> kSpriteColors = {"red", "yellow", "green", "blue", "orange", "coin"};
+  for (size_t i = 0; i < kSpriteColors.size(); ++i) {
+    const std::string color(kSpecialColorNames[i]);
+    const std::string sprite(kSpriteColors[i]);
+    SpriteView<Block>("HorizontalPiece_" + color, kSpecialAtlas, "special_h_" + sprite);
+    SpriteView<Block>("VerticalPiece_" + color, kSpecialAtlas, "special_v_" + sprite);
+    SpriteView<Block>("XPiece_" + color, kSpecialAtlas, "special_x_" + sprite);
+    SpriteView<Block>("BombPiece_" + color, kSpecialAtlas, "special_bomb_" + sprite);
+  }
+  SpriteView<Block>("SpecialFive", kSpecialAtlas, "special_rainbow");
+  SpriteView<Block>("GhostPiece", kSpecialAtlas, "special_ghost");
+
+  Template("RainbowEffect", [](GameObject& root) {
+    auto* player = root.AddComponent<ParticlePlayer>();
+    player->particleSystems = {AddBurst(root, "Red", 6, 0.7f, 1.8f, 0.16f, kBurstColors[0]),
+                               AddBurst(root, "Yellow", 6, 0.7f, 1.8f, 0.16f, kBurstColors[1]),
+                               AddBurst(root, "Blue", 6, 0.7f, 1.8f, 0.16f, kBurstColors[3])};
+  });
+  Template("BombEffect", [](GameObject& root) {
+    GameObject& flash = Child(root, "Flash");
+    AddSprite(flash, kSpecialAtlas, "bomb_flash")->sortingOrder = 20;  // over the pieces
+    flash.transform()->SetLocalScale(rt::Vector3::zero());
+    auto controller = std::make_shared<rt::AnimatorController>();
+    // The first state is the one a fresh effect rests in: the flash out of sight.
+    controller->AddState("idle", FlashClip("idle", "Flash", 0.f, 0.f, 0.f, 0.f, 0.f));
+    controller->AddState(BombEffect::kState, FlashClip(BombEffect::kState, "Flash", 0.4f, 1.6f, 1.f, 0.f, 0.4f));
+    auto* animator = root.AddComponent<rt::Animator>();
+    animator->runtimeAnimatorController = controller;
+    root.AddComponent<BombEffect>()->effect = animator;
+  });
+  Template("GhostEffect", [](GameObject& root) {
+    GameObject& picture = Child(root, "Picture");
+    auto* sprite = AddSprite(picture, kSpecialAtlas, "ghost_effect");
+    sprite->color = rt::Color{1, 1, 1, 0};
+    sprite->sortingOrder = 20;  // rises over the pieces
+    picture.transform()->SetLocalScale({0.6f, 0.6f, 0.6f});
+    // A slow float up and down while it shows.
+    auto clip = std::make_shared<rt::AnimationClip>();
+    clip->name = "float";
+    clip->loop = true;
+    clip->SetCurve("", "localPosition.y", rt::AnimationCurve(std::vector<rt::Keyframe>{{0.f, 0.f}, {0.5f, 0.1f}, {1.f, 0.f}}));
+    auto controller = std::make_shared<rt::AnimatorController>();
+    controller->AddState("float", clip);
+    auto* animator = picture.AddComponent<rt::Animator>();
+    animator->runtimeAnimatorController = controller;
+    animator->SetEnabled(false);
+    auto* effect = root.AddComponent<GhostEffect>();
+    effect->sprite = sprite;
+    effect->animator = animator;
+  });
+  Template("Lightning", [](GameObject& root) {
+    root.AddComponent<rt::MeshFilter>();
+    root.AddComponent<rt::MeshRenderer>()->sortingOrder = 10;
+    root.AddComponent<Lightning>()->material = LightningMaterial();
+  });
+}
+
 void RegisterPanels() {
   SpriteView<DefaultPanel>("DefaultPanel", kBoardAtlas, "cell_tile");
   SpriteView<Panel>("ColorChangerPanel1", kBoardAtlas, "color_changer");
@@ -73,8 +173,6 @@ void RegisterLayers() {
   };
   for (int d = 1; d <= kStickLayers; ++d) Template("Blocker" + std::to_string(d), stick(d));
   Template("Blocker", stick(1));
-  SpriteView<Portal>("PortalA", kBoardAtlas, "portal_in");
-  SpriteView<Portal>("PortalB", kBoardAtlas, "portal_out");
   Template("Chocolate", [](GameObject& root) {
     auto* picture = AddSprite(Child(root, "Picture"), kBoardAtlas, "puzzle_1x1");
     auto* view = root.AddComponent<Puzzle>();
@@ -122,36 +220,41 @@ void RegisterEffects() {
 }
 
 void RegisterController() {
-  rt::Prefabs::Register("GameManager", [](GameObject& root) {
-    GameObject& pieces = Child(root, "PieceManager");
-    GameObject& panels = Child(root, "PanelManager");
-    KindTable::AddPieceKinds(pieces);
-    KindTable::AddPanelKinds(panels);
-    // The board's outline and its shadow, a little lower and behind it.
-    auto* shadow = Child(root, "BoundShadow").AddComponent<DashBound>();
-    shadow->transform()->SetLocalPosition({0.f, -0.06f, 0.5f});
-    auto* outline = Child(root, "Bound").AddComponent<DashBound>();
-    outline->transform()->SetLocalPosition({0.f, 0.f, 0.4f});
-    auto* gm = root.AddComponent<GameManager>();
-    gm->pieceManager = &pieces;
-    gm->panelManager = &panels;
-    gm->lineHandler = root.AddComponent<LineHandler>();
-    gm->bound = outline;
-    gm->boundShadow = shadow;
-    // Scene values of the controller.
-    gm->shadedScore = 100;
-    gm->useJellyBounce = true;
-  });
+  rt::Prefabs::Register("GameManager", [](GameObject& root) { BuildController(root, {}); });
 }
 
 }  // namespace
 
+void BuildController(GameObject& root, const KindTable::PieceReplacement& replace) {
+  GameObject& pieces = Child(root, "PieceManager");
+  GameObject& panels = Child(root, "PanelManager");
+  KindTable::AddPieceKinds(pieces, replace);
+  KindTable::AddPanelKinds(panels);
+  // The board's outline and its shadow, a little lower and behind it.
+  auto* shadow = Child(root, "BoundShadow").AddComponent<DashBound>();
+  shadow->transform()->SetLocalPosition({0.f, -0.06f, 0.5f});
+  auto* outline = Child(root, "Bound").AddComponent<DashBound>();
+  outline->transform()->SetLocalPosition({0.f, 0.f, 0.4f});
+  auto* gm = root.AddComponent<GameManager>();
+  gm->pieceManager = &pieces;
+  gm->panelManager = &panels;
+  gm->lineHandler = root.AddComponent<LineHandler>();
+  gm->bound = outline;
+  gm->boundShadow = shadow;
+  // Scene values of the controller.
+  gm->shadedScore = 100;
+  gm->useJellyBounce = true;
+}
+
 void RegisterAll() {
   RegisterPieces();
+  RegisterSpecials();
   RegisterPanels();
   RegisterLayers();
   RegisterEffects();
   RegisterEffectTemplates();
+  RegisterBeltTemplates();
+  RegisterLayerTemplates();
   RegisterController();
 }
 

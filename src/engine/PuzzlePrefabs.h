@@ -5,6 +5,7 @@
 // kind in the level data's code order.
 #include <string_view>
 
+#include "pieces/KindTable.h"
 #include "runtime/Transform.h"
 
 class GameManager;
@@ -22,6 +23,10 @@ inline constexpr int kStickLayers = 4;
 
 // Registers every template (again is harmless).
 void RegisterAll();
+
+// What the "GameManager" prefab builds on its root: the managers with every kind (a replacement may put
+// its own kind at a code; tests do), the outlines and the controller.
+void BuildController(rt::GameObject& root, const KindTable::PieceReplacement& replace);
 
 // Registers the templates and instantiates the controller (awake: registry and cells built).
 GameManager* CreatePuzzleBoard(rt::Transform* parent = nullptr);

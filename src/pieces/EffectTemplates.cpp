@@ -125,6 +125,8 @@ void RegisterGains() {
     AddSprite(root, kPieceAtlas, "piece_red")->sortingOrder = 20;
     root.AddComponent<QVRecycler>();
   });
+  for (const char* color : {"red", "yellow", "green", "blue", "orange", "coin"})
+    SpriteView<QVRecycler>(std::string("package_") + color, kEffectAtlas, std::string("package_") + color);
 }
 
 void RegisterWords() {

@@ -1,12 +1,27 @@
 #include "pieces/KindTable.h"
 
+#include <functional>
 #include <string>
 
 #include "framework/diagnostics/Debugger.h"
 #include "leveldata/Kinds.h"
+#include "pieces/BlockerPieces.h"
+#include "pieces/BombPiece.h"
+#include "pieces/CakePanels.h"
+#include "pieces/CandyJarPanel.h"
 #include "pieces/ConstantPanels.h"
+#include "pieces/ConveyorPanel.h"
+#include "pieces/CreatorPanel.h"
+#include "pieces/CupcakePanel.h"
+#include "pieces/GhostPiece.h"
+#include "pieces/LayerPanels.h"
+#include "pieces/LineSpecials.h"
 #include "pieces/NormalPiece.h"
 #include "pieces/PlaceholderKinds.h"
+#include "pieces/PortalPanels.h"
+#include "pieces/SpecialFive.h"
+#include "pieces/TimeBombPiece.h"
+#include "pieces/XPiece.h"
 
 namespace KindTable {
 namespace {
@@ -28,6 +43,15 @@ struct Entry {
 // ---- The built kinds: one line per kind ----
 constexpr Entry<PieceDefinition> kPieceKinds[] = {
     {"NormalPiece", &Add<PieceDefinition, NormalPiece>},
+    {"TimeBombPiece", &Add<PieceDefinition, TimeBombPiece>},
+    {"MagicBubblePiece", &Add<PieceDefinition, MagicBubblePiece>},
+    {"HoneyBreadPiece", &Add<PieceDefinition, HoneyBreadPiece>},
+    {"HorizontalPiece", &Add<PieceDefinition, HorizontalPiece>},
+    {"VerticalPiece", &Add<PieceDefinition, VerticalPiece>},
+    {"XPiece", &Add<PieceDefinition, XPiece>},
+    {"BombPiece", &Add<PieceDefinition, BombPiece>},
+    {"SpecialFive", &Add<PieceDefinition, SpecialFive>},
+    {"GhostPiece", &Add<PieceDefinition, GhostPiece>},
 };
 constexpr Entry<PanelDefinition> kPanelKinds[] = {
     {"BasicPanel", &Add<PanelDefinition, BasicPanel>},
@@ -36,14 +60,37 @@ constexpr Entry<PanelDefinition> kPanelKinds[] = {
     {"ColorChangerPanel", &Add<PanelDefinition, ColorChangerPanel>},
     {"InvisibleObstructionPanel", &Add<PanelDefinition, InvisibleObstructionPanel>},
     {"BlockerPanel", &Add<PanelDefinition, BlockerPanel>},
+    {"ConveyorPanel", &Add<PanelDefinition, ConveyorPanel>},
+    {"PortalA", &Add<PanelDefinition, PortalA>},
+    {"PortalB", &Add<PanelDefinition, PortalB>},
+    {"CreatorPanel", &Add<PanelDefinition, CreatorPanel>},
+    {"CreatorBombPanel", &Add<PanelDefinition, CreatorBombPanel>},
+    {"CreatorSpiralPanel", &Add<PanelDefinition, CreatorSpiralPanel>},
+    {"CreatorIcecreamPanel", &Add<PanelDefinition, CreatorIcecreamPanel>},
+    {"CreatorSpiralBombPanel", &Add<PanelDefinition, CreatorSpiralBombPanel>},
+    {"CreatorIcecreamBombPanel", &Add<PanelDefinition, CreatorIcecreamBombPanel>},
+    {"CreatorIcecreamSpiralPanel", &Add<PanelDefinition, CreatorIcecreamSpiralPanel>},
+    {"CreatorChameleonPanel", &Add<PanelDefinition, CreatorChameleonPanel>},
+    {"SnowPanel", &Add<PanelDefinition, SnowPanel>},
+    {"FrostPanel", &Add<PanelDefinition, FrostPanel>},
+    {"LockedPanel", &Add<PanelDefinition, LockedPanel>},
+    {"SnowmanPanel", &Add<PanelDefinition, SnowmanPanel>},
+    {"CagePanel", &Add<PanelDefinition, CagePanel>},
+    {"CakePanelA", &Add<PanelDefinition, CakePanelA>},
+    {"CakePanelB", &Add<PanelDefinition, CakePanelB>},
+    {"CakePanelC", &Add<PanelDefinition, CakePanelC>},
+    {"CakePanelD", &Add<PanelDefinition, CakePanelD>},
+    {"CandyJarPanel", &Add<PanelDefinition, CandyJarPanel>},
+    {"CupcakePanel", &Add<PanelDefinition, CupcakePanel>},
 };
 
 template <class Base, class Stand, size_t N, size_t M>
-void AddAll(rt::GameObject& manager, const std::array<std::string_view, N>& codeOrder, const Entry<Base> (&table)[M]) {
+void AddAll(rt::GameObject& manager, const std::array<std::string_view, N>& codeOrder, const Entry<Base> (&table)[M],
+            const std::function<Base*(rt::GameObject&, std::string_view)>& replace = {}) {
   for (std::string_view name : codeOrder) {
-    Base* kind = nullptr;
+    Base* kind = replace ? replace(manager, name) : nullptr;
     for (const auto& e : table)
-      if (e.className == name) kind = e.add(manager);
+      if (!kind && e.className == name) kind = e.add(manager);
     if (!kind) {
       Stand* stand = manager.AddComponent<Stand>();
       stand->StandIn(name);
@@ -60,6 +107,10 @@ void AddAll(rt::GameObject& manager, const std::array<std::string_view, N>& code
 
 void AddPieceKinds(rt::GameObject& pieceManager) {
   AddAll<PieceDefinition, PlaceholderPiece>(pieceManager, Data::kPieceClassNames, kPieceKinds);
+}
+
+void AddPieceKinds(rt::GameObject& pieceManager, const PieceReplacement& replace) {
+  AddAll<PieceDefinition, PlaceholderPiece>(pieceManager, Data::kPieceClassNames, kPieceKinds, replace);
 }
 
 void AddPanelKinds(rt::GameObject& panelManager) {

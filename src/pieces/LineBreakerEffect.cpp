@@ -132,7 +132,11 @@ void LineBreakerEffect::MoveGlow(bool isGuide) {
         ->SetLoops(-1)
         ->SetId(QKVUtils::ViewTweenId(g, kBob))
         ->SetTarget(g)
-        ->OnComplete([gt, p] { gt->SetLocalPosition(p); });
+        ->OnComplete([gt, restY = p.y] {
+          rt::Vector3 at = gt->localPosition();
+          at.y = restY;
+          gt->SetLocalPosition(at);
+        });
   }
 }
 

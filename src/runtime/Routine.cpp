@@ -427,7 +427,8 @@ struct RoutineScheduler {
   static Wait WaitOf(const Task& task) { return {task.routine.h_, task.slot, S().generations[task.slot]}; }
   static Kind KindOf(const Task& task) { return task.routine.h_ ? task.routine.h_.promise().kind : Kind::None; }
   static void Resume(Task* task);
-  static bool Quick(Scheduler& s, Wait wait);
+  static bool Quick(Scheduler& s, const Wait& wait);
+  static bool QuickSettled(Scheduler& s, const Wait& wait);
   static void AfterQuick(Scheduler& s, Wait wait);
   static bool Ready(Scheduler& s, const Wait& wait);
   static void AfterStep(Task* task, bool alive);
@@ -544,17 +545,26 @@ void RoutineScheduler::Resume(Task* task) {
 // next frame again and nothing else happened to the routine; else AfterQuick goes on with it.
 // Never nested: phases do not run inside one another. The quick slot stays set until code other
 // than a quick step runs (a condition, AfterQuick, the phase's end), which resets it first.
-inline bool RoutineScheduler::Quick(Scheduler& s, Wait wait) {
+inline bool RoutineScheduler::Quick(Scheduler& s, const Wait& wait) {
   s.quickSlot = wait.slot;
   wait.handle.resume();
   return wait.handle.promise().again && !s.quickStopped;
 }
 
+// A quick step of a routine whose last wait may have left something to settle (a condition, an
+// operation): true when, that settled, it simply waits for the next frame. The quick slot stays set
+// meanwhile, so a stop from a destructor run there waits for AfterQuick.
+inline bool RoutineScheduler::QuickSettled(Scheduler& s, const Wait& wait) {
+  if (!Quick(s, wait)) return false;
+  wait.handle.promise().Settle();
+  return !s.quickStopped;
+}
+
 [[gnu::noinline]] void RoutineScheduler::AfterQuick(Scheduler& s, Wait wait) {
+  auto& promise = wait.handle.promise();
+  promise.Settle();  // with the quick slot still set: a stop from what this frees waits for it
   s.quickSlot = kNoSlot;
   const bool stopped = std::exchange(s.quickStopped, false);
-  auto& promise = wait.handle.promise();
-  promise.Settle();
   const bool alive = !wait.handle.done();
   if (!stopped && !promise.failed && alive && (promise.kind == Kind::Seconds || promise.kind == Kind::Realtime)) {
     PushTimed(s, promise.kind, promise.kind == Kind::Seconds ? s.phaseTime : s.phaseRealtime, promise.seconds,
@@ -697,12 +707,8 @@ void RoutineScheduler::RunBatch(Scheduler& s) {
   for (const Wait& wait : s.batch) {
     if (Stale(s, wait)) continue;  // ended since it began to wait
     if (!Ready(s, wait)) continue;
-    if (Quick(s, wait)) {
-      wait.handle.promise().Settle();
-      s.nextFrame.Push(s, wait, s.phaseBeforeFramePhase);
-    } else {
-      AfterQuick(s, wait);
-    }
+    if (QuickSettled(s, wait)) s.nextFrame.Push(s, wait, s.phaseBeforeFramePhase);
+    else AfterQuick(s, wait);
   }
   s.quickSlot = kNoSlot;
   s.batch.clear();
@@ -714,38 +720,44 @@ void RoutineScheduler::RunBatch(Scheduler& s) {
 template <bool kExtra>
 void RoutineScheduler::Walk(Scheduler& s) {
   Wait* const live = s.live.data();  // nothing adds to `live` while it is walked
-  const size_t n = s.live.size();
-  size_t kept = 0, i = 0, k = 0;
+  Wait* const end = live + s.live.size();
+  Wait* kept = live;  // where the next entry that stays goes
+  Wait* at = live;
+  size_t k = 0;
   for (;;) {
     if constexpr (kExtra) {
-      while (i < n && Stale(s, live[i])) ++i;
-      if (k < s.extra.size() && (i == n || SeqOf(s, s.extra[k]) < SeqOf(s, live[i]))) {
+      while (at != end && Stale(s, *at)) ++at;
+      if (k < s.extra.size() && (at == end || SeqOf(s, s.extra[k]) < SeqOf(s, *at))) {
         const Wait wait = s.extra[k++];
         if (Stale(s, wait) || !Ready(s, wait)) continue;
-        if (!Quick(s, wait)) {
+        if (!QuickSettled(s, wait)) {
           AfterQuick(s, wait);
           continue;
         }
-        wait.handle.promise().Settle();
-        if (kept < i) live[kept++] = wait;
+        if (kept != at) *kept++ = wait;
         else s.nextFrame.Push(s, wait, false);
         continue;
       }
     }
-    if (i == n) break;
-    const Wait wait = live[i++];
-    if (Stale(s, wait)) continue;
+    if (at == end) break;
+    // Read through the pointer after the step rather than kept in registers across it: the walk
+    // then keeps little besides its three pointers.
+    if (Stale(s, *at)) {
+      ++at;
+      continue;
+    }
     // A routine in `live` waited for the next frame, which leaves nothing to settle when it waits
     // for the next frame again. Written back only when an entry before it left.
-    if (Quick(s, wait)) {
-      if (kept != i - 1) live[kept] = wait;
+    if (Quick(s, *at)) {
+      if (kept != at) *kept = *at;
       ++kept;
     } else {
-      AfterQuick(s, wait);
+      AfterQuick(s, *at);
     }
+    ++at;
   }
   s.quickSlot = kNoSlot;
-  s.live.resize(kept);
+  if (kept != end) s.live.erase(s.live.begin() + (kept - live), s.live.end());
 }
 
 void RoutineScheduler::RecycleEnded() {
@@ -830,7 +842,7 @@ void JoinLive(Scheduler& s) {
 
 // Whether the frame phase has nothing but `live` to resume (and no list to move along).
 inline bool OnlyLive(const Scheduler& s, const WorldState& w) {
-  return !s.sideWork && w.time + 1e-9 < s.scaledWake && w.realtime + 1e-9 < s.realWake;
+  return !s.sideWork & (w.time + 1e-9 < s.scaledWake) & (w.realtime + 1e-9 < s.realWake);
 }
 
 // A frame stepped from inside a routine's step runs no routines: the outer phase is resuming them.
@@ -893,11 +905,12 @@ namespace {
 
 void RunFrameRoutines() {
   auto& s = S();
-  if (s.inPhase) return;
   const auto& w = W();
+  const bool onlyLive = OnlyLive(s, w);
+  if (s.inPhase) return;
   s.framePhase = w.frameCount;
   BeginPhase(s, w);
-  if (OnlyLive(s, w)) [[likely]]
+  if (onlyLive) [[likely]]
     RoutineScheduler::Walk<false>(s);
   else
     RunFrameRoutinesFully(s, w);

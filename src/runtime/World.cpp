@@ -104,10 +104,11 @@ Scratch<Component*> Snapshot(GameObject& go) {
   });
 }
 
-// The object's children as they are now, held by weak handles: a callback may destroy one.
-Scratch<Ref<GameObject>> ChildrenOf(GameObject& go) {
-  return Scratch<Ref<GameObject>>(W().scratchObjects, [&go](std::vector<Ref<GameObject>>& out) {
-    for (Transform* t : go.transform()->children()) out.emplace_back(t->gameObject());
+// The object's children as they are now. A callback may destroy one: like a component, a destroyed
+// object stays in memory until the end of the frame, so the walk asks it before going in.
+Scratch<GameObject*> ChildrenOf(GameObject& go) {
+  return Scratch<GameObject*>(W().scratchObjects, [&go](std::vector<GameObject*>& out) {
+    for (Transform* t : go.transform()->children()) out.push_back(t->gameObject());
   });
 }
 
@@ -167,15 +168,14 @@ void World::OnAttached(GameObject& go, Component& c) {
 
 void World::ActivateTree(GameObject& go) {
   if (!IsLive(go)) return;
-  Ref<GameObject> self(&go);
   for (Component* c : Snapshot(go)) {
-    if (!self || !IsLive(go)) return;
+    if (!IsLive(go)) return;  // a callback destroyed or switched off the object (or an ancestor)
     if (c->IsDestroyed()) continue;
     if (auto* b = c->behaviour_) WakeComponent(go, *b);
   }
   if (go.transform()->children().empty()) return;
-  for (const Ref<GameObject>& child : ChildrenOf(go))
-    if (child && child->activeSelf()) ActivateTree(*child);
+  for (GameObject* child : ChildrenOf(go))
+    if (!child->IsDestroyed() && child->activeSelf()) ActivateTree(*child);
 }
 
 void World::DeactivateTree(GameObject& go) {
@@ -188,8 +188,8 @@ void World::DeactivateTree(GameObject& go) {
     }
   }
   if (go.transform()->children().empty()) return;
-  for (const Ref<GameObject>& child : ChildrenOf(go))
-    if (child && child->activeSelf()) DeactivateTree(*child);
+  for (GameObject* child : ChildrenOf(go))
+    if (!child->IsDestroyed() && child->activeSelf()) DeactivateTree(*child);
 }
 
 void World::WakeTree(GameObject& go) {

@@ -46,7 +46,8 @@ TEST_F(GainFlightsTest, AFlightOfAnEarlierLevelLandsWithoutItsStep) {
 TEST_F(GainFlightsTest, TheInertFlightGivesTheObjectBackAndLandsAfterItsTime) {
   rt::GameObject* item = QVPool::GetItem("SpecialBlockLink", gm->transform());
   bool landed = false;
-  GainFlights::LandAfter(item, 0.3f, [&] { landed = true; }, gm);
+  GainFlights flights;
+  flights.LandAfter(item, 0.3f, [&] { landed = true; }, gm);
   Advance(0.28);
   EXPECT_FALSE(landed);
   Advance(0.03);

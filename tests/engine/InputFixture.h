@@ -13,7 +13,7 @@
 
 namespace puzzletest {
 
-class InputTest : public ControllerTest {
+class InputTest : public ControllerTest, public MoveClock {
  protected:
   // The colour the tests link with: no cell of the painted board has it.
   static constexpr int kLinkColor = 4;

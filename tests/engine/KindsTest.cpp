@@ -37,10 +37,10 @@ TEST_F(KindsTest, KindsAreRegisteredInTheLevelDatasCodeOrder) {
   }
   // Built kinds are themselves; the rest stand in.
   EXPECT_NE(dynamic_cast<::NormalPiece*>(gm->PieceTypes()[0]), nullptr);
-  EXPECT_NE(dynamic_cast<PlaceholderPiece*>(gm->PieceTypeAt(static_cast<int>(Data::PieceCode::TimeBombPiece))), nullptr);
-  EXPECT_NE(dynamic_cast<PlaceholderPanel*>(gm->PanelTypeAt(static_cast<int>(Data::PanelCode::SnowPanel))), nullptr);
+  EXPECT_NE(dynamic_cast<PlaceholderPiece*>(gm->PieceTypeAt(static_cast<int>(Data::PieceCode::YetiBallPiece))), nullptr);
+  EXPECT_NE(dynamic_cast<PlaceholderPanel*>(gm->PanelTypeAt(static_cast<int>(Data::PanelCode::CavePanel))), nullptr);
   EXPECT_TRUE(KindTable::IsBuilt("BlockerPanel"));
-  EXPECT_FALSE(KindTable::IsBuilt("SnowPanel"));
+  EXPECT_FALSE(KindTable::IsBuilt("CavePanel"));
 }
 
 TEST_F(KindsTest, LookupsByClassAnswerTheOneInstanceOrNone) {
@@ -158,25 +158,25 @@ TEST_F(KindsTest, APanelKindThatReplacesOnlyThePredicatesHasNoBehaviour) {
 TEST_F(KindsTest, AStandInLaysOutPlaysAndSaysSoOnce) {
   LayBasicBoard();
   rt::LogCapture capture;
-  PieceDefinition* bomb = gm->PieceTypeAt(static_cast<int>(Data::PieceCode::TimeBombPiece));
-  Cell(1, 1)->ResetPiece(bomb, 2, -1);
-  Cell(2, 1)->ResetPiece(bomb, 3, -1);
-  EXPECT_EQ(capture.Count(LogType::Warning, "TimeBombPiece is not built yet"), 1);
+  PieceDefinition* ball = gm->PieceTypeAt(static_cast<int>(Data::PieceCode::YetiBallPiece));
+  Cell(1, 1)->ResetPiece(ball, 2, -1);
+  Cell(2, 1)->ResetPiece(ball, 3, -1);
+  EXPECT_EQ(capture.Count(LogType::Warning, "YetiBallPiece is not built yet"), 1);
   EXPECT_TRUE(Cell(1, 1)->IsFilled());
   EXPECT_EQ(Cell(1, 1)->Piece()->GO()->name(), PlaceholderPiece::kSkin);
   EXPECT_FALSE(Cell(1, 1)->IsMatchable());  // the plain piece kind: it neither links, falls nor breaks
   Cell(1, 1)->Hit();
   EXPECT_TRUE(Cell(1, 1)->IsFilled());
 
-  // A panel stand-in answers as its kind: snow takes hits and wears down to an ordinary cell.
-  PanelDefinition* snow = gm->PanelTypeAt(static_cast<int>(Data::PanelCode::SnowPanel));
+  // A panel stand-in answers as its kind: nothing fills a cave and hits leave it standing.
+  PanelDefinition* cave = gm->PanelTypeAt(static_cast<int>(Data::PanelCode::CavePanel));
   Board* s = Cell(5, 5);
-  s->ResetPanel(snow, 1, {});
-  EXPECT_EQ(capture.Count(LogType::Warning, "SnowPanel is not built yet"), 1);
+  s->ResetPanel(cave, 1, {});
+  EXPECT_EQ(capture.Count(LogType::Warning, "CavePanel is not built yet"), 1);
   EXPECT_FALSE(s->IsFillable());
   s->Hit();
   s->SplashHit();
-  EXPECT_EQ(s->PND(), Basic());
+  EXPECT_EQ(s->PND(), cave);
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ TEST_F(LevelBadInputTest, FewerThanThreeStarScoresArePaddedWithTheLastOne) {
   }
 }
 
-TEST_F(LevelBadInputTest, BrokenPortalsAreLoggedOnceAndTheirExitsFillFromTheTop) {
+TEST_F(LevelBadInputTest, BrokenPortalsAreLoggedOnceAndPlayAsOrdinaryCells) {
   SetPanel(2, 2, PanelCode::PortalB, 4);  // an exit without an entrance
   SetPanel(6, 6, PanelCode::PortalA, 7);  // an entrance without an exit
   level->portalTypes.assign(81, 0);
@@ -148,11 +148,16 @@ TEST_F(LevelBadInputTest, BrokenPortalsAreLoggedOnceAndTheirExitsFillFromTheTop)
   EXPECT_EQ(capture.Count(LogType::Error, "the portal entrance at [6,6] has no exit"), 1);
   EXPECT_EQ(capture.Count(LogType::Error, "portalTypes holds 9"), 1);
   EXPECT_FALSE(Cell(5, 0)->IsPortal());
+  for (Board* unpaired : {Cell(2, 2), Cell(6, 6)}) {
+    EXPECT_FALSE(unpaired->IsPortal());
+    EXPECT_EQ(unpaired->PortalView(), nullptr);
+  }
   EXPECT_EQ(gm->PairedEntrance(Cell(2, 2)), nullptr);
   gm->StartGame();
+  GamePiece* above = Cell(2, 3)->Piece();
   Cell(2, 2)->RemovePiece();
   Frames(120);
-  EXPECT_TRUE(Cell(2, 2)->IsFilled());
+  EXPECT_EQ(Cell(2, 2)->Piece(), above);  // from the cell above, as an ordinary cell
   EXPECT_EQ(capture.Count(LogType::Exception), 0);  // the refill asks without asserting on every pass
   EXPECT_EQ(gm->GetPortalOfTheOtherSide(Cell(2, 2)), nullptr);
   EXPECT_EQ(capture.Count(LogType::Exception, "Can_not_find_pair_portal."), 1);

@@ -41,8 +41,8 @@ TEST_F(LevelSetupTest, EachPieceCodeGetsItsColourDurabilityAndCounter) {
       {PieceCode::PackagePiece, 2, 3, 0, 1, 2, 0},
       {PieceCode::MagicBubblePiece, 0, 2, 0, 1, 1, 0},  // a blocker: colour and durability from its strength
       {PieceCode::StonePiece, 3, 0, 0, 3, -1, 0},       // a stone keeps the stored code as its colour
-      {PieceCode::TimeBombPiece, 0, 0, 4, 0, -1, 4},    // the cell's counter replaces the level's
-      {PieceCode::TimeBombPiece, 0, 0, 0, 0, -1, 9},
+      {PieceCode::TimeBombPiece, 1, 0, 4, 0, -1, 4},    // the cell's counter replaces the level's
+      {PieceCode::TimeBombPiece, 1, 0, 0, 0, -1, 9},
   };
   int x = 0;
   for (const Case& c : cases) {

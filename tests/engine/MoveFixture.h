@@ -52,8 +52,9 @@ struct SoundStart {
   float volume = 0;
 };
 
-class MoveTest : public PuzzleTest {
- protected:
+// A fine clock for timings in hundredths of a second that notes every sound started while it runs.
+class MoveClock {
+ public:
   static constexpr double kStep = 0.005;
   std::vector<SoundStart> sounds;
   // The starts of one clip, as times since the first of them.
@@ -65,18 +66,15 @@ class MoveTest : public PuzzleTest {
     return out;
   }
   int Plays(const std::string& clip) const { return static_cast<int>(Starts(clip).size()); }
-  // Every cell an ordinary cell with a normal piece of that colour.
-  void FillBoard(int color = 0) {
-    LayBasicBoard();
-    for (Board* b : gm->Boards()) b->ResetPiece(Normal(), color, -1);
-  }
-  // Runs the manual clock for `seconds` in steps of 5 ms, noting every sound that starts.
+  // Runs the manual clock for `seconds` in steps of 5 ms.
   void Advance(double seconds) {
     const int frames = std::max(1, static_cast<int>(std::lround(seconds / kStep)));
-    for (int i = 0; i < frames; ++i) {
-      Frame(kStep);
-      NoteSounds();
-    }
+    for (int i = 0; i < frames; ++i) Tick();
+  }
+  // One step of 5 ms.
+  void Tick() {
+    rt::Application::Step(kStep);
+    NoteSounds();
   }
   // Sounds that started since the last look.
   void NoteSounds() {
@@ -90,6 +88,16 @@ class MoveTest : public PuzzleTest {
 
  private:
   std::set<long long> seen_;
+};
+
+class MoveTest : public PuzzleTest, public MoveClock {
+ protected:
+  using MoveClock::kStep;
+  // Every cell an ordinary cell with a normal piece of that colour.
+  void FillBoard(int color = 0) {
+    LayBasicBoard();
+    for (Board* b : gm->Boards()) b->ResetPiece(Normal(), color, -1);
+  }
 };
 
 }  // namespace puzzletest

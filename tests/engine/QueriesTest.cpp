@@ -47,7 +47,7 @@ TEST_F(QueriesTest, TypedSearchesAreExactForCellsAndIncludeDerivedKindsForPieces
 
 TEST_F(QueriesTest, GoalCountsTakeTheirKindWithDurabilityLeft) {
   SetPanel(0, 0, PanelCode::SnowPanel, 2);
-  SetPanel(1, 0, PanelCode::SnowPanel, 0);  // durability -1: gone
+  SetPanel(1, 0, PanelCode::SnowPanel, 0);  // strength 0 is read as the one layer a waffle has at least
   SetPanel(2, 0, PanelCode::CagePanel, 1);
   SetPanel(3, 0, PanelCode::CandyJarPanel, 3);
   SetPanel(4, 0, PanelCode::SnowmanPanel, 1);
@@ -63,7 +63,7 @@ TEST_F(QueriesTest, GoalCountsTakeTheirKindWithDurabilityLeft) {
   At(level->shaded, 1, 1) = 0;
   rt::LogCapture quiet;  // stand-in kinds say so
   Lay();
-  EXPECT_EQ(gm->SnowCount(), 1);
+  EXPECT_EQ(gm->SnowCount(), 2);
   EXPECT_EQ(gm->CageCount(), 1);
   EXPECT_EQ(gm->CandyJarCount(), 1);
   EXPECT_EQ(gm->SnowmanCount(), 2);

@@ -172,6 +172,23 @@ TEST_F(LineBreakerTest, AFiringTokenIsNotHandedOutAgainBeforeItsBeamsAndThenIsRe
   EXPECT_EQ(InUse("SpecialEffectJewel"), 0);
 }
 
+TEST_F(LineBreakerTest, AFiringTokenPushesTheTokensAroundItOutAndBackWithoutMovingThemNearer) {
+  Cell(4, 5)->ResetBreaker(TYPE::Vertical, false);  // beside the row: not hit, only pushed
+  rt::GameObject* neighbour = Cell(4, 5)->Breaker()->GO();
+  const rt::Vector3 home = neighbour->transform()->position();
+  Fire({4, 4}, TYPE::Horizontal);
+  float farthest = 0.f;
+  for (int i = 0; i < 40; ++i) {
+    Frame(kStep);
+    farthest = std::max(farthest, neighbour->transform()->position().y - home.y);
+  }
+  EXPECT_GT(farthest, 0.1f);  // pushed away from (4, 4), upwards
+  Advance(0.5);
+  EXPECT_NEAR(neighbour->transform()->position().x, home.x, 1e-4f);
+  EXPECT_NEAR(neighbour->transform()->position().y, home.y, 1e-4f);
+  EXPECT_FLOAT_EQ(neighbour->transform()->position().z, home.z);
+}
+
 TEST_F(LineBreakerTest, AStableTokenFallsWithItsPieceAndKeepsTheTopSpeedAfterwards) {
   Board* from = Cell(3, 6);
   from->ResetBreaker(TYPE::Vertical, false);

@@ -2,6 +2,7 @@
 // single start order of a frame, to waiting on a started routine's handle, and to routines that end
 // while an entry of theirs is still waiting somewhere.
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,80 @@ class Starter : public Scheduled {
   }
 };
 
+// Routines that leave the next frame's list and come back to it (through a time, a condition) and
+// one that, in frame 4, stops two of the others and starts a new one.
+class Mixed : public Scheduled {
+  RT_COMPONENT(Mixed, Scheduled, "Tests.Mixed")
+ public:
+  rt::Coroutine stopA, stopB;
+  rt::Routine TimeThenFrame(std::string name) {
+    for (;;) {
+      co_yield rt::WaitForSeconds{0.f};
+      log.push_back(name);
+      co_yield nullptr;
+      log.push_back(name);
+    }
+  }
+  rt::Routine ConditionThenFrame(std::string name) {
+    for (;;) {
+      co_yield rt::WaitUntil{[] { return true; }};
+      log.push_back(name);
+      co_yield nullptr;
+      log.push_back(name);
+    }
+  }
+  rt::Routine Stopper(std::string name) {
+    for (;;) {
+      co_yield nullptr;
+      log.push_back(name);
+      if (rt::Time::frameCount() != 4) continue;
+      StopCoroutine(stopA);
+      StopCoroutine(stopB);
+      StartCoroutine(Forever("late"));
+    }
+  }
+};
+
+// Stops a routine when the last copy of the condition holding it goes.
+struct StopsWhenReleased {
+  rt::Behaviour* owner = nullptr;
+  rt::Coroutine handle;
+  ~StopsWhenReleased() { owner->StopCoroutine(handle); }
+};
+
+class ReleasedCondition : public Scheduled {
+  RT_COMPONENT(ReleasedCondition, Scheduled, "Tests.ReleasedCondition")
+ public:
+  // The wait is a named local: a temporary made in the co_yield would have its functor freed by
+  // g++ 12 while the routine still waits on it.
+  rt::Routine StoppedAsItsConditionGoes(std::shared_ptr<StopsWhenReleased> stopper, bool* freed) {
+    FrameFlag f{freed};
+    rt::WaitUntil wait{[stopper] { return stopper != nullptr; }};
+    stopper.reset();
+    co_yield std::move(wait);
+    log.push_back(At("condition met"));
+    co_yield nullptr;  // the condition goes once this step returns, and stops the routine
+    log.push_back("never");
+  }
+};
+
+// Starts a routine from OnDisable: when its object is being destroyed, that routine starts (the
+// object is still alive then) and must end with its owner, never resuming.
+class StartsWhileGoing : public rt::Behaviour {
+  RT_COMPONENT(StartsWhileGoing, rt::Behaviour, "Tests.StartsWhileGoing")
+ public:
+  int resumes = 0;
+  bool* freed = nullptr;
+  rt::Routine Forever(bool* flag) {
+    FrameFlag f{flag};
+    for (;;) {
+      co_yield nullptr;
+      ++resumes;
+    }
+  }
+  void OnDisable() override { StartCoroutine(Forever(freed)); }
+};
+
 class RoutineSchedulerTest : public RuntimeTest {
  protected:
   Scheduled* Make(const char* name = "s") { return rt::GameObject::Create(name)->AddComponent<Scheduled>(); }
@@ -261,6 +336,52 @@ TEST_F(RoutineSchedulerTest, ARoutineThatStopsItselfEndsAfterItsStep) {
   Frame();
   EXPECT_EQ(s->log, (std::vector<std::string>{"a", "b", "a", "b", "b"}));
   EXPECT_TRUE(b.IsRunning());
+}
+
+// Every frame each routine resumes once, whether it waited for the frame, a time or a condition,
+// and in the order they were started, frame after frame, as they move between the lists. Routines
+// stopped by an earlier one in the frame do not resume; one started then joins at the end.
+TEST_F(RoutineSchedulerTest, RoutinesMovingBetweenListsKeepTheirStartOrder) {
+  auto* s = rt::GameObject::Create("s")->AddComponent<Mixed>();
+  s->StartCoroutine(s->Stopper("n1"));
+  s->StartCoroutine(s->TimeThenFrame("t"));
+  s->stopA = s->StartCoroutine(s->Forever("n2"));
+  s->stopB = s->StartCoroutine(s->ConditionThenFrame("c"));
+  s->StartCoroutine(s->Forever("n3"));
+  for (int frame = 1; frame <= 6; ++frame) {
+    s->log.clear();
+    Frame();
+    std::vector<std::string> expected{"n1", "t", "n2", "c", "n3"};
+    if (frame == 4) expected = {"n1", "t", "n3"};
+    if (frame > 4) expected = {"n1", "t", "n3", "late"};
+    EXPECT_EQ(s->log, expected) << "frame " << frame;
+  }
+}
+
+// What a wait held is freed after the step that ended the wait; a routine stopped from there ends
+// then (its frame is not freed under the code that frees what it held), in every phase's way in.
+TEST_F(RoutineSchedulerTest, ARoutineStoppedWhileItsLastWaitIsFreedEndsAfterIt) {
+  auto* s = rt::GameObject::Create("s")->AddComponent<ReleasedCondition>();
+  bool freed = false;
+  auto stopper = std::make_shared<StopsWhenReleased>();
+  stopper->owner = s;
+  stopper->handle = s->StartCoroutine(s->StoppedAsItsConditionGoes(stopper, &freed));
+  stopper.reset();
+  Frames(3);
+  EXPECT_EQ(s->log, std::vector<std::string>{"condition met:1"});
+  EXPECT_TRUE(freed);
+}
+
+TEST_F(RoutineSchedulerTest, ARoutineStartedWhileItsObjectIsDestroyedEndsWithIt) {
+  auto* b = rt::GameObject::Create("b")->AddComponent<StartsWhileGoing>();
+  bool freed = false;
+  b->freed = &freed;
+  rt::Ref<StartsWhileGoing> ref(b);
+  rt::DestroyImmediate(b->gameObject());
+  EXPECT_TRUE(freed) << "its frame goes with its owner";
+  EXPECT_EQ(b->resumes, 0);
+  Frames(2);
+  EXPECT_FALSE(ref);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #pragma once
-// After a moved turn: lets a snowman spread to one plain neighbour when none was destroyed. The spread
-// comes with the snowman panel; until then the phase passes straight on.
+// After a moved turn: when no caramel (snowman) was hit during the turn, one plain neighbour of a
+// caramel (a normal piece on a basic cell, up, down, left or right and not cut off by a stick) is
+// drawn and becomes a caramel; the phase waits for the spread to land. Either way the count of
+// caramel hits starts again from 0.
+#include <vector>
+
 #include "engine/phases/GamePump.h"
 
 class SnowmanPump : public GamePump {
@@ -8,4 +12,14 @@ class SnowmanPump : public GamePump {
   using GamePump::GamePump;
   PUMP_STATE State() const override { return PUMP_STATE::SNOWMAN; }
   GamePump* Next() override;
+  // A new level: no spread of the level before is waited for, and its caramel hits are forgotten.
+  void ResetPump() override;
+  // The cells a caramel could spread to, each once, in the order found (caramels in cell order, their
+  // neighbours top, bottom, left, right).
+  std::vector<Board*> Candidates() const;
+
+ private:
+  int moveCount_ = 0;
+  bool moved_ = false;
+  unsigned epoch_ = 0;
 };

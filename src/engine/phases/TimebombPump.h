@@ -1,6 +1,6 @@
 #pragma once
-// After a moved turn: notes whether a time bomb on the board has run out (the fail test reads it). The
-// note comes with the time-bomb kind; until then the phase passes straight on.
+// After a moved turn: notes whether a time bomb on the board has run out (a countdown of 0 or less);
+// the fail test of the end of the turn reads the note. Never waits.
 #include "engine/phases/GamePump.h"
 
 class TimebombPump : public GamePump {

@@ -22,6 +22,28 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
+// The lower-cased name for a look-up: on the stack for the usual short names, so asking the pool for
+// an object allocates nothing once the object exists.
+class LowerKey {
+ public:
+  explicit LowerKey(std::string_view s) {
+    if (s.size() <= sizeof(buf_)) {
+      std::transform(s.begin(), s.end(), buf_, [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      view_ = std::string_view(buf_, s.size());
+    } else {
+      long_ = Lower(s);
+      view_ = long_;
+    }
+  }
+  std::string_view view() const { return view_; }
+  std::string str() const { return std::string(view_); }
+
+ private:
+  char buf_[64];
+  std::string long_;
+  std::string_view view_;
+};
+
 std::string PathOf(const std::string& moldPath, std::string_view name) {
   return moldPath.empty() ? std::string(name) : moldPath + "/" + std::string(name);
 }
@@ -77,12 +99,20 @@ void QVPool::RunStep() {
   // reach until the next frame, whichever phase of the frame gave it back.
   const int now = rt::Time::frameCount();
   bool prepared = false;
-  while (!prepareQueue.empty() && prepareQueue.front().frame < now) {
-    QVRecycler* r = prepareQueue.front().recycler.get();
-    prepareQueue.pop_front();
+  while (prepareHead < prepareQueue.size() && prepareQueue[prepareHead].frame < now) {
+    QVRecycler* r = prepareQueue[prepareHead++].recycler.get();
     if (!r) continue;  // a destroyed object is skipped, never touched
     r->State = RECYCLE_STATE::PREPARED;
     prepared = true;
+  }
+  // Drained: the room is kept for the next frames. Objects given back in every frame keep the queue
+  // from draining; what was handed on is then moved out once it is half of the queue.
+  if (prepareHead == prepareQueue.size()) {
+    prepareQueue.clear();
+    prepareHead = 0;
+  } else if (prepareHead >= 64 && prepareHead * 2 >= prepareQueue.size()) {
+    prepareQueue.erase(prepareQueue.begin(), prepareQueue.begin() + static_cast<std::ptrdiff_t>(prepareHead));
+    prepareHead = 0;
   }
   if (prepared)
     for (auto& [key, bucket] : pools) bucket.firstCandidate = 0;
@@ -90,12 +120,12 @@ void QVPool::RunStep() {
 
 bool QVPool::Contains(std::string_view itemName) {
   QVPool* pool = Instance();
-  return pool->molds.count(Lower(itemName)) > 0;
+  return pool->molds.find(LowerKey(itemName).view()) != pool->molds.end();
 }
 
 bool QVPool::CheckMold(std::string_view itemName) {
+  if (molds.find(LowerKey(itemName).view()) != molds.end()) return true;
   const std::string key = Lower(itemName);
-  if (molds.count(key)) return true;
   const std::string path = PathOf(moldPath, key);
   if (!rt::Prefabs::Exists(path)) {
     Debugger::Assert(false, moldPath + "/" + key + " is not located");
@@ -125,8 +155,10 @@ rt::GameObject* QVPool::GetItem(std::string_view itemName, rt::Transform* parent
     Debugger::Assert(false, "Can't find item - " + std::string(itemName));
     return nullptr;
   }
-  const std::string key = Lower(itemName);
-  Bucket& bucket = pool->pools[key];
+  const LowerKey key(itemName);
+  auto bucketAt = pool->pools.find(key.view());
+  if (bucketAt == pool->pools.end()) bucketAt = pool->pools.emplace(key.str(), Bucket{}).first;
+  Bucket& bucket = bucketAt->second;
   List& list = bucket.items;
 
   // The oldest free object wins. Entries that are not PREPARED at the front of the walk are skipped
@@ -145,7 +177,7 @@ rt::GameObject* QVPool::GetItem(std::string_view itemName, rt::Transform* parent
       skipping = false;
   }
   if (!found) {
-    rt::GameObject* go = pool->MakeCopy(key, itemName);
+    rt::GameObject* go = pool->MakeCopy(key.str(), itemName);
     if (!go) return nullptr;
     found = go->GetComponent<QVRecycler>();
     list.emplace_back(found);
@@ -184,7 +216,7 @@ std::vector<rt::GameObject*> QVPool::GetUsingItems(const char* itemName) {
   };
   if (!itemName) {
     for (const auto& [key, bucket] : pool->pools) collect(bucket.items);
-  } else if (auto it = pool->pools.find(Lower(itemName)); it != pool->pools.end()) {
+  } else if (auto it = pool->pools.find(LowerKey(itemName).view()); it != pool->pools.end()) {
     collect(it->second.items);
   }
   return out;
@@ -221,7 +253,11 @@ void QVPool::DestroyList(Bucket& bucket) {
     rt::Destroy(r->gameObject());
   }
   // Nothing queued may outlive the object it names.
-  if (!gone.empty()) std::erase_if(prepareQueue, [&gone](const Queued& q) { return gone.count(q.recycler.get()) > 0; });
+  if (!gone.empty()) {
+    prepareQueue.erase(prepareQueue.begin(), prepareQueue.begin() + static_cast<std::ptrdiff_t>(prepareHead));
+    prepareHead = 0;
+    std::erase_if(prepareQueue, [&gone](const Queued& q) { return gone.count(q.recycler.get()) > 0; });
+  }
   bucket.items.clear();
   bucket.firstCandidate = 0;
 }
@@ -257,7 +293,9 @@ std::string QVPool::GetMold(std::string_view itemName) {
   return molds[key];
 }
 
-int QVPool::PendingCount() { return instance ? static_cast<int>(instance->prepareQueue.size()) : 0; }
+int QVPool::PendingCount() {
+  return instance ? static_cast<int>(instance->prepareQueue.size() - instance->prepareHead) : 0;
+}
 
 const bool QVPool::kReset = rt::RegisterReset(rt::Layer::Framework, "QVPool", [] {
   instance.reset();

@@ -95,13 +95,16 @@ class QVPool {
   static rt::Routine Step();
   void RunStep();
 
-  std::map<std::string, std::string> molds;  // lower-cased name -> prefab name
-  std::map<std::string, Bucket> pools;       // lower-cased name -> its objects
+  // Looked up by a lower-cased view of the name, so a request builds no string.
+  std::map<std::string, std::string, std::less<>> molds;  // lower-cased name -> prefab name
+  std::map<std::string, Bucket, std::less<>> pools;       // lower-cased name -> its objects
   struct Queued {
     rt::Ref<QVRecycler> recycler;
     int frame;  // the frame it was given back in
   };
-  std::deque<Queued> prepareQueue;
+  // Given back and waiting for the step, oldest first from prepareHead; the room is kept between frames.
+  std::vector<Queued> prepareQueue;
+  size_t prepareHead = 0;
   rt::Coroutine step_;
 
   inline static std::unique_ptr<QVPool> instance;

@@ -64,7 +64,7 @@ struct WorldState {
   // The tree walks' scratch lists (World.cpp), reused as stacks so that walks over warm objects
   // allocate nothing.
   std::vector<Component*> scratchComponents;
-  std::vector<Ref<GameObject>> scratchObjects;
+  std::vector<GameObject*> scratchObjects;
 
   // Deferred wake of builders
   int suspendDepth = 0;

@@ -114,6 +114,11 @@ void MainThreadCalls::Post(std::function<void()> call) {
 
 void MainThreadCalls::RunPending() {
   auto& box = TheMailbox();
+  {
+    // Most frames nothing was posted; an empty deque still takes memory, so none is made then.
+    std::lock_guard lock(box.mutex);
+    if (box.calls.empty()) return;
+  }
   std::deque<std::function<void()>> due;
   {
     std::lock_guard lock(box.mutex);
