@@ -89,7 +89,7 @@ TEST_F(TimeBombTest, DefusingABombOnACollectLevelReportsTheBombsLeft) {
   Run(0.6);
   EXPECT_EQ(events, (std::vector<std::string>{"bombs 2", "display 2"}));
   EXPECT_EQ(gm->TimeBombCount(), 2);
-  EXPECT_EQ(TimeBomb::TotalCount, 2);
+  EXPECT_EQ(TimeBomb::TotalCount(), 2);
 }
 
 TEST_F(TimeBombTest, TheTimeBombPhaseNotesARunOutBombAfreshEveryTurn) {
@@ -171,6 +171,33 @@ TEST_F(TimeBombLevelTest, ABombInTheLinkThatReachesZeroIsDefusedByThatLink) {
   EXPECT_FALSE(gm->ExplodedBomb);
   EXPECT_EQ(gm->State(), QKV_GAMESTATE::PLAY);
   EXPECT_EQ(gm->TimeBombCount(), 0);
+}
+
+TEST_F(TimeBombLevelTest, AfterItsMovesABombDropsInDownAnEmptiedColumnAndCountsFromTheNextMove) {
+  level->enableTimeBomb = true;
+  level->movePerTimeBomb = 1;
+  level->maxTimeBombCount = 1;
+  level->timeBombSpawnCountPerMove = 1;
+  Ready();
+  ASSERT_EQ(gm->TimeBombCount(), 0);
+  Move();
+  ASSERT_TRUE(RunUntil(PUMP_STATE::IDLE, 300));
+  ASSERT_EQ(gm->TimeBombCount(), 1);
+  EXPECT_EQ(TimeBomb::TotalCount(), 1);
+  Board* bomb = nullptr;
+  for (Board* b : gm->Boards())
+    if (b->IsFilled() && b->PD()->Is(Data::PieceCode::TimeBombPiece)) bomb = b;
+  ASSERT_NE(bomb, nullptr);
+  EXPECT_LE(bomb->X(), 2);
+  EXPECT_EQ(bomb->Piece()->FallBackTime(), 9);  // the move that brought it did not count for it
+  // The board holds the maximum: the next move, in other columns, brings none.
+  Run(1.0);
+  const std::vector<Point> path = {{6, 0}, {7, 0}, {8, 0}};
+  Paint(path);
+  Drag(path);
+  ASSERT_TRUE(RunUntil(PUMP_STATE::IDLE, 300));
+  EXPECT_EQ(gm->TimeBombCount(), 1);
+  EXPECT_EQ(bomb->Piece()->FallBackTime(), 8);
 }
 
 TEST_F(TimeBombLevelTest, AnExplosionOfTheLevelBeforeDoesNotEndTheNextLevel) {
