@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "BeltFixture.h"
 #include "LayersFixture.h"
 #include "engine/InputFixture.h"
 #include "engine/phases/Phases.h"
@@ -211,6 +212,43 @@ TEST_F(TimeBombLevelTest, AnExplosionOfTheLevelBeforeDoesNotEndTheNextLevel) {
   Run(1.5);
   EXPECT_EQ(gm->State(), QKV_GAMESTATE::PLAY);
   EXPECT_EQ(gm->GameoverReason, GAMEOVER_REASON::NONE);
+}
+
+// ---- Carried off by a belt ----
+
+class CarriedOffTest : public BeltTest {};
+
+// A bomb on a collect-time-bomb level, or a doughnut on a doughnut level, that the belt carries off
+// sets the goal display to the pieces of its kind still shown (the copy that came in included).
+TEST_F(CarriedOffTest, AGoalPieceCarriedOffABeltShowsThoseLeftOnTheBoard) {
+  struct Row {
+    const char* name;
+    Data::PieceCode code;
+    bool Data::Level::*goal;
+    QKVEvent<void(int)>* display;
+  };
+  const Row rows[] = {{"time bomb", Data::PieceCode::TimeBombPiece, &Data::Level::isGetTimeBombGame,
+                       &QKVRelay::OnCollectTimeBombForDisplay},
+                      {"doughnut", Data::PieceCode::MagicBubblePiece, &Data::Level::isDoughnutGame,
+                       &QKVRelay::OnCollectDoughnutForDisplay}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    level->isGetTimeBombGame = level->isDoughnutGame = false;
+    (*level).*r.goal = true;
+    level->defaultFallBackTime = 9;
+    BeltToTheRight(2, 4, 3);
+    FixAllColours();
+    SetPiece(4, 4, r.code, 1);  // at the belt's end
+    SetPiece(7, 7, r.code, 1);
+    LayStill();
+    std::vector<std::string> events;
+    RelayWatch watch(events);
+    watch.Watch(*r.display, "display");
+    EXPECT_EQ(Visit(), gm->colorChangerPump);
+    ASSERT_TRUE(Cell(2, 4)->PD()->Is(r.code));  // the copy came in
+    // The copy's creation counts it with both still there; the one carried off is gone at the end.
+    EXPECT_EQ(events, (std::vector<std::string>{"display 3", "display 2"}));
+  }
 }
 
 }  // namespace
