@@ -2,6 +2,7 @@
 // with the time-bomb explosion, and the entry into bonus time (the ribbon, then the bonus routine).
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -57,7 +58,7 @@ void GameManager::HitYeti(int damage) {
 void GameManager::CheckLevelEnd(const Data::Level& level) {
   const std::string name = "level " + (level.key.empty() ? std::string("(no key)") : level.key);
   const bool timed = level.isTimerGame;
-  if (timed ? !(level.givenTime > 0.f) : level.allowedMoves <= 0)
+  if (timed ? !(std::isfinite(level.givenTime) && level.givenTime > 0.f) : level.allowedMoves <= 0)
     PuzzleLog::ErrorOnce(name + (timed ? ": its time limit is not above 0" : ": its move limit is not above 0") +
                          "; the first end of a turn ends it.");
   // A bonus level's goal is to reach its limit.
@@ -68,7 +69,11 @@ void GameManager::CheckLevelEnd(const Data::Level& level) {
 bool GameManager::IsOverTimeOrMove() const {
   const Data::Level* level = currentLevel_;
   if (!level) return false;
-  if (level->isTimerGame) return PlayTime >= level->givenTime + ExtraTimes;
+  // A limit that is no number would never be reached: it counts as reached at once.
+  if (level->isTimerGame) {
+    const float limit = level->givenTime + ExtraTimes;
+    return !std::isfinite(limit) || PlayTime >= limit;
+  }
   return moves_ >= level->allowedMoves + ExtraMoves;
 }
 
