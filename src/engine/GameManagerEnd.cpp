@@ -2,7 +2,9 @@
 // with the time-bomb explosion, and the entry into bonus time (the ribbon, then the bonus routine).
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -74,7 +76,7 @@ bool GameManager::IsOverTimeOrMove() const {
     const float limit = level->givenTime + ExtraTimes;
     return !std::isfinite(limit) || PlayTime >= limit;
   }
-  return moves_ >= level->allowedMoves + ExtraMoves;
+  return moves_ >= AllowedMoves();
 }
 
 namespace {
@@ -104,7 +106,11 @@ bool GameManager::IsCollectedAllBlocker() const {
   return AllCollected(currentLevel_, &Data::Level::blockers, BlockerCounts, "GameManager.IsCollectedAllBlocker : Level is null.");
 }
 
-int GameManager::AllowedMoves() const { return (currentLevel_ ? currentLevel_->allowedMoves : 0) + ExtraMoves; }
+int GameManager::AllowedMoves() const {
+  // Saturated: moves added to a limit near the largest int must not wrap it into a limit already passed.
+  const std::int64_t sum = std::int64_t{currentLevel_ ? currentLevel_->allowedMoves : 0} + ExtraMoves;
+  return static_cast<int>(std::clamp<std::int64_t>(sum, INT_MIN, INT_MAX));
+}
 float GameManager::GivenTime() const { return (currentLevel_ ? currentLevel_->givenTime : 0.f) + ExtraTimes; }
 
 int GameManager::GetStarGrade() const {
