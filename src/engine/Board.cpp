@@ -51,7 +51,11 @@ void Board::SetPiece(GamePiece* piece) {
   if (piece == piece_) return;
   piece_ = piece;
   if (!piece) return;
-  piece->SetOwner(this);
+  // A new owner points the view's tracker at this cell itself; one look-up of the view is enough.
+  if (piece->Owner() != this) {
+    piece->SetOwner(this);
+    return;
+  }
   if (Block* view = piece->View(); view && view->PT) view->PT->PT = PT;
 }
 
