@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <time.h>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -32,6 +33,13 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+
+// The calling thread's CPU time: a frame's own work, whatever else the machine runs meanwhile.
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 struct Board81 {
   GameManager* gm = nullptr;
@@ -80,13 +88,14 @@ BENCHMARK(BM_HintSearchFullBoard)->DenseRange(0, 2)->Unit(benchmark::kMicrosecon
 
 // A shuffle that can never succeed: plain pieces in pairs walled off by doughnuts, so no colouring links
 // three. The frame that runs the tries is timed (the longest frame of the shuffle); the level ends with
-// NO_MORE_TO_MATCH after every try was made.
+// NO_MORE_TO_MATCH after every try was made. The frame is timed on the thread's CPU clock; the wall time of
+// the longest frame stands beside it.
 void BM_ShuffleWorstCase(benchmark::State& state) {
   Board81 board;
   GameManager* gm = board.gm;
   PieceDefinition* wall = gm->PieceTypeAt(static_cast<int>(Data::PieceCode::MagicBubblePiece));
   int plain = 0;
-  double longest = 0;
+  double longest = 0, longestWall = 0;
   for (auto _ : state) {
     gm->Reset(board.level.get(), false);
     plain = 0;
@@ -98,22 +107,26 @@ void BM_ShuffleWorstCase(benchmark::State& state) {
     gm->StartGame();
     gm->Hints()->StopHint();
     gm->Shuffle();
-    double worst = 0;
+    double worst = 0, worstWall = 0;
     for (int frame = 0; frame < 200 && gm->State() != QKV_GAMESTATE::OVER; ++frame) {
+      const double c0 = ThreadCpuSeconds();
       const auto t0 = std::chrono::steady_clock::now();
       rt::Application::Step(kFrame);
-      worst = std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+      worstWall = std::max(worstWall, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+      worst = std::max(worst, ThreadCpuSeconds() - c0);
     }
     if (gm->State() != QKV_GAMESTATE::OVER || gm->GameoverReason != GAMEOVER_REASON::NO_MORE_TO_MATCH) {
       state.SkipWithError("the shuffle did not give the level up");
       break;
     }
     longest = std::max(longest, worst);
+    longestWall = std::max(longestWall, worstWall);
     state.SetIterationTime(worst);
   }
   state.counters["plain cells"] = plain;
   state.counters["tries"] = gm->shuffleTries + 1;
   state.counters["longest ms"] = longest * 1e3;
+  state.counters["longest wall ms"] = longestWall * 1e3;
 }
 BENCHMARK(BM_ShuffleWorstCase)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 

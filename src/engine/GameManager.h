@@ -425,6 +425,18 @@ class GameManager : public rt::Behaviour {
   // in one frame), flickers random colours for half a second, then sets the colouring found and plays
   // on; the level ends with NO_MORE_TO_MATCH when no colouring offers one.
   rt::Routine CoShuffle();
+  // The older swap suggestions (nothing in the game calls them): for each cell in index order its
+  // orthogonal neighbours (top, bottom, left, right) a swap with which would make three in a row, or
+  // with which a special combines; only cells with candidates are listed.
+  std::vector<std::pair<Board*, std::vector<Board*>>> GetSuggestablePieces();
+  std::vector<Board*> GetCandidatesOfMatch(Board* bd);
+  // The first suggestion found: the run a swap would make with the cell itself last, or the combinable
+  // pairs (cell, neighbour); empty when the board has none.
+  std::vector<Board*> GetSuggestablePieces2();
+  std::vector<Board*> GetCandidatesOfMatch2(Board* bd);
+  // The board as text, top row first: "9" for an empty cell, the colour digit of a piece, nothing
+  // otherwise; every row ends with a newline.
+  std::string ToString() const;
 
   // ---- Queries ----
   // T a panel kind: the cells whose panel kind is exactly T; T a piece kind: the cells holding a piece

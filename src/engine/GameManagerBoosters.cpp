@@ -98,8 +98,7 @@ void GameManager::AllocateContinueItems() {
 void GameManager::AddExtraMoves(int addMoves) {
   QVSoundHelper::Play("move_extra", false, 1.f);
   ExtraMoves += addMoves;
-  const int allowed = currentLevel_ ? currentLevel_->allowedMoves : 0;
-  QKVRelay::FireOnChangeRemainMove(ExtraMoves + allowed - moves_);
+  QKVRelay::FireOnChangeRemainMove(AllowedMoves() - moves_);
 }
 
 void GameManager::AddExtraTimes(float addTimes) {

@@ -2,6 +2,9 @@
 // with the time-bomb explosion, and the entry into bonus time (the ribbon, then the bonus routine).
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -57,7 +60,7 @@ void GameManager::HitYeti(int damage) {
 void GameManager::CheckLevelEnd(const Data::Level& level) {
   const std::string name = "level " + (level.key.empty() ? std::string("(no key)") : level.key);
   const bool timed = level.isTimerGame;
-  if (timed ? !(level.givenTime > 0.f) : level.allowedMoves <= 0)
+  if (timed ? !(std::isfinite(level.givenTime) && level.givenTime > 0.f) : level.allowedMoves <= 0)
     PuzzleLog::ErrorOnce(name + (timed ? ": its time limit is not above 0" : ": its move limit is not above 0") +
                          "; the first end of a turn ends it.");
   // A bonus level's goal is to reach its limit.
@@ -68,8 +71,12 @@ void GameManager::CheckLevelEnd(const Data::Level& level) {
 bool GameManager::IsOverTimeOrMove() const {
   const Data::Level* level = currentLevel_;
   if (!level) return false;
-  if (level->isTimerGame) return PlayTime >= level->givenTime + ExtraTimes;
-  return moves_ >= level->allowedMoves + ExtraMoves;
+  // A limit that is no number would never be reached: it counts as reached at once.
+  if (level->isTimerGame) {
+    const float limit = level->givenTime + ExtraTimes;
+    return !std::isfinite(limit) || PlayTime >= limit;
+  }
+  return moves_ >= AllowedMoves();
 }
 
 namespace {
@@ -99,7 +106,11 @@ bool GameManager::IsCollectedAllBlocker() const {
   return AllCollected(currentLevel_, &Data::Level::blockers, BlockerCounts, "GameManager.IsCollectedAllBlocker : Level is null.");
 }
 
-int GameManager::AllowedMoves() const { return (currentLevel_ ? currentLevel_->allowedMoves : 0) + ExtraMoves; }
+int GameManager::AllowedMoves() const {
+  // Saturated: moves added to a limit near the largest int must not wrap it into a limit already passed.
+  const std::int64_t sum = std::int64_t{currentLevel_ ? currentLevel_->allowedMoves : 0} + ExtraMoves;
+  return static_cast<int>(std::clamp<std::int64_t>(sum, INT_MIN, INT_MAX));
+}
 float GameManager::GivenTime() const { return (currentLevel_ ? currentLevel_->givenTime : 0.f) + ExtraTimes; }
 
 int GameManager::GetStarGrade() const {

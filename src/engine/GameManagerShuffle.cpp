@@ -1,10 +1,13 @@
 // The shuffle: when no link of three is left on the board, the plain pieces are given new colours until
 // one is, with a short flicker of random colours before the colouring found is set.
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/GameManager.h"
 #include "engine/HintHandler.h"
 #include "engine/QKVRelay.h"
+#include "leveldata/Kinds.h"
 #include "pieces/NormalPiece.h"
 
 namespace {
@@ -67,4 +70,82 @@ rt::Routine GameManager::CoShuffle() {
     pausedFrom_ = QKV_GAMESTATE::PLAY;
   else
     state_ = QKV_GAMESTATE::PLAY;
+}
+
+// ---- The older swap suggestions and the board dump ----
+
+namespace {
+constexpr QKV_DIRECTION kSwapOrder[] = {QKV_DIRECTION::UP, QKV_DIRECTION::DOWN, QKV_DIRECTION::LEFT, QKV_DIRECTION::RIGHT};
+
+bool LetsSwitch(const Board* bd) { return bd->Panel() && bd->Panel()->IsSwitchable(); }
+}  // namespace
+
+std::vector<Board*> GameManager::GetCandidatesOfMatch(Board* bd) {
+  std::vector<Board*> out;
+  if (!bd) return out;
+  if (bd->IsMatchable()) {
+    if (!LetsSwitch(bd)) return out;
+    for (QKV_DIRECTION d : kSwapOrder)
+      if (Board* nb = (*bd)[d]; nb && IsMatchableBoardByColor(nb, bd->ColorIndex(), nb->GetNeighborDirection(bd)))
+        out.push_back(nb);
+    return out;
+  }
+  for (QKV_DIRECTION d : kSwapOrder)
+    if (Board* nb = (*bd)[d]; nb && IsCombinable(bd, nb)) out.push_back(nb);
+  return out;
+}
+
+std::vector<std::pair<Board*, std::vector<Board*>>> GameManager::GetSuggestablePieces() {
+  std::vector<std::pair<Board*, std::vector<Board*>>> out;
+  for (Board* bd : boards_)
+    if (auto candidates = GetCandidatesOfMatch(bd); !candidates.empty()) out.emplace_back(bd, std::move(candidates));
+  return out;
+}
+
+std::vector<Board*> GameManager::GetCandidatesOfMatch2(Board* bd) {
+  std::vector<Board*> out;
+  if (!bd) return out;
+  if (bd->IsMatchable()) {
+    if (!LetsSwitch(bd)) return out;
+    // The runs are gathered neighbour after neighbour until two cells would line up with this one.
+    for (QKV_DIRECTION d : kSwapOrder) {
+      Board* nb = (*bd)[d];
+      if (!nb) continue;
+      const auto run = MatchableBoardByColor(nb, bd->ColorIndex(), nb->GetNeighborDirection(bd));
+      out.insert(out.end(), run.begin(), run.end());
+      if (out.size() >= 2) {
+        out.push_back(bd);
+        return out;
+      }
+    }
+    return out;
+  }
+  for (QKV_DIRECTION d : kSwapOrder)
+    if (Board* nb = (*bd)[d]; nb && IsCombinable(bd, nb)) {
+      out.push_back(bd);
+      out.push_back(nb);
+    }
+  return out;
+}
+
+std::vector<Board*> GameManager::GetSuggestablePieces2() {
+  for (Board* bd : boards_)
+    if (auto found = GetCandidatesOfMatch2(bd); !found.empty()) return found;
+  return {};
+}
+
+std::string GameManager::ToString() const {
+  std::string out;
+  for (int y = HEIGHT - 1; y >= 0; --y) {
+    for (int x = 0; x < WIDTH; ++x) {
+      const Board* b = Item(x, y);
+      if (!b) continue;
+      if (b->PND() && b->PND()->Is(Data::PanelCode::EmptyPanel))
+        out += '9';
+      else if (b->IsFilled())
+        out += std::to_string(b->ColorIndex());
+    }
+    out += '\n';
+  }
+  return out;
 }

@@ -1,5 +1,6 @@
 // The start and continue boosters as the controller places them: when the extra moves come, where the
 // score booster's tokens go, and that no booster's timeline reaches into the next level.
+#include <climits>
 #include <cmath>
 
 #include "ControllerFixture.h"
@@ -142,6 +143,18 @@ TEST_F(BoostersTest, AContinueWithBothMoveBoostersAddsEightMovesWithBothHands) {
   EXPECT_EQ(overlay.calls, (std::vector<std::string>{"hand 3 0.00", "hand 5 0.00", "stop 1.05", "stop 1.75"}));
   EXPECT_EQ(seen.back().substr(0, 2), "8@");
   EXPECT_EQ(GameManager::startItems, (std::array<bool, 4>{}));
+}
+
+TEST_F(BoostersTest, MovesAddedToTheLargestMoveLimitKeepItThere) {
+  level->allowedMoves = INT_MAX;
+  Play();
+  gm->SetMoves(5);
+  GameManager::EquipItems(false, false, true, true);
+  gm->AllocateContinueItems();
+  Run(2.0);
+  EXPECT_EQ(gm->ExtraMoves, 8);
+  EXPECT_EQ(gm->AllowedMoves(), INT_MAX);
+  EXPECT_FALSE(gm->IsOverTimeOrMove());
 }
 
 TEST_F(BoostersTest, NoBoosterTimelineReachesTheNextLevel) {

@@ -223,5 +223,36 @@ TEST_F(HintsShuffleTest, ANewLevelForgetsTheHintOfTheLevelBefore) {
   EXPECT_FALSE(gm->Hints()->IsPlaying());
 }
 
+TEST_F(HintsShuffleTest, TheOlderSwapSuggestionsFindTheSwapThatLinesUpThreeAndTheBoardDumpsAsText) {
+  NoLinkPattern();
+  // Moving (2, 1) down to (2, 0) lines up three orange on the bottom row.
+  Orange({{0, 0}, {1, 0}, {2, 1}});
+  SetPiece(6, 6, PieceCode::GhostPiece, 1);
+  SetPanel(8, 8, PanelCode::EmptyPanel);
+  SetPiece(8, 8, PieceCode::NormalPiece, 0);
+  Lay();
+  auto points = [](const std::vector<Board*>& cells) {
+    std::vector<Point> out;
+    for (const Board* b : cells) out.push_back(b->PT);
+    return out;
+  };
+  EXPECT_EQ(points(gm->GetCandidatesOfMatch(Cell(2, 1))), (std::vector<Point>{{2, 0}}));
+  EXPECT_EQ(points(gm->GetCandidatesOfMatch2(Cell(2, 1))), (std::vector<Point>{{1, 0}, {0, 0}, {2, 1}}));
+  EXPECT_TRUE(gm->GetCandidatesOfMatch(Cell(4, 4)).empty());
+  // The ghost combines with any matchable neighbour: top, bottom, left, right.
+  EXPECT_EQ(points(gm->GetCandidatesOfMatch(Cell(6, 6))), (std::vector<Point>{{6, 7}, {6, 5}, {5, 6}, {7, 6}}));
+  EXPECT_EQ(points(gm->GetCandidatesOfMatch2(Cell(6, 6))),
+            (std::vector<Point>{{6, 6}, {6, 7}, {6, 6}, {6, 5}, {6, 6}, {5, 6}, {6, 6}, {7, 6}}));
+  std::vector<Point> listed;
+  for (const auto& [bd, candidates] : gm->GetSuggestablePieces()) listed.push_back(bd->PT);
+  EXPECT_EQ(listed.front(), Point(2, 1));  // the first cell in index order with a candidate
+  EXPECT_EQ(points(gm->GetSuggestablePieces2()), (std::vector<Point>{{1, 0}, {0, 0}, {2, 1}}));
+
+  const std::string dump = gm->ToString();
+  ASSERT_EQ(std::count(dump.begin(), dump.end(), '\n'), 9);
+  EXPECT_EQ(dump.substr(0, dump.find('\n')), "01010101" "9");  // the top row; the empty cell last
+  EXPECT_EQ(dump.substr(dump.rfind('\n', dump.size() - 2) + 1), "440101010\n");  // the bottom row
+}
+
 }  // namespace
 }  // namespace puzzletest

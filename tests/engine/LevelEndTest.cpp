@@ -1,5 +1,6 @@
 // The end of a level: the clear test of every goal flag, bonus time with its tokens, the score floor and
 // the grade, the clear ribbon, the timer, the whole score, and the levels whose data no play can decide.
+#include <cmath>
 #include <cstdint>
 #include <functional>
 
@@ -308,6 +309,8 @@ TEST_F(LevelEndTest, ALevelNoPlayCanDecideIsLoggedAndEndedByItsFirstTurn) {
       {"no moves", [](Data::Level& l) { l.allowedMoves = 0; }, "its move limit is not above 0", false, GAMEOVER_REASON::MOVE},
       {"no time", [](Data::Level& l) { l.isTimerGame = true; l.givenTime = 0.f; l.allowedMoves = 0; }, "its time limit is not above 0",
        false, GAMEOVER_REASON::TIMER},
+      {"a time limit that is no number", [](Data::Level& l) { l.isTimerGame = true; l.givenTime = std::nanf(""); },
+       "its time limit is not above 0", false, GAMEOVER_REASON::TIMER},
       {"stars that fall", [](Data::Level& l) { l.scoreToReach = {3000, 2000, 1000}; l.allowedMoves = 0; },
        "scoreToReach is not increasing", false, GAMEOVER_REASON::MOVE},
   };

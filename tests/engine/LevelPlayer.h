@@ -63,6 +63,7 @@ class LevelPlayer {
   // level's limit).
   Result Play(const Data::Level* level, int seed, int frameCap = 0) {
     Result r;
+    if (!level) return r;  // nothing to play: not ended
     const int overId = QKVRelay::OnGameOver.Add([&r](bool isWin, int grade, std::int64_t score) {
       ++r.gameOvers;
       r.won = isWin;
