@@ -1,6 +1,8 @@
 // levelc <source folder> <output folder> <set>...
-//   Reads each set's JSON tree ("<source>/<set>/Data.Root.txt" and its linked level files), checks every level,
-//   gives every record holder its path key and writes "<output>/Data.Root.<set>.bin". Every problem is printed
+//   Reads each set's JSON tree ("<source>/<set>/Data.Root.txt" and its linked level files), checks every level
+//   (its arrays and codes, each information text as its kind reads it, and the information across cells: belts,
+//   portal pairs, cave and boss blocks, picture placements), gives every record holder its path key and writes
+//   "<output>/Data.Root.<set>.bin". Every problem is printed
 //   as "<file>:<line>:<column>: error: <text>" and fails the run. Sets other than MASTER must fit the master
 //   (no theme or level position the master lacks), because they replace master levels in place.
 // levelc --resave <source folder> <set>
