@@ -291,7 +291,8 @@ TEST_F(FirstTheme, GoalsFitTheMoves) {
   ASSERT_NE(a, nullptr);
   std::vector<const Data::Level*> all;
   for (const auto* root : {master.get(), a.get()})
-    for (const auto& level : root->themes[0]->levels) all.push_back(level.get());
+    for (const auto& theme : root->themes)
+      for (const auto& level : theme->levels) all.push_back(level.get());
   for (const Data::Level* level : all) {
     SCOPED_TRACE(level->key);
     double movesNeeded = 0;
