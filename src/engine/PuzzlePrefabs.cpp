@@ -17,6 +17,7 @@
 #include "pieces/BeltTemplates.h"
 #include "pieces/BlockTraceEffect.h"
 #include "pieces/BombPiece.h"
+#include "pieces/CreatureTemplates.h"
 #include "pieces/DefaultPanel.h"
 #include "pieces/EffectTemplates.h"
 #include "pieces/GhostPiece.h"
@@ -255,6 +256,7 @@ void RegisterAll() {
   RegisterEffectTemplates();
   RegisterBeltTemplates();
   RegisterLayerTemplates();
+  RegisterCreatureTemplates();
   RegisterController();
 }
 

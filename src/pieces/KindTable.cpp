@@ -17,9 +17,11 @@
 #include "pieces/LayerPanels.h"
 #include "pieces/LineSpecials.h"
 #include "pieces/NormalPiece.h"
+#include "pieces/PenguinPiece.h"
 #include "pieces/PlaceholderKinds.h"
 #include "pieces/PortalPanels.h"
 #include "pieces/SpecialFive.h"
+#include "pieces/StonePiece.h"
 #include "pieces/TimeBombPiece.h"
 #include "pieces/XPiece.h"
 
@@ -52,6 +54,8 @@ constexpr Entry<PieceDefinition> kPieceKinds[] = {
     {"BombPiece", &Add<PieceDefinition, BombPiece>},
     {"SpecialFive", &Add<PieceDefinition, SpecialFive>},
     {"GhostPiece", &Add<PieceDefinition, GhostPiece>},
+    {"PenguinPiece", &Add<PieceDefinition, PenguinPiece>},
+    {"StonePiece", &Add<PieceDefinition, StonePiece>},
 };
 constexpr Entry<PanelDefinition> kPanelKinds[] = {
     {"BasicPanel", &Add<PanelDefinition, BasicPanel>},
