@@ -4,10 +4,14 @@
 #include <string>
 
 #include "engine/PrefabKit.h"
+#include "pieces/FrogPiece.h"
+#include "pieces/ParticlePlayer.h"
 #include "pieces/PenguinPiece.h"
 #include "pieces/StonePiece.h"
 #include "runtime/GameObject.h"
+#include "runtime/draw/Animator.h"
 #include "runtime/draw/SpriteRenderer.h"
+#include "runtime/tk/TextMesh.h"
 
 using rt::GameObject;
 
@@ -72,11 +76,59 @@ void RegisterStones() {
     SpriteView<Stone>("Stone" + std::to_string(code), kCreatureAtlas, "stone_" + std::to_string(code));
 }
 
+// The frog with its ready glow behind it; "slime_eat" squashes and stretches it once.
+void RegisterFrog() {
+  Template("Frog", [](GameObject& root) {
+    GameObject& focus = Child(root, "Focus");
+    focus.transform()->SetLocalPosition({0.f, 0.f, 0.02f});
+    focus.transform()->SetLocalScale({1.15f, 1.15f, 1.f});
+    AddSprite(focus, kCreatureAtlas, "frog_focus");
+    focus.SetActive(false);
+    GameObject& figure = Child(root, "Figure");
+    AddSprite(figure, kCreatureAtlas, "frog");
+    auto eat = std::make_shared<rt::AnimationClip>();
+    eat->name = "slime_eat";
+    eat->SetCurve("Figure", "localScale.x", rt::AnimationCurve({{0.f, 1.f}, {0.12f, 1.25f}, {0.3f, 0.9f}, {0.45f, 1.f}}));
+    eat->SetCurve("Figure", "localScale.y", rt::AnimationCurve({{0.f, 1.f}, {0.12f, 0.8f}, {0.3f, 1.1f}, {0.45f, 1.f}}));
+    auto controller = std::make_shared<rt::AnimatorController>();
+    controller->AddState("slime_eat", eat);
+    auto* animator = root.AddComponent<rt::Animator>();
+    animator->runtimeAnimatorController = controller;
+    auto* frog = root.AddComponent<Frog>();
+    frog->focusEffect = &focus;
+    frog->frog = animator;
+  });
+}
+
+// The packages: a box per colour with the counter on its tag, and the sparkle of a hit.
+void RegisterPackages() {
+  for (size_t i = 0; i < kColorNames.size(); ++i) {
+    Template("Package_" + std::string(kColorNames[i]), [i](GameObject& root) {
+      AddSprite(root, kCreatureAtlas, Sprite("package_box", i));
+      GameObject& count = Child(root, "Count");
+      count.transform()->SetLocalPosition({0.f, -0.1f, -0.05f});
+      auto* text = count.AddComponent<rt::tk::TextMesh>();
+      text->SetFont(rt::tk::RuntimeFont::Get("Bold"));
+      text->SetAnchor(rt::tk::Anchor::MiddleCenter);
+      text->SetAlignment(rt::tk::TextAlignment::Center);
+      text->SetScale({0.02f, 0.02f, 1.f});
+      text->SetColorValue(rt::Color{0.29f, 0.16f, 0.09f, 1.f});
+      root.AddComponent<Block>();
+    });
+  }
+  Template("PackageGet", [](GameObject& root) {
+    auto* player = root.AddComponent<ParticlePlayer>();
+    player->particleSystems = {AddBurst(root, "Sparks", 10, 0.45f, 2.5f, 0.14f, rt::Color{1.f, 0.93f, 0.55f, 1.f})};
+  });
+}
+
 }  // namespace
 
 void RegisterCreatureTemplates() {
   RegisterPenguins();
   RegisterStones();
+  RegisterFrog();
+  RegisterPackages();
 }
 
 }  // namespace PuzzlePrefabs

@@ -13,10 +13,12 @@
 #include "pieces/ConveyorPanel.h"
 #include "pieces/CreatorPanel.h"
 #include "pieces/CupcakePanel.h"
+#include "pieces/FrogPiece.h"
 #include "pieces/GhostPiece.h"
 #include "pieces/LayerPanels.h"
 #include "pieces/LineSpecials.h"
 #include "pieces/NormalPiece.h"
+#include "pieces/PackagePiece.h"
 #include "pieces/PenguinPiece.h"
 #include "pieces/PlaceholderKinds.h"
 #include "pieces/PortalPanels.h"
@@ -56,6 +58,8 @@ constexpr Entry<PieceDefinition> kPieceKinds[] = {
     {"GhostPiece", &Add<PieceDefinition, GhostPiece>},
     {"PenguinPiece", &Add<PieceDefinition, PenguinPiece>},
     {"StonePiece", &Add<PieceDefinition, StonePiece>},
+    {"FrogPiece", &Add<PieceDefinition, FrogPiece>},
+    {"PackagePiece", &Add<PieceDefinition, PackagePiece>},
 };
 constexpr Entry<PanelDefinition> kPanelKinds[] = {
     {"BasicPanel", &Add<PanelDefinition, BasicPanel>},
