@@ -4,10 +4,14 @@
 #include <string>
 
 #include "engine/PrefabKit.h"
+#include "pieces/ChameleonPiece.h"
+#include "pieces/FairyPiece.h"
 #include "pieces/FrogPiece.h"
 #include "pieces/ParticlePlayer.h"
 #include "pieces/PenguinPiece.h"
+#include "pieces/SpiralSnowPiece.h"
 #include "pieces/StonePiece.h"
+#include "pieces/TreasurePieces.h"
 #include "runtime/GameObject.h"
 #include "runtime/draw/Animator.h"
 #include "runtime/draw/SpriteRenderer.h"
@@ -122,6 +126,49 @@ void RegisterPackages() {
   });
 }
 
+// The spawned kinds: treasures, fairies (their wings flutter), chameleons (one template per colour,
+// each knowing every colour's sprite) and the spiral snow with its crash.
+void RegisterSpawnedKinds() {
+  SpriteView<IcePop>("IcePop", kCreatureAtlas, "icepop");
+  SpriteView<IcecreamCone>("IcecreamCone", kCreatureAtlas, "icecream_cone");
+  SpriteView<IcelBall>("IcelBall", kCreatureAtlas, "ice_ball");
+  for (size_t i = 0; i < kColorNames.size() - 1; ++i) {
+    Template("Fairy_" + std::string(kColorNames[i]), [i](GameObject& root) {
+      AddSprite(Child(root, "Figure"), kCreatureAtlas, Sprite("fairy", i));
+      auto flutter = std::make_shared<rt::AnimationClip>();
+      flutter->name = "flutter";
+      flutter->loop = true;
+      flutter->SetCurve("Figure", "localScale.x", rt::AnimationCurve({{0.f, 1.f}, {0.25f, 0.8f}, {0.5f, 1.f}}));
+      auto controller = std::make_shared<rt::AnimatorController>();
+      controller->AddState("flutter", flutter);
+      auto* animator = root.AddComponent<rt::Animator>();
+      animator->runtimeAnimatorController = controller;
+      root.AddComponent<Fairy>()->fairy = animator;
+    });
+    Template("Chameleon_" + std::string(kColorNames[i]), [i](GameObject& root) {
+      auto* sprite = AddSprite(root, kCreatureAtlas, Sprite("chameleon", i));
+      auto* view = root.AddComponent<Chameleon>();
+      view->defaultIndex = static_cast<int>(i);
+      view->atlas = std::string(kCreatureAtlas);
+      for (size_t c = 0; c < kColorNames.size() - 1; ++c) view->sprites.push_back(Sprite("chameleon", c));
+      view->spriteRenderer = sprite;
+    });
+  }
+  Template("GainedFairy", [](GameObject& root) {
+    AddSprite(root, kCreatureAtlas, "fairy_blue");
+    GameObject& effect = Child(root, "Effect");
+    effect.transform()->SetLocalPosition({0.f, 0.f, -0.01f});
+    AddSprite(effect, kCreatureAtlas, "fairy_sparkle");
+    effect.SetActive(false);
+    root.AddComponent<GainedFairy>()->effect = &effect;
+  });
+  SpriteView<SpiralSnow>("SpiralSnow", kCreatureAtlas, "spiral_snow");
+  Template("SpiralCrash", [](GameObject& root) {
+    auto* player = root.AddComponent<ParticlePlayer>();
+    player->particleSystems = {AddBurst(root, "Flakes", 16, 0.6f, 3.f, 0.16f, rt::Color{0.92f, 0.96f, 1.f, 1.f})};
+  });
+}
+
 }  // namespace
 
 void RegisterCreatureTemplates() {
@@ -129,6 +176,7 @@ void RegisterCreatureTemplates() {
   RegisterStones();
   RegisterFrog();
   RegisterPackages();
+  RegisterSpawnedKinds();
 }
 
 }  // namespace PuzzlePrefabs

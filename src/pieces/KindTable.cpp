@@ -8,11 +8,13 @@
 #include "pieces/BlockerPieces.h"
 #include "pieces/BombPiece.h"
 #include "pieces/CakePanels.h"
+#include "pieces/ChameleonPiece.h"
 #include "pieces/CandyJarPanel.h"
 #include "pieces/ConstantPanels.h"
 #include "pieces/ConveyorPanel.h"
 #include "pieces/CreatorPanel.h"
 #include "pieces/CupcakePanel.h"
+#include "pieces/FairyPiece.h"
 #include "pieces/FrogPiece.h"
 #include "pieces/GhostPiece.h"
 #include "pieces/LayerPanels.h"
@@ -23,8 +25,10 @@
 #include "pieces/PlaceholderKinds.h"
 #include "pieces/PortalPanels.h"
 #include "pieces/SpecialFive.h"
+#include "pieces/SpiralSnowPiece.h"
 #include "pieces/StonePiece.h"
 #include "pieces/TimeBombPiece.h"
+#include "pieces/TreasurePieces.h"
 #include "pieces/XPiece.h"
 
 namespace KindTable {
@@ -60,6 +64,11 @@ constexpr Entry<PieceDefinition> kPieceKinds[] = {
     {"StonePiece", &Add<PieceDefinition, StonePiece>},
     {"FrogPiece", &Add<PieceDefinition, FrogPiece>},
     {"PackagePiece", &Add<PieceDefinition, PackagePiece>},
+    {"IcePopPiece", &Add<PieceDefinition, IcePopPiece>},
+    {"IcecreamConePiece", &Add<PieceDefinition, IcecreamConePiece>},
+    {"FairyPiece", &Add<PieceDefinition, FairyPiece>},
+    {"ChameleonPiece", &Add<PieceDefinition, ChameleonPiece>},
+    {"SpiralSnowPiece", &Add<PieceDefinition, SpiralSnowPiece>},
 };
 constexpr Entry<PanelDefinition> kPanelKinds[] = {
     {"BasicPanel", &Add<PanelDefinition, BasicPanel>},

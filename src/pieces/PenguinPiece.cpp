@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/BlockCrash.h"
 #include "engine/Board.h"
 #include "engine/GameManager.h"
 #include "engine/GamePiece.h"
 #include "engine/QKVRelay.h"
-#include "framework/pool/QVPool.h"
 #include "leveldata/LevelTree.h"
 #include "pieces/SpecialPiece.h"
 #include "runtime/Reset.h"
@@ -21,7 +19,7 @@ RT_MESSAGES(GainedPenguin, {"ResetSprite", &GainedPenguin::ResetSprite});
 void CrashAndShrink(GamePiece* gp, float seconds) {
   rt::GameObject* view = gp ? gp->GO() : nullptr;
   if (!view) return;
-  if (auto* crash = QVPool::GetItem<BlockCrash>("BlockCrash")) crash->Play(view->transform()->position(), gp->ColorIndex);
+  SpecialPiece::PlayCrash(gp);
   rt::tw::DOScale(view->transform(), rt::Vector3{0, 0, 0}, seconds)->SetEase(rt::tw::Ease::InQuad);
 }
 
