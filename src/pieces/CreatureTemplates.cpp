@@ -7,6 +7,7 @@
 #include "pieces/ChameleonPiece.h"
 #include "pieces/FairyPiece.h"
 #include "pieces/FrogPiece.h"
+#include "pieces/MysteryPiece.h"
 #include "pieces/ParticlePlayer.h"
 #include "pieces/PenguinPiece.h"
 #include "pieces/SpiralSnowPiece.h"
@@ -161,6 +162,13 @@ void RegisterSpawnedKinds() {
     AddSprite(effect, kCreatureAtlas, "fairy_sparkle");
     effect.SetActive(false);
     root.AddComponent<GainedFairy>()->effect = &effect;
+  });
+  for (size_t i = 0; i < kColorNames.size() - 1; ++i)
+    SpriteView<Mystery>("Mystery_" + std::string(kColorNames[i]), kCreatureAtlas, Sprite("mystery", i));
+  Template("SmokeEffect", [](GameObject& root) {
+    auto* player = root.AddComponent<ParticlePlayer>();
+    player->particleSystems = {AddBurst(root, "Smoke", 14, 0.7f, 1.6f, 0.34f, rt::Color{0.85f, 0.84f, 0.9f, 0.9f})};
+    player->subParticleSystems = {AddBurst(root, "Stars", 8, 0.5f, 2.5f, 0.12f, rt::Color{1.f, 0.95f, 0.6f, 1.f})};
   });
   SpriteView<SpiralSnow>("SpiralSnow", kCreatureAtlas, "spiral_snow");
   Template("SpiralCrash", [](GameObject& root) {

@@ -19,6 +19,7 @@
 #include "pieces/GhostPiece.h"
 #include "pieces/LayerPanels.h"
 #include "pieces/LineSpecials.h"
+#include "pieces/MysteryPiece.h"
 #include "pieces/NormalPiece.h"
 #include "pieces/PackagePiece.h"
 #include "pieces/PenguinPiece.h"
@@ -69,6 +70,7 @@ constexpr Entry<PieceDefinition> kPieceKinds[] = {
     {"FairyPiece", &Add<PieceDefinition, FairyPiece>},
     {"ChameleonPiece", &Add<PieceDefinition, ChameleonPiece>},
     {"SpiralSnowPiece", &Add<PieceDefinition, SpiralSnowPiece>},
+    {"MysteryPiece", &Add<PieceDefinition, MysteryPiece>},
 };
 constexpr Entry<PanelDefinition> kPanelKinds[] = {
     {"BasicPanel", &Add<PanelDefinition, BasicPanel>},
