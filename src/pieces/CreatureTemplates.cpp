@@ -1,12 +1,15 @@
 #include "pieces/CreatureTemplates.h"
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "engine/PrefabKit.h"
+#include "framework/pool/QVRecycler.h"
 #include "pieces/ChameleonPiece.h"
 #include "pieces/FairyPiece.h"
 #include "pieces/FrogPiece.h"
+#include "pieces/JamJarPiece.h"
 #include "pieces/MysteryPiece.h"
 #include "pieces/ParticlePlayer.h"
 #include "pieces/PenguinPiece.h"
@@ -177,6 +180,68 @@ void RegisterSpawnedKinds() {
   });
 }
 
+// The jam jar: the glass in front of the jam, which rises stage by stage with its surface; the lid
+// drops on when the jar is full. A beam is a drop of jam tinted in the jar's colour.
+constexpr float kJamBottom = -0.38f;
+constexpr float kJamHeight = 0.84f;
+
+std::shared_ptr<rt::AnimationClip> JamStage(const char* name, float from, float to, float seconds) {
+  auto clip = std::make_shared<rt::AnimationClip>();
+  clip->name = name;
+  clip->SetCurve("Syrup", "localScale.y", rt::AnimationCurve::EaseInOut(0.f, from, seconds, to));
+  clip->SetCurve("Surface", "localPosition.y",
+                 rt::AnimationCurve::EaseInOut(0.f, kJamBottom + from * kJamHeight, seconds, kJamBottom + to * kJamHeight));
+  return clip;
+}
+
+void RegisterJamJar() {
+  Template("JamJar", [](GameObject& root) {
+    // The glass first: the view's base look (its tint when taken from the pool) is the glass's.
+    GameObject& glass = Child(root, "Glass");
+    glass.transform()->SetLocalPosition({0.f, 0.f, -0.02f});
+    AddSprite(glass, kCreatureAtlas, "jamjar_glass");
+    GameObject& syrup = Child(root, "Syrup");
+    syrup.transform()->SetLocalPosition({0.f, kJamBottom, 0.f});
+    syrup.transform()->SetLocalScale({1.f, 0.f, 1.f});
+    auto* jam = AddSprite(syrup, kCreatureAtlas, "jamjar_syrup");
+    GameObject& top = Child(root, "Surface");
+    top.transform()->SetLocalPosition({0.f, kJamBottom, -0.01f});
+    auto* surface = AddSprite(top, kCreatureAtlas, "jamjar_surface");
+    GameObject& lid = Child(root, "Cover");
+    lid.transform()->SetLocalPosition({0.f, 0.52f, -0.03f});
+    auto* cover = AddSprite(lid, kCreatureAtlas, "jamjar_lid_red");
+    lid.SetActive(false);
+
+    auto controller = std::make_shared<rt::AnimatorController>();
+    controller->AddState("empty", JamStage("empty", 0.f, 0.f, 0.05f));
+    controller->AddState("1st", JamStage("1st", 0.f, 0.35f, 0.3f));
+    controller->AddState("2nd", JamStage("2nd", 0.35f, 0.7f, 0.3f));
+    auto full = JamStage("3rd", 0.7f, 1.f, 0.3f);
+    full->SetCurve("Glass", "localScale", rt::AnimationCurve({{0.f, 1.f}, {0.15f, 1.08f}, {0.3f, 1.f}}));
+    controller->AddState("3rd", full);
+    auto close = std::make_shared<rt::AnimationClip>();
+    close->name = "4th";
+    close->SetCurve("Cover", "active", rt::AnimationCurve::Constant(0.f, 0.3f, 1.f));
+    close->SetCurve("Cover", "localPosition.y", rt::AnimationCurve::EaseInOut(0.f, 0.95f, 0.3f, 0.52f));
+    controller->AddState("4th", close);
+    auto* animator = root.AddComponent<rt::Animator>();
+    animator->runtimeAnimatorController = controller;
+
+    auto* view = root.AddComponent<JamJar>();
+    view->syrub = jam;
+    view->surface = surface;
+    view->cover = cover;
+    view->animator = animator;
+    view->atlas = std::string(kCreatureAtlas);
+    for (size_t i = 0; i < kSpriteColors.size(); ++i) view->coverSprites.push_back(Sprite("jamjar_lid", i));
+    view->syrupColors = {{0.86f, 0.16f, 0.22f, 1.f}, {1.f, 0.78f, 0.16f, 1.f}, {0.38f, 0.76f, 0.25f, 1.f},
+                         {0.3f, 0.46f, 0.94f, 1.f},  {1.f, 0.54f, 0.15f, 1.f}, {0.95f, 0.75f, 0.22f, 1.f}};
+    view->surfaceColors = {{1.f, 0.45f, 0.5f, 1.f}, {1.f, 0.92f, 0.5f, 1.f}, {0.65f, 0.92f, 0.5f, 1.f},
+                           {0.6f, 0.72f, 1.f, 1.f}, {1.f, 0.75f, 0.45f, 1.f}, {1.f, 0.9f, 0.55f, 1.f}};
+  });
+  SpriteView<QVRecycler>("JamBeam", kCreatureAtlas, "jam_blob");
+}
+
 }  // namespace
 
 void RegisterCreatureTemplates() {
@@ -185,6 +250,7 @@ void RegisterCreatureTemplates() {
   RegisterFrog();
   RegisterPackages();
   RegisterSpawnedKinds();
+  RegisterJamJar();
 }
 
 }  // namespace PuzzlePrefabs

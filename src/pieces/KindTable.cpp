@@ -17,6 +17,7 @@
 #include "pieces/FairyPiece.h"
 #include "pieces/FrogPiece.h"
 #include "pieces/GhostPiece.h"
+#include "pieces/JamJarPiece.h"
 #include "pieces/LayerPanels.h"
 #include "pieces/LineSpecials.h"
 #include "pieces/MysteryPiece.h"
@@ -71,6 +72,7 @@ constexpr Entry<PieceDefinition> kPieceKinds[] = {
     {"ChameleonPiece", &Add<PieceDefinition, ChameleonPiece>},
     {"SpiralSnowPiece", &Add<PieceDefinition, SpiralSnowPiece>},
     {"MysteryPiece", &Add<PieceDefinition, MysteryPiece>},
+    {"JamJarPiece", &Add<PieceDefinition, JamJarPiece>},
 };
 constexpr Entry<PanelDefinition> kPanelKinds[] = {
     {"BasicPanel", &Add<PanelDefinition, BasicPanel>},
