@@ -144,10 +144,13 @@ class PenguinSpawnTest : public PenguinTest {
 };
 
 TEST_F(PenguinSpawnTest, ASpawnedPenguinKeepsTheColourOfThePieceItReplacesAndGrowsIn) {
+  // Orange has no weight on this level: a colour drawn afresh could never be orange.
+  Cell(2, 0)->ResetPiece(Normal(), 4, -1);
+  Cell(5, 0)->ResetPiece(Normal(), 4, -1);
   ASSERT_EQ(gm->penguinSpawnPump->Next(), gm->penguinSpawnPump);
   Board* spawned = IsPenguin(Cell(2, 0)) ? Cell(2, 0) : Cell(5, 0);
   ASSERT_TRUE(IsPenguin(spawned));
-  EXPECT_EQ(spawned->ColorIndex(), (spawned->X() + spawned->Y()) % 4);
+  EXPECT_EQ(spawned->ColorIndex(), 4);
   EXPECT_EQ(spawned->State(), Board::STATE::SWAP);
   EXPECT_LT(spawned->Piece()->GO()->transform()->localScale().x, 0.01f);
   Run(PenguinSpawnPump::kGrowSeconds + 0.1);

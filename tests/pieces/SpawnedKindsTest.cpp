@@ -122,6 +122,20 @@ TEST_F(TreasureTest, ATreasureComingToRestOnAnExitIsCollectedWithItsSoundAndOneE
   EXPECT_EQ(gm->Score(), 0);  // a collection scores nothing
 }
 
+TEST_F(TreasureTest, ExitsOffTheBoardAreLoggedAndATreasureIsCollectedOnTheOthers) {
+  level->icePop = 1;
+  level->treasureGoal = {9, 0, 4, 0, 2, -1};
+  rt::LogCapture capture;
+  LayStill(QKV_GAMESTATE::PAUSE);
+  EXPECT_EQ(capture.Count(rt::LogType::Error, "treasureGoal"), 2);
+  Cell(4, 1)->ResetPiece(KindOf<IcePopPiece>(), 0, -1);
+  Cell(4, 0)->RemovePiece();
+  Cell(4, 0)->StealPiece();
+  Land();
+  EXPECT_EQ(gm->IcePopCollectCount, 1);
+  EXPECT_EQ(gm->TreasuresCollectCount(), gm->TotalRequireTreasureCount());  // the treasure goal is met
+}
+
 TEST_F(TreasureTest, TreasuresNeitherLinkNorBreak) {
   level->icePop = 1;
   LayStill();
