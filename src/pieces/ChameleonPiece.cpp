@@ -6,8 +6,7 @@
 #include "engine/GameManager.h"
 #include "engine/GamePiece.h"
 #include "engine/PuzzleLog.h"
-#include "engine/QKVRelay.h"
-#include "leveldata/LevelTree.h"
+#include "pieces/NormalPiece.h"
 #include "pieces/SpecialPiece.h"
 #include "runtime/draw/SpriteRenderer.h"
 #include "runtime/tween/Tweens.h"
@@ -42,17 +41,7 @@ void ChameleonPiece::OnPieceCreate(GamePiece* gp) {
 }
 
 int ChameleonPiece::OnPieceDestroy(GamePiece* gp, bool isByMatch, int colorIndex) {
-  GameManager* gm = GM();
-  const Data::Level* level = gm ? gm->CurrentLevel() : nullptr;
-  if (level && level->isGetTypesGame && colorIndex >= 0 && colorIndex < static_cast<int>(gm->JewelMatchCounts.size()) &&
-      colorIndex < static_cast<int>(level->numToGet.size()) && level->numToGet[static_cast<size_t>(colorIndex)] > 0) {
-    const int count = ++gm->JewelMatchCounts[static_cast<size_t>(colorIndex)];
-    const int remain = level->numToGet[static_cast<size_t>(colorIndex)] - count;
-    if (remain >= 0) {
-      QKVRelay::FireOnCollectJewel(colorIndex, remain);
-      gm->AnimateGainJewel(gp, remain, colorIndex);
-    }
-  }
+  NormalPiece::CollectForColourGoal(GM(), gp, colorIndex);
   const int score = isByMatch ? 0 : destroyScore;
   return score + SpecialPiece::LowerShaded(gp ? gp->Owner() : nullptr);
 }

@@ -8,10 +8,9 @@
 #include "engine/GamePiece.h"
 #include "engine/PuzzleLog.h"
 #include "framework/diagnostics/Debugger.h"
-#include "framework/pool/QVPool.h"
 #include "framework/util/QVTool.h"
 #include "leveldata/LevelTree.h"
-#include "pieces/ParticlePlayer.h"
+#include "pieces/CellEffects.h"
 #include "pieces/SpecialPiece.h"
 #include "pieces/TimeBombPiece.h"
 
@@ -65,13 +64,7 @@ int MysteryPiece::OnPieceDestroy(GamePiece* gp, bool, int) {
 }
 
 float MysteryPiece::ShowDestroyEffect(GamePiece* gp) {
-  GameManager* gm = GM();
-  rt::GameObject* view = gp ? gp->GO() : nullptr;
-  if (!view) return effectTime;
-  if (auto* smoke = QVPool::GetItem<ParticlePlayer>("SmokeEffect", gm ? gm->transform() : nullptr)) {
-    smoke->transform()->SetPosition(view->transform()->position());
-    smoke->Play(true);
-  }
+  if (gp && gp->Owner()) CellEffects::PlayAt("SmokeEffect", gp->Owner(), true);
   return effectTime;
 }
 

@@ -1,9 +1,7 @@
 #include "pieces/SpiralSnowPiece.h"
 
-#include "engine/GameManager.h"
 #include "engine/GamePiece.h"
-#include "framework/pool/QVPool.h"
-#include "pieces/ParticlePlayer.h"
+#include "pieces/CellEffects.h"
 
 SpiralSnowPiece::SpiralSnowPiece() {
   destroyScore = 40;
@@ -21,12 +19,6 @@ int SpiralSnowPiece::OnPieceDestroy(GamePiece*, bool, int) {
 }
 
 float SpiralSnowPiece::ShowDestroyEffect(GamePiece* gp) {
-  GameManager* gm = GM();
-  rt::GameObject* view = gp ? gp->GO() : nullptr;
-  if (!view) return kCrashSeconds;
-  if (auto* crash = QVPool::GetItem<ParticlePlayer>("SpiralCrash", gm ? gm->transform() : nullptr)) {
-    crash->transform()->SetPosition(view->transform()->position());
-    crash->Play(false);
-  }
+  if (gp && gp->Owner()) CellEffects::PlayAt("SpiralCrash", gp->Owner(), false);
   return kCrashSeconds;
 }
