@@ -157,6 +157,19 @@ TEST_F(PackageTest, APackageOfDurabilityTwoTakesThreeNonMatchHitsCountingDownIts
   EXPECT_EQ(gm->PackageCount(), 1);
 }
 
+TEST_F(PackageTest, ALevelsPackageShowsItsStrengthAsItsCounter) {
+  const size_t at = static_cast<size_t>(Data::ArrayIndex(3, 3));
+  level->pieces[at] = static_cast<int>(Data::PieceCode::PackagePiece);
+  level->pieceStrengths[at] = 3;
+  level->colors[at] = 2;
+  gm->Reset(level.get());
+  Board* b = Cell(3, 3);
+  ASSERT_TRUE(b->IsFilled());
+  EXPECT_EQ(b->Piece()->Durability(), 2);
+  EXPECT_EQ(b->ColorIndex(), 1);
+  EXPECT_EQ(Label(b), "3");
+}
+
 TEST_F(PackageTest, AUsedUpPackageOnlySoundsAndItsMatchHitsItOnceForARunOfTwo) {
   Board* b = LayPackage(2, 2, 0);
   b->Piece()->SetDurability(-1);
