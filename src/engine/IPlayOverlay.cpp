@@ -6,6 +6,7 @@
 #include "engine/GainFlights.h"
 #include "engine/GameManager.h"
 #include "engine/QKVUtils.h"
+#include "pieces/LevelGoals.h"
 
 namespace {
 // The inert flight: the object goes back to the pool and the item lands after the fixed time, on a
@@ -44,3 +45,5 @@ void IPlayOverlay::AnimateToIncrease(Board*, Board*, Action onLand) { Land(nullp
 void IPlayOverlay::AnimateFireRocket(rt::GameObject*, Board*, Board*, float startSec, Action onLand) {
   Land(nullptr, std::max(0.f, kInertFlightSeconds - startSec), std::move(onLand));
 }
+
+std::vector<MissionGoal> IPlayOverlay::CurrentMissions() const { return LevelGoals::Of(QKVUtils::GM); }

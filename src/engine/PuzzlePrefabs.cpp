@@ -16,6 +16,7 @@
 #include "framework/pool/QVRecycler.h"
 #include "pieces/BeltTemplates.h"
 #include "pieces/BlockTraceEffect.h"
+#include "pieces/BossTemplates.h"
 #include "pieces/BombPiece.h"
 #include "pieces/DefaultPanel.h"
 #include "pieces/EffectTemplates.h"
@@ -255,6 +256,7 @@ void RegisterAll() {
   RegisterEffectTemplates();
   RegisterBeltTemplates();
   RegisterLayerTemplates();
+  RegisterBossTemplates();
   RegisterController();
 }
 

@@ -19,6 +19,7 @@
 #include "pieces/NormalPiece.h"
 #include "pieces/PlaceholderKinds.h"
 #include "pieces/PortalPanels.h"
+#include "pieces/RocketBombPiece.h"
 #include "pieces/SpecialFive.h"
 #include "pieces/TimeBombPiece.h"
 #include "pieces/XPiece.h"
@@ -52,6 +53,7 @@ constexpr Entry<PieceDefinition> kPieceKinds[] = {
     {"BombPiece", &Add<PieceDefinition, BombPiece>},
     {"SpecialFive", &Add<PieceDefinition, SpecialFive>},
     {"GhostPiece", &Add<PieceDefinition, GhostPiece>},
+    {"RocketBombPiece", &Add<PieceDefinition, RocketBombPiece>},
 };
 constexpr Entry<PanelDefinition> kPanelKinds[] = {
     {"BasicPanel", &Add<PanelDefinition, BasicPanel>},
@@ -82,6 +84,7 @@ constexpr Entry<PanelDefinition> kPanelKinds[] = {
     {"CakePanelD", &Add<PanelDefinition, CakePanelD>},
     {"CandyJarPanel", &Add<PanelDefinition, CandyJarPanel>},
     {"CupcakePanel", &Add<PanelDefinition, CupcakePanel>},
+    {"RocketBombBoxPanel", &Add<PanelDefinition, RocketBombBoxPanel>},
 };
 
 template <class Base, class Stand, size_t N, size_t M>

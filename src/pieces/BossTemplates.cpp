@@ -1,0 +1,122 @@
+#include "pieces/BossTemplates.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Block.h"
+#include "engine/PrefabKit.h"
+#include "pieces/ParticlePlayer.h"
+#include "pieces/RocketBomb.h"
+#include "pieces/RocketBombPiece.h"
+#include "runtime/GameObject.h"
+#include "runtime/draw/Animator.h"
+#include "runtime/draw/SpriteRenderer.h"
+
+using rt::GameObject;
+
+namespace PuzzlePrefabs {
+namespace {
+
+// A clip that switches the named children on (1) or off (0) and holds.
+std::shared_ptr<rt::AnimationClip> Switches(std::string name, const std::vector<std::pair<std::string, float>>& actives,
+                                            float length) {
+  auto clip = std::make_shared<rt::AnimationClip>();
+  clip->name = std::move(name);
+  for (const auto& [path, on] : actives) clip->SetCurve(path, "active", rt::AnimationCurve::Constant(0.f, length, on));
+  clip->SetLength(length);
+  return clip;
+}
+
+// ---- Rockets ----
+
+void RegisterRocketPieces() {
+  constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kColors = {
+      {{"Red", "red"}, {"Yellow", "yellow"}, {"Green", "green"}, {"Blue", "blue"}, {"Orange", "orange"}}};
+  for (const auto& [name, sprite] : kColors)
+    SpriteView<Block>("RocketBombPiece_" + std::string(name), kBossAtlas, "rocket_piece_" + std::string(sprite));
+}
+
+// The box's stages as marks over the crate: "Crack1" after the first hit, "Crack2" after the second,
+// "Open" on the last. A skin rests in the state of its own durability.
+std::shared_ptr<rt::AnimationClip> BoxStage(std::string name, int marks) {
+  return Switches(std::move(name), {{"Crack1", marks == 1 ? 1.f : 0.f}, {"Crack2", marks == 2 ? 1.f : 0.f}, {"Open", marks == 3 ? 1.f : 0.f}},
+                  0.1f);
+}
+
+void RegisterRocketBox() {
+  for (int durability = 0; durability <= RocketBombBoxPanel::kFull; ++durability) {
+    Template("RocketBombBox" + std::to_string(durability + 1), [durability](GameObject& root) {
+      AddSprite(root, kBossAtlas, "rocket_box");
+      for (const char* mark : {"Crack1", "Crack2", "Open"}) {
+        GameObject& child = Child(root, mark);
+        std::string sprite = mark == std::string("Crack1") ? "rocket_box_crack1"
+                             : mark == std::string("Crack2") ? "rocket_box_crack2"
+                                                             : "rocket_box_open";
+        AddSprite(child, kBossAtlas, sprite);
+        child.transform()->SetLocalPosition({0.f, 0.f, -0.05f});
+        child.SetActive(false);
+      }
+      auto controller = std::make_shared<rt::AnimatorController>();
+      const int marks = RocketBombBoxPanel::kFull - durability;  // a full box shows none
+      controller->AddState("rest", BoxStage("rest", marks));
+      controller->AddState("1st", BoxStage("1st", 1));
+      controller->AddState("2nd", BoxStage("2nd", 2));
+      controller->AddState("3rd", BoxStage("3rd", 3));
+      auto* animator = root.AddComponent<rt::Animator>();
+      animator->runtimeAnimatorController = controller;
+      root.AddComponent<RocketBombBox>()->animator = animator;
+    });
+  }
+}
+
+void RegisterVolley() {
+  Template(RocketBomb::kPoolName, [](GameObject& root) {
+    auto* volley = root.AddComponent<RocketBomb>();
+    GameObject& string = Child(root, "FireworkString");
+    AddSprite(string, kBossAtlas, "firework_string");
+    volley->fireworkString = &string;
+    for (int i = 0; i < 3; ++i) {
+      GameObject& rocket = Child(root, "Rocket" + std::to_string(i + 1));
+      GameObject& body = Child(rocket, "Body");
+      auto* bodySprite = AddSprite(body, kBossAtlas, "rocket_body");
+      bodySprite->sortingOrder = 20;  // over the pieces while it flies
+      body.transform()->SetLocalScale({0.5f, 0.5f, 1.f});
+      GameObject& flame = Child(rocket, "Fire");
+      auto* flameSprite = AddSprite(flame, kBossAtlas, "rocket_flame");
+      flameSprite->sortingOrder = 19;
+      flame.transform()->SetLocalPosition({0.f, -0.45f, 0.01f});
+      flame.transform()->SetLocalScale({0.5f, 0.5f, 1.f});
+      flame.SetActive(false);
+      volley->rockets.push_back(&rocket);
+      volley->rocketSprites.push_back(bodySprite);
+      volley->fires.push_back(flameSprite);
+    }
+    // "shot": the string of sparks stretches out and fades as the rockets leave.
+    auto clip = std::make_shared<rt::AnimationClip>();
+    clip->name = RocketBomb::kShotState;
+    clip->SetCurve("FireworkString", "localScale", rt::AnimationCurve::Linear(0.f, 0.2f, 0.5f, 1.4f));
+    clip->SetCurve("FireworkString", "color.a", rt::AnimationCurve::Linear(0.f, 1.f, 0.8f, 0.f));
+    auto controller = std::make_shared<rt::AnimatorController>();
+    controller->AddState(RocketBomb::kShotState, clip);
+    auto* animator = root.AddComponent<rt::Animator>();
+    animator->runtimeAnimatorController = controller;
+    volley->animator = animator;
+  });
+  Template("FloorGlow", [](GameObject& root) {
+    auto* player = root.AddComponent<ParticlePlayer>();
+    player->particleSystems = {AddBurst(root, "Glow", 6, 0.5f, 0.6f, 0.5f, rt::Color{1.f, 0.92f, 0.6f, 1.f})};
+  });
+}
+
+}  // namespace
+
+void RegisterBossTemplates() {
+  RegisterRocketPieces();
+  RegisterRocketBox();
+  RegisterVolley();
+}
+
+}  // namespace PuzzlePrefabs
