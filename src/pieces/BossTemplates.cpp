@@ -8,11 +8,15 @@
 
 #include "engine/Block.h"
 #include "engine/PrefabKit.h"
+#include "pieces/CavePanel.h"
+#include "pieces/CoinBag.h"
 #include "pieces/ParticlePlayer.h"
 #include "pieces/RocketBomb.h"
 #include "pieces/RocketBombPiece.h"
 #include "runtime/GameObject.h"
 #include "runtime/draw/Animator.h"
+#include "runtime/Resources.h"
+#include "runtime/draw/SpriteAtlas.h"
 #include "runtime/draw/SpriteRenderer.h"
 
 using rt::GameObject;
@@ -111,12 +115,57 @@ void RegisterVolley() {
   });
 }
 
+// ---- The yeti cave ----
+
+std::shared_ptr<rt::Sprite> BossSprite(std::string_view name) {
+  auto atlas = rt::Resources::Load<rt::SpriteAtlas>(kBossAtlas);
+  return atlas ? atlas->GetSprite(name) : nullptr;
+}
+
+void RegisterCave() {
+  Template("CavePanel1", [](GameObject& root) {
+    AddSprite(root, kBossAtlas, "cave_0");
+    auto* view = root.AddComponent<YetiCave>();
+    for (int i = 0; i < 4; ++i) view->sprites.push_back(BossSprite("cave_" + std::to_string(i)));
+  });
+  Template(CoinBag::kPoolName, [](GameObject& root) {
+    GameObject& body = Child(root, "Body");
+    AddSprite(body, kBossAtlas, "coin_bag")->sortingOrder = 5;
+    body.transform()->SetLocalScale({0.45f, 0.45f, 1.f});
+    // "play": the bag squashes and springs back as it throws.
+    auto clip = std::make_shared<rt::AnimationClip>();
+    clip->name = "play";
+    clip->SetCurve("Body", "localScale.y",
+                   rt::AnimationCurve(std::vector<rt::Keyframe>{{0.f, 0.45f}, {0.1f, 0.36f}, {0.25f, 0.5f}, {0.4f, 0.45f}}));
+    auto idle = std::make_shared<rt::AnimationClip>();
+    idle->name = "idle";
+    idle->SetCurve("Body", "localScale.y", rt::AnimationCurve::Constant(0.f, 0.1f, 0.45f));
+    auto controller = std::make_shared<rt::AnimatorController>();
+    controller->AddState("idle", idle);
+    controller->AddState("play", clip);
+    root.AddComponent<rt::Animator>()->runtimeAnimatorController = controller;
+    auto* bag = root.AddComponent<CoinBag>();
+    bag->coinPang = AddBurst(root, "CoinPang", 8, 0.5f, 2.f, 0.15f, rt::Color{0.96f, 0.77f, 0.26f, 1.f});
+  });
+  SpriteView<YetiBall>("YetiBall", kBossAtlas, "yeti_ball");
+  Template("YetiAttackBall", [](GameObject& root) {
+    auto* ball = root.AddComponent<YetiAttackBall>();
+    ball->sprite = AddSprite(root, kBossAtlas, "yeti_attack_ball");
+    ball->sprites = {BossSprite("yeti_attack_ball"), BossSprite("yeti_ball")};
+  });
+  Template("AttackParticle", [](GameObject& root) {
+    auto* player = root.AddComponent<ParticlePlayer>();
+    player->particleSystems = {AddBurst(root, "Snow", 12, 0.6f, 2.5f, 0.16f, rt::Color::white())};
+  });
+}
+
 }  // namespace
 
 void RegisterBossTemplates() {
   RegisterRocketPieces();
   RegisterRocketBox();
   RegisterVolley();
+  RegisterCave();
 }
 
 }  // namespace PuzzlePrefabs

@@ -9,6 +9,7 @@
 #include "pieces/BombPiece.h"
 #include "pieces/CakePanels.h"
 #include "pieces/CandyJarPanel.h"
+#include "pieces/CavePanel.h"
 #include "pieces/ConstantPanels.h"
 #include "pieces/ConveyorPanel.h"
 #include "pieces/CreatorPanel.h"
@@ -54,6 +55,7 @@ constexpr Entry<PieceDefinition> kPieceKinds[] = {
     {"SpecialFive", &Add<PieceDefinition, SpecialFive>},
     {"GhostPiece", &Add<PieceDefinition, GhostPiece>},
     {"RocketBombPiece", &Add<PieceDefinition, RocketBombPiece>},
+    {"YetiBallPiece", &Add<PieceDefinition, YetiBallPiece>},
 };
 constexpr Entry<PanelDefinition> kPanelKinds[] = {
     {"BasicPanel", &Add<PanelDefinition, BasicPanel>},
@@ -85,6 +87,7 @@ constexpr Entry<PanelDefinition> kPanelKinds[] = {
     {"CandyJarPanel", &Add<PanelDefinition, CandyJarPanel>},
     {"CupcakePanel", &Add<PanelDefinition, CupcakePanel>},
     {"RocketBombBoxPanel", &Add<PanelDefinition, RocketBombBoxPanel>},
+    {"CavePanel", &Add<PanelDefinition, CavePanel>},
 };
 
 template <class Base, class Stand, size_t N, size_t M>
