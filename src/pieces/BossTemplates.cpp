@@ -8,6 +8,8 @@
 
 #include "engine/Block.h"
 #include "engine/PrefabKit.h"
+#include "pieces/Boss.h"
+#include "pieces/BossPanel.h"
 #include "pieces/CavePanel.h"
 #include "pieces/CoinBag.h"
 #include "pieces/ParticlePlayer.h"
@@ -17,7 +19,11 @@
 #include "runtime/draw/Animator.h"
 #include "runtime/Resources.h"
 #include "runtime/draw/SpriteAtlas.h"
+#include "runtime/draw/ParticleSystem.h"
 #include "runtime/draw/SpriteRenderer.h"
+#include "runtime/tk/SpriteCollection.h"
+#include "runtime/tk/SlicedSprite.h"
+#include "runtime/tk/TextMesh.h"
 
 using rt::GameObject;
 
@@ -159,6 +165,95 @@ void RegisterCave() {
   });
 }
 
+// ---- The boss ----
+
+rt::tk::TextMesh* Text(GameObject& parent, std::string name, const rt::Color& color) {
+  auto* text = Child(parent, std::move(name)).AddComponent<rt::tk::TextMesh>();
+  text->SetFont(rt::tk::RuntimeFont::Get("Bold"));
+  text->SetAnchor(rt::tk::Anchor::MiddleCenter);
+  text->SetColorValue(color);
+  return text;
+}
+
+// One child of the effect: its picture and a burst that plays as the child is shown.
+GameObject& EffectChild(GameObject& root, const char* name, const char* sprite, const rt::Color& color,
+                        std::vector<rt::ParticleSystem*>& systems) {
+  GameObject& child = Child(root, name);
+  AddSprite(child, kBossAtlas, sprite)->sortingOrder = 10;
+  rt::ParticleSystem* burst = AddBurst(child, "Burst", 10, 0.6f, 1.5f, 0.15f, color);
+  burst->playOnAwake = true;
+  systems.push_back(burst);
+  child.SetActive(false);
+  return child;
+}
+
+void RegisterBoss() {
+  Template("BossPanel1", [](GameObject& root) {
+    AddSprite(root, kBossAtlas, "boss_cell_0");
+    auto* view = root.AddComponent<BossBG>();
+    for (const char* set : {"boss_cell_", "boss_cell_heal_"})
+      for (int i = 0; i < BossBG::kHealingSprites; ++i) view->sprites.push_back(BossSprite(set + std::to_string(i)));
+  });
+  Template(Boss::kPoolName, [](GameObject& root) {
+    auto* view = root.AddComponent<Boss>();
+    GameObject& figure = Child(root, "Figure");
+    AddSprite(figure, kBossAtlas, "boss_witch")->sortingOrder = 5;
+    figure.transform()->SetLocalScale({0.9f, 0.9f, 1.f});
+    // "witch_attack": the witch rears up and settles.
+    auto attack = std::make_shared<rt::AnimationClip>();
+    attack->name = Boss::kAttackState;
+    attack->SetCurve("", "localScale.y", rt::AnimationCurve(std::vector<rt::Keyframe>{{0.f, 0.9f}, {0.2f, 1.05f}, {0.5f, 0.9f}}));
+    auto idle = std::make_shared<rt::AnimationClip>();
+    idle->name = "idle";
+    idle->SetCurve("", "localScale.y", rt::AnimationCurve::Constant(0.f, 0.1f, 0.9f));
+    auto controller = std::make_shared<rt::AnimatorController>();
+    controller->AddState("idle", idle);
+    controller->AddState(Boss::kAttackState, attack);
+    auto* animator = figure.AddComponent<rt::Animator>();
+    animator->runtimeAnimatorController = controller;
+    view->boss = animator;
+    view->bossHealth = Text(figure, "Health", rt::Color::white());
+    view->bossHealth->transform()->SetLocalPosition({0.f, -1.1f, -0.1f});
+    GameObject& bubble = Child(root, "Message");
+    AddSprite(bubble, kBossAtlas, "boss_bubble")->sortingOrder = 30;
+    bubble.transform()->SetLocalPosition({-1.2f, 1.4f, -1.f});
+    view->bossMessage = Text(bubble, "Text", rt::Color{0.23f, 0.14f, 0.08f, 1.f});
+    view->bossMessage->transform()->SetLocalPosition({0.f, 0.1f, -0.1f});
+    view->Message = &bubble;
+  });
+  Template(BossEffect::kPoolName, [](GameObject& root) {
+    auto* effect = root.AddComponent<BossEffect>();
+    effect->magicPoof = &EffectChild(root, "magicPoof", "boss_magic_poof", rt::Color::white(), effect->ps);
+    effect->heal = &EffectChild(root, "heal", "boss_heal", rt::Color{0.5f, 0.94f, 0.63f, 1.f}, effect->ps);
+    effect->aura = &EffectChild(root, "aura", "boss_aura", rt::Color{0.76f, 0.55f, 1.f, 1.f}, effect->ps);
+    effect->attack = &EffectChild(root, "attack", "boss_attack", rt::Color{0.76f, 0.55f, 1.f, 1.f}, effect->ps);
+  });
+  Template("BossHitEffect", [](GameObject& root) {
+    auto* effect = root.AddComponent<BossHitEffect>();
+    effect->hitEffect = AddSprite(Child(root, "Star"), kBossAtlas, "boss_hit");
+    effect->hitDamage = Text(*effect->hitEffect->gameObject(), "Damage", rt::Color::white());
+  });
+  // The play display's health bar (not pooled: the display instantiates it once).
+  Template("BossProgress", [](GameObject& root) {
+    auto* bar = root.AddComponent<BossProgress>();
+    GameObject& back = Child(root, "Background");
+    AddSprite(back, kBossAtlas, "boss_bar_back");
+    GameObject& middle = Child(root, "Middle");
+    auto* sliced = middle.AddComponent<rt::tk::SlicedSprite>();
+    sliced->SetSprite(rt::tk::SpriteCollection::Load(kBossAtlas), "boss_bar_middle");
+    sliced->SetDimensions({BossProgress::kFullWidth, BossProgress::kHeight});
+    GameObject& fore = Child(root, "Foreground");
+    AddSprite(fore, kBossAtlas, "boss_bar_fore");
+    GameObject& warp = Child(root, "Warp");
+    AddSprite(warp, kBossAtlas, "boss_bar_warp");
+    warp.SetActive(false);
+    bar->background = &back;
+    bar->foreground = &fore;
+    bar->warp = &warp;
+    bar->progressMiddle = sliced;
+  });
+}
+
 }  // namespace
 
 void RegisterBossTemplates() {
@@ -166,6 +261,7 @@ void RegisterBossTemplates() {
   RegisterRocketBox();
   RegisterVolley();
   RegisterCave();
+  RegisterBoss();
 }
 
 }  // namespace PuzzlePrefabs

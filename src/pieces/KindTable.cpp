@@ -7,6 +7,7 @@
 #include "leveldata/Kinds.h"
 #include "pieces/BlockerPieces.h"
 #include "pieces/BombPiece.h"
+#include "pieces/BossPanel.h"
 #include "pieces/CakePanels.h"
 #include "pieces/CandyJarPanel.h"
 #include "pieces/CavePanel.h"
@@ -88,6 +89,7 @@ constexpr Entry<PanelDefinition> kPanelKinds[] = {
     {"CupcakePanel", &Add<PanelDefinition, CupcakePanel>},
     {"RocketBombBoxPanel", &Add<PanelDefinition, RocketBombBoxPanel>},
     {"CavePanel", &Add<PanelDefinition, CavePanel>},
+    {"BossPanel", &Add<PanelDefinition, BossPanel>},
 };
 
 template <class Base, class Stand, size_t N, size_t M>
