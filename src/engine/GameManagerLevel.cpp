@@ -95,13 +95,17 @@ void GameManager::Reset(const Data::Level* level, bool forScreenShot) {
     QVPool::Abandon(bag->gameObject());
   }
   if (Boss* boss = Boss::Current) boss->Recycle();
+  // A hint of the level before names cells that now hold other pieces.
+  Hints()->StopHint();
   if (level) {
     bossHealth_ = level->bossHealth;
+    YetiHealth = level->isYetiGame ? std::max(0, level->yetiHealth) : 0;
     CheckLevelValues(*level);
   }
 
   SetupBoard(level);
   for (GamePump* phase : resetOrder_) phase->ResetPump();
+  if (level) CheckLevelEnd(*level);
   QKVRelay::FireOnGameReady();
   pump_ = dropPump;
   state_ = QKV_GAMESTATE::PENDING;

@@ -176,6 +176,7 @@ void RegisterLayers() {
   Template("Blocker", stick(1));
   Template("Chocolate", [](GameObject& root) {
     auto* picture = AddSprite(Child(root, "Picture"), kBoardAtlas, "puzzle_1x1");
+    AddPictureShine(*picture->gameObject());
     auto* view = root.AddComponent<Puzzle>();
     view->sprite = picture;
     view->sprites = {"puzzle_1x1", "puzzle_2x1", "puzzle_1x2", "puzzle_2x2", "puzzle_3x2", "puzzle_2x3"};
