@@ -2,7 +2,13 @@
 
 #include <string>
 
+#include "engine/Board.h"
+#include "engine/GameManager.h"
 #include "engine/InfoText.h"
+#include "engine/Panel.h"
+#include "engine/QKVUtils.h"
+#include "engine/Trackers.h"
+#include "framework/pool/QVPool.h"
 #include "engine/PuzzleLog.h"
 #include "framework/diagnostics/Debugger.h"
 
@@ -29,6 +35,21 @@ std::optional<int> Convert(std::string_view data, std::string_view kindName) {
     return std::nullopt;
   }
   return index.value();
+}
+
+Board* CellOf(const Panel& view) {
+  GameManager* gm = QKVUtils::GM;
+  return gm && view.PT ? gm->Item(view.PT->PT) : nullptr;
+}
+
+rt::GameObject* PlaceFigure(const char* poolName, const Board* cell, float right, float up, float front) {
+  GameManager* gm = QKVUtils::GM;
+  if (!gm || !cell) return nullptr;
+  rt::GameObject* figure = QVPool::GetItem(poolName, gm->transform());
+  if (!figure) return nullptr;
+  const float size = gm->Size();
+  figure->transform()->SetPosition(cell->Position() + rt::Vector3{right * size, up * size, -front});
+  return figure;
 }
 
 }  // namespace BlockIndexInfo

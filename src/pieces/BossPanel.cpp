@@ -98,11 +98,8 @@ void BossBG::UpdatePanel(const rt::Any& info) {
                          "; the cell keeps its first.");
   }
   if (boss->Index != 0) return;
-  Board* cell = gm && PT ? gm->Item(PT->PT) : nullptr;
+  Board* cell = BlockIndexInfo::CellOf(*this);
   if (!cell) return;
   if (Boss* old = Boss::Current) old->Recycle();
-  rt::GameObject* figure = QVPool::GetItem(Boss::kPoolName, gm->transform());
-  if (!figure) return;
-  const float size = gm->Size();
-  figure->transform()->SetPosition(cell->Position() + rt::Vector3{kFigureRight * size, kFigureUp * size, -kFigureFront});
+  BlockIndexInfo::PlaceFigure(Boss::kPoolName, cell, kFigureRight, kFigureUp, kFigureFront);
 }

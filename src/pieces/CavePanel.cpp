@@ -44,14 +44,10 @@ void YetiCave::Init() { sprite = GetComponent<rt::SpriteRenderer>(); }
 void YetiCave::UpdatePanel(const rt::Any& info) {
   const auto* cave = rt::AnyAs<CavePanel::Info>(info);
   if (!cave || cave->Index != 0) return;
-  GameManager* gm = QKVUtils::GM;
-  Board* cell = gm && PT ? gm->Item(PT->PT) : nullptr;
+  Board* cell = BlockIndexInfo::CellOf(*this);
   if (!cell) return;
   if (CoinBag* old = CoinBag::Current) old->Recycle();
-  rt::GameObject* bag = QVPool::GetItem("CoinBag", gm->transform());
-  if (!bag) return;
-  const float size = gm->Size();
-  bag->transform()->SetPosition(cell->Position() + rt::Vector3{kBagRight * size, -kBagDown * size, -kBagFront});
+  BlockIndexInfo::PlaceFigure(CoinBag::kPoolName, cell, kBagRight, -kBagDown, kBagFront);
 }
 
 // ---- The yeti's pieces ----

@@ -73,17 +73,31 @@ TEST_F(CaveTest, ASpecialAttackOnTheCaveThrowsTwoCoinsAndASplashOneWhichTurnPiec
   EXPECT_EQ(Flying(), 2);
   EXPECT_EQ(Sounding("coinbag"), 1);
   EXPECT_EQ(CoinBag::Current->coinBag->GetCurrentAnimatorStateInfo().name, "play");
-  Cell(3, 4)->SplashHit();
-  EXPECT_EQ(Flying(), 3);
-  EXPECT_EQ(Coins(), 0);
   Run(1.1);
   EXPECT_EQ(Coins(), 0);  // a throw lasts 1.2 s
   Run(0.2);
-  EXPECT_EQ(Coins(), 3);
+  EXPECT_EQ(Coins(), 2);
   EXPECT_EQ(Flying(), 0);
+  Cell(3, 4)->SplashHit();
+  EXPECT_EQ(Flying(), 1);
+  Run(1.3);
+  EXPECT_EQ(Coins(), 3);
   // The cave cells are never destroyed.
   EXPECT_EQ(Cell(4, 4)->PND(), Cave());
   EXPECT_EQ(Cell(4, 4)->State(), Board::STATE::STABLE);
+}
+
+TEST_F(CaveTest, ALinkSplashesACaveCellOnceForEveryLinkedCellBesideIt) {
+  FillNormal(0);
+  LayCave(3, 3);
+  std::vector<std::string> events;
+  RelayWatch watch(events);
+  watch.Watch(QKVRelay::OnHitCoinBag, "bag");
+  // (3, 3) has two linked cells beside it, (3, 4) one; (2, 2) touches no cave cell.
+  std::vector<Board*> link = {LayNormal(2, 4, 1), LayNormal(2, 3, 1), LayNormal(2, 2, 1), LayNormal(3, 2, 1)};
+  gm->SplashHit(link, 0.f);
+  Run(0.5);
+  EXPECT_EQ(events, (std::vector<std::string>{"bag 1", "bag 1", "bag 1"}));
 }
 
 TEST_F(CaveTest, ThreeCoinsForTwoFreeCellsConvertTwoCellsAndCellsWithCoinsOrFixedPiecesAreNeverChosen) {

@@ -9,6 +9,7 @@
 #include "LayersFixture.h"
 #include "engine/phases/Phases.h"
 #include "leveldata/LevelTree.h"
+#include "pieces/LevelGoals.h"
 #include "pieces/RocketBomb.h"
 #include "pieces/RocketBombPiece.h"
 #include "runtime/draw/Animator.h"
@@ -129,6 +130,27 @@ TEST_F(RocketTest, OnABonusLevelTargetsStayInTheListSoEveryRocketMayAimAtTheOneG
   LayRocket(8, 0)->Hit();
   EXPECT_EQ(overlay.Targets(3), (std::vector<Board*>{snow, snow, snow}));
   EXPECT_EQ(RocketBomb::candidateBlocks, (std::vector<Board*>{snow}));
+}
+
+TEST_F(RocketTest, WithoutAnOverlayTheGoalsAreTheLevelsInTheGoalBarsOrderAtMostFourKinds) {
+  auto modes = [] {
+    std::vector<std::string> out;
+    for (const MissionGoal& g : IPlayOverlay().CurrentMissions())
+      out.push_back(std::to_string(static_cast<int>(g.mode)) + ":" + std::to_string(g.index) + "=" +
+                    std::to_string(g.missionCount));
+    return out;
+  };
+  Lay(PanelKind<SnowPanel>(), 1, 1, 0);
+  Lay(PanelKind<SnowPanel>(), 2, 1, 0);
+  level->isSnowGame = level->isCupcakeGame = level->isCageGame = true;
+  level->numberOfCupcake = 3;
+  level->numToGet = {4, 0, 6, 0, 0, 0};
+  // The colour row comes last of these and adds one icon per colour: five in all.
+  EXPECT_EQ(modes(), (std::vector<std::string>{"11:0=2", "13:0=3", "15:0=0", "4:0=4", "4:2=6"}));
+  level->isPackageGame = true;
+  level->isBonusGame = true;
+  EXPECT_EQ(modes(), (std::vector<std::string>{"11:0=2", "13:0=3", "16:0=0", "15:0=0"}));
+  EXPECT_TRUE(LevelGoals::Of(nullptr).empty());
 }
 
 TEST_F(RocketTest, ARocketHitsItsTargetAndTheFourCellsBesideItButNoHoleNorInvisibleWall) {
