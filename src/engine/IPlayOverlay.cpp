@@ -7,6 +7,7 @@
 #include "engine/GainFlights.h"
 #include "engine/GameManager.h"
 #include "engine/QKVUtils.h"
+#include "pieces/LevelGoals.h"
 #include "runtime/tk/TextMesh.h"
 
 namespace {
@@ -51,3 +52,5 @@ void IPlayOverlay::SetDurabilityCount(rt::GameObject* pieceView, int count) {
   if (auto* text = label ? label->gameObject()->GetComponent<rt::tk::TextMesh>() : nullptr)
     text->SetText(std::to_string(std::max(count, 0)));
 }
+
+std::vector<MissionGoal> IPlayOverlay::CurrentMissions() const { return LevelGoals::Of(QKVUtils::GM); }

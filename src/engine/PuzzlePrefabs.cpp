@@ -16,6 +16,7 @@
 #include "framework/pool/QVRecycler.h"
 #include "pieces/BeltTemplates.h"
 #include "pieces/BlockTraceEffect.h"
+#include "pieces/BossTemplates.h"
 #include "pieces/BombPiece.h"
 #include "pieces/CreatureTemplates.h"
 #include "pieces/DefaultPanel.h"
@@ -258,6 +259,7 @@ void RegisterAll() {
   RegisterBeltTemplates();
   RegisterLayerTemplates();
   RegisterCreatureTemplates();
+  RegisterBossTemplates();
   RegisterController();
 }
 

@@ -7,9 +7,11 @@
 #include "leveldata/Kinds.h"
 #include "pieces/BlockerPieces.h"
 #include "pieces/BombPiece.h"
+#include "pieces/BossPanel.h"
 #include "pieces/CakePanels.h"
-#include "pieces/ChameleonPiece.h"
 #include "pieces/CandyJarPanel.h"
+#include "pieces/CavePanel.h"
+#include "pieces/ChameleonPiece.h"
 #include "pieces/ConstantPanels.h"
 #include "pieces/ConveyorPanel.h"
 #include "pieces/CreatorPanel.h"
@@ -26,6 +28,7 @@
 #include "pieces/PenguinPiece.h"
 #include "pieces/PlaceholderKinds.h"
 #include "pieces/PortalPanels.h"
+#include "pieces/RocketBombPiece.h"
 #include "pieces/SpecialFive.h"
 #include "pieces/SpiralSnowPiece.h"
 #include "pieces/StonePiece.h"
@@ -73,6 +76,8 @@ constexpr Entry<PieceDefinition> kPieceKinds[] = {
     {"SpiralSnowPiece", &Add<PieceDefinition, SpiralSnowPiece>},
     {"MysteryPiece", &Add<PieceDefinition, MysteryPiece>},
     {"JamJarPiece", &Add<PieceDefinition, JamJarPiece>},
+    {"RocketBombPiece", &Add<PieceDefinition, RocketBombPiece>},
+    {"YetiBallPiece", &Add<PieceDefinition, YetiBallPiece>},
 };
 constexpr Entry<PanelDefinition> kPanelKinds[] = {
     {"BasicPanel", &Add<PanelDefinition, BasicPanel>},
@@ -103,6 +108,9 @@ constexpr Entry<PanelDefinition> kPanelKinds[] = {
     {"CakePanelD", &Add<PanelDefinition, CakePanelD>},
     {"CandyJarPanel", &Add<PanelDefinition, CandyJarPanel>},
     {"CupcakePanel", &Add<PanelDefinition, CupcakePanel>},
+    {"RocketBombBoxPanel", &Add<PanelDefinition, RocketBombBoxPanel>},
+    {"CavePanel", &Add<PanelDefinition, CavePanel>},
+    {"BossPanel", &Add<PanelDefinition, BossPanel>},
 };
 
 template <class Base, class Stand, size_t N, size_t M>
