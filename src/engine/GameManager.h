@@ -512,6 +512,8 @@ class GameManager : public rt::Behaviour {
   // The snowman spreading from a to b: b's piece and token go and b gets a snowman panel on arrival.
   void AnimateToIncrease(Board* a, Board* b, Action onComplete);
   void AnimateFireRocket(rt::GameObject* go, Board* startBoard, Board* targetBoard, float startSec, Action onComplete);
+  // The sprite a view template shows (read once per template); none for an unknown template.
+  std::shared_ptr<rt::Sprite> TemplateSprite(std::string_view templateName) { return MoldSprite(templateName); }
 
   // ---- Link input (GameManagerLink.cpp) ----
   // The pointer events of the piece views. Taken only while the level is in play with input on: a

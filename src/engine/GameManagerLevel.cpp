@@ -17,6 +17,7 @@
 #include "framework/tasks/StopwatchManager.h"
 #include "framework/util/QVTool.h"
 #include "leveldata/LevelTree.h"
+#include "pieces/Boss.h"
 #include "pieces/CoinBag.h"
 #include "runtime/tween/Tweens.h"
 
@@ -93,6 +94,7 @@ void GameManager::Reset(const Data::Level* level, bool forScreenShot) {
     CoinBag::Current = nullptr;
     QVPool::Abandon(bag->gameObject());
   }
+  if (Boss* boss = Boss::Current) boss->Recycle();
   // A hint of the level before names cells that now hold other pieces.
   Hints()->StopHint();
   if (level) {

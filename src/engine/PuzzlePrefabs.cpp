@@ -16,7 +16,9 @@
 #include "framework/pool/QVRecycler.h"
 #include "pieces/BeltTemplates.h"
 #include "pieces/BlockTraceEffect.h"
+#include "pieces/BossTemplates.h"
 #include "pieces/BombPiece.h"
+#include "pieces/CreatureTemplates.h"
 #include "pieces/DefaultPanel.h"
 #include "pieces/EffectTemplates.h"
 #include "pieces/GhostPiece.h"
@@ -256,6 +258,8 @@ void RegisterAll() {
   RegisterEffectTemplates();
   RegisterBeltTemplates();
   RegisterLayerTemplates();
+  RegisterCreatureTemplates();
+  RegisterBossTemplates();
   RegisterController();
 }
 
