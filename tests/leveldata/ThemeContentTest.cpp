@@ -1,5 +1,6 @@
-// The shipped first theme: its structure, the board layouts the tutorials point at, and rough fairness of
-// every level's moves against its goals.
+// The shipped themes: their structure and titles, the board layouts the tutorials point at, every kind laid
+// out somewhere and the second theme bringing them in a few at a time, and rough fairness of every level's
+// moves against its goals.
 #include <gtest/gtest.h>
 
 #include <algorithm>
