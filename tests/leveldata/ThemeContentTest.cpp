@@ -84,6 +84,16 @@ TEST_F(FirstTheme, TwoThemesOfTwoEpisodesOfTwentyLevels) {
     for (const auto& episode : theme->episodes) EXPECT_TRUE(names.insert(episode->name).second) << episode->name;
 }
 
+// The package tool titles episodes from the episode settings beside the sources: they name the shipped
+// episodes in order, so a recut keeps every title.
+TEST_F(FirstTheme, EpisodeSettingsNameTheShippedEpisodes) {
+  auto settings = nlohmann::json::parse(nibtest::ReadFile(std::string(NIB_RESOURCE_DIR) + "/Data/text/episodeSettings.txt"));
+  std::vector<std::string> shipped;
+  for (const auto& theme : master->themes)
+    for (const auto& episode : theme->episodes) shipped.push_back(episode->name);
+  EXPECT_EQ(settings["episodeNames"].get<std::vector<std::string>>(), shipped);
+}
+
 // The second theme's title and its episode titles have a text in every language of the string table (the
 // episode titles are their own keys, so a title without a translation still shows as written).
 TEST_F(FirstTheme, SecondThemeTitlesAreInTheStringTable) {
