@@ -77,7 +77,9 @@ R<int> ReadIndex(std::string_view text) {
   if (!j) return R<int>::Fail(j.error());
   auto index = Int(*j, "Index");
   if (!index) return index;
-  if (*index < 0) return R<int>::Fail("\"Index\" is below 0");
+  // One place per board cell at most.
+  if (*index < 0 || *index >= kCellCount)
+    return R<int>::Fail("\"Index\" " + std::to_string(*index) + " is outside 0.." + std::to_string(kCellCount - 1));
   return index;
 }
 

@@ -19,7 +19,7 @@ struct Belt {
 };
 rt::data::Result<Belt> ReadBelt(std::string_view text);
 
-// The cell's place in its cave or boss block, 0 or above.
+// The cell's place in its cave or boss block, 0 to 80.
 rt::data::Result<int> ReadIndex(std::string_view text);
 
 struct Picture {

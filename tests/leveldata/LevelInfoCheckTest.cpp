@@ -165,7 +165,7 @@ TEST_F(LevelInfoChecks, TextsTheKindsCannotReadAreReportedWithTheirReason) {
   const auto problems = Data::LevelChecker::CheckAndRepair(*level);
   const std::pair<int, const char*> expected[] = {
       {ArrayIndex(4, 4), "\"Index\" is not an integer"},
-      {ArrayIndex(5, 4), "\"Index\" is below 0"},
+      {ArrayIndex(5, 4), "\"Index\" -1 is outside 0..80"},
       {ArrayIndex(0, 0), "\"Out\" is \"EAST\", not one of its names"},
       {ArrayIndex(1, 0), "\"In\" is outside 0..3"},
       {1, "\"ImageType\" is \"PUZZLE9x9\", not one of its names"},
