@@ -34,7 +34,10 @@ void Block::Release() {
   QVRecycler::Release();
   if (PT) PT->SetEnabled(false);
   if (BC) BC->SetEnabled(false);
-  rt::tw::Kill(QKVUtils::ViewTweenId(gameObject(), 1));
+  // The view's own effects (blink, landing, pop, shock-wave push) stop here: one still waiting would
+  // act on the view after the pool hands it to another cell, and carry it back to the cell it left.
+  // Slot 0, the fall, is completed by the record that gives the view back.
+  for (int slot = 1; slot < 8; ++slot) rt::tw::Kill(QKVUtils::ViewTweenId(gameObject(), slot));
 }
 
 rt::Bounds Block::GetBounds() { return QKVUtils::findObjectBounds(gameObject()); }

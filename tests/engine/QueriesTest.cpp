@@ -185,5 +185,28 @@ TEST_F(QueriesTest, AShockWavePushesNearerPiecesFartherAndLeavesMovingOnesAlone)
   EXPECT_NEAR(viewX(4, 4), Cell(4, 4)->Position().x, 1e-6);  // the centre does not move
 }
 
+// A view pushed by a shock wave that goes back to the pool before the push has run (its piece is
+// replaced, or a new level is laid) is handed to another cell; the push must not carry it to the cell
+// it was pushed from (it would then sit where another piece is, and a press on its own cell would miss it).
+TEST_F(QueriesTest, AViewBackFromThePoolIsNotMovedByTheShockWaveOfItsFormerCell) {
+  LayBasicBoard();
+  for (Board* b : gm->Boards()) b->ResetPiece(Normal(), (b->X() + b->Y()) % 3, -1);
+  gm->ShootShockWave({4, 4}, 4 * gm->Size(), 1.f, 0.5f);
+  // Every piece changes colour twice: the pushed views go back to the pool and, a frame later, most
+  // come out again at other cells.
+  for (Board* b : gm->Boards()) b->ResetPiece(Normal(), (b->X() + b->Y() + 1) % 3, -1);
+  Frame();
+  for (Board* b : gm->Boards()) b->ResetPiece(Normal(), (b->X() + b->Y()) % 3, -1);
+  float worst = 0.f;
+  for (int i = 0; i < 40; ++i) {
+    Frame();
+    for (Board* b : gm->Boards()) {
+      const rt::Vector3 at = b->Piece()->GO()->transform()->position();
+      worst = std::max({worst, std::abs(at.x - b->Position().x), std::abs(at.y - b->Position().y)});
+    }
+  }
+  EXPECT_LT(worst, 1e-4f);
+}
+
 }  // namespace
 }  // namespace puzzletest
