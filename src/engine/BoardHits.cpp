@@ -45,6 +45,7 @@ void Board::ResetPiece(PieceDefinition* pd, int colorIndex, int durability) {
   IsSelected = false;
   // STABLE unless a hit or a fall is still under way on the cell.
   ApplyCounters();
+  if (gm_) gm_->OnPieceReplaced(this);
 }
 
 void Board::ResetBreaker(LineBreaker::TYPE type) { ResetBreaker(type, true); }

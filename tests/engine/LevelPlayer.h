@@ -35,12 +35,14 @@ class LevelPlayer {
     int moves = 0;         // moves counted by the controller (bonus time included)
     int links = 0;         // links the player drew
     int refused = 0;       // drawn links the controller did not take as a move
+    int interrupted = 0;   // drawn links dropped because a cell of theirs changed meanwhile (a coin landed)
     int shuffles = 0;
     int frames = 0;
     std::string Text() const {
       return std::string(ended ? (won ? "won" : "lost") : "NOT ENDED") + " reason " + std::to_string(static_cast<int>(reason)) +
              " grade " + std::to_string(grade) + " score " + std::to_string(score) + " moves " + std::to_string(moves) +
-             " links " + std::to_string(links) + " refused " + std::to_string(refused) + " frames " + std::to_string(frames);
+             " links " + std::to_string(links) + " refused " + std::to_string(refused) + " interrupted " +
+             std::to_string(interrupted) + " frames " + std::to_string(frames);
     }
   };
 
@@ -80,11 +82,18 @@ class LevelPlayer {
     for (; r.frames < frameCap && gm_->State() != QKV_GAMESTATE::OVER; ++r.frames) {
       if (ReadyForALink()) {
         const int before = gm_->Moves();
-        Draw(gm_->Hints()->Hint(), r);
+        const std::vector<Board*> cells = gm_->Hints()->Hint();
+        std::vector<int> colours;
+        for (const Board* b : cells) colours.push_back(b->ColorIndex());
+        Draw(cells, r);
         ++r.links;
-        if (gm_->Moves() == before) ++r.refused;
+        if (gm_->Moves() == before) {
+          bool changed = false;
+          for (size_t i = 0; i < cells.size(); ++i) changed = changed || cells[i]->ColorIndex() != colours[i];
+          ++(changed ? r.interrupted : r.refused);
+        }
         // A link refused again and again would draw for ever; the cap ends it.
-        if (r.refused > 10) break;
+        if (r.refused + r.interrupted > 10) break;
         continue;
       }
       Step();

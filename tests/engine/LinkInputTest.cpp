@@ -6,6 +6,7 @@
 
 #include "InputFixture.h"
 #include "engine/ITutorial.h"
+#include "pieces/CoinBag.h"
 #include "pieces/LineBreaker.h"
 #include "runtime/draw/SpriteRenderer.h"
 
@@ -332,6 +333,43 @@ TEST_F(LinkInputTest, TheCancelAreaDropsTheLinkBeingDrawnButNeverAnAcceptedOne) 
   ASSERT_TRUE(RunUntil(P::IDLE, 600));
   EXPECT_EQ(gm->Moves(), 1);
   EXPECT_FALSE(Cell(2, 1)->IsSelected);
+}
+
+// A coin from the coin bag lands while a link is drawn. On a cell of the link it changes the link under
+// the finger (on the first cell it even takes away the view the release would reach): the link is
+// dropped at once and the board takes the next link. On another cell the link goes on.
+TEST_F(LinkInputTest, APieceChangedUnderTheLinkBeingDrawnDropsTheLink) {
+  struct Case {
+    const char* name;
+    Point coin;
+    bool dropped;
+  };
+  const std::vector<Point> path = {{1, 1}, {2, 1}, {3, 1}, {4, 1}};
+  for (const Case& c : {Case{"the first cell", {1, 1}, true}, Case{"a middle cell", {2, 1}, true},
+                        Case{"the last cell", {3, 1}, true}, Case{"a cell off the link", {6, 6}, false}}) {
+    SCOPED_TRACE(c.name);
+    Ready({{1, 1}, {2, 1}, {3, 1}, {4, 1}, {6, 6}});
+    const int moves = gm->Moves();
+    Drag({path[0], path[1], path[2]}, false);
+    CoinBag::ConvertBoard(gm->Item(c.coin));
+    if (c.dropped) {
+      EXPECT_TRUE(Link().empty());
+      EXPECT_EQ(Segments(), 0);
+      EXPECT_EQ(gm->mouseState, GameManager::INPUT_STATE::UP);
+    }
+    MoveTo(path[3]);
+    Release(path[3]);
+    EXPECT_TRUE(Link().empty() || !c.dropped);
+    EXPECT_EQ(gm->Moves(), moves + (c.dropped ? 0 : 1));
+    ASSERT_TRUE(RunUntil(P::IDLE, 600));
+    EXPECT_TRUE(Link().empty());
+    for (Board* b : gm->Boards()) EXPECT_FALSE(b->IsSelected) << b->ToString();
+    // The board takes the next link.
+    Ready({{5, 3}, {6, 3}, {7, 3}});
+    const int next = gm->Moves();
+    Drag({{5, 3}, {6, 3}, {7, 3}});
+    EXPECT_EQ(gm->Moves(), next + 1);
+  }
 }
 
 }  // namespace
