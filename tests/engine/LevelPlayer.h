@@ -35,7 +35,8 @@ class LevelPlayer {
     int moves = 0;         // moves counted by the controller (bonus time included)
     int links = 0;         // links the player drew
     int refused = 0;       // drawn links the controller did not take as a move
-    int interrupted = 0;   // drawn links dropped because a cell of theirs changed meanwhile (a coin landed)
+    int interrupted = 0;   // drawn links overtaken by the board: a cell of theirs changed meanwhile (a coin
+                           // landed), or the level ended before their release was decided
     int shuffles = 0;
     int frames = 0;
     std::string Text() const {
@@ -87,8 +88,10 @@ class LevelPlayer {
         for (const Board* b : cells) colours.push_back(b->ColorIndex());
         Draw(cells, r);
         ++r.links;
+        // A release made while the board still settles is decided later, by the idle phase.
+        for (; gm_->HasPendingRelease() && r.frames < frameCap && gm_->State() == QKV_GAMESTATE::PLAY; ++r.frames) Step();
         if (gm_->Moves() == before) {
-          bool changed = false;
+          bool changed = gm_->State() != QKV_GAMESTATE::PLAY;
           for (size_t i = 0; i < cells.size(); ++i) changed = changed || cells[i]->ColorIndex() != colours[i];
           ++(changed ? r.interrupted : r.refused);
         }

@@ -372,5 +372,35 @@ TEST_F(LinkInputTest, APieceChangedUnderTheLinkBeingDrawnDropsTheLink) {
   }
 }
 
+// The goal is met outside a turn (a jar's jam hits pieces after its turn has ended) while a link is
+// drawn, and the link is released before the board has settled: the turn those hits start clears the
+// level, so the kept release is never decided in play. The link must not stay drawn and selected through
+// bonus time and the end of the level.
+TEST_F(LinkInputTest, AKeptReleaseIsDroppedWhenTheLevelClearsBeforeItIsDecided) {
+  level->isGetTypesGame = true;
+  level->numToGet = {0, 0, 0, 1, 0, 0};  // one piece of colour 3, as (7, 7) is painted
+  Ready({{1, 1}, {2, 1}, {3, 1}});
+  ASSERT_EQ(Cell(7, 7)->ColorIndex(), 3);
+  Drag({{1, 1}, {2, 1}, {3, 1}}, false);
+  Cell(7, 7)->Hit(0.3f);
+  Release({3, 1});
+  ASSERT_TRUE(gm->HasPendingRelease());
+  const int moves = gm->Moves();
+  for (int i = 0; i < 600 && gm->State() == QKV_GAMESTATE::PLAY; ++i) Frame();
+  ASSERT_NE(gm->State(), QKV_GAMESTATE::PLAY);
+  EXPECT_EQ(gm->Moves(), moves);  // the link was no move
+  auto dropped = [this] {
+    EXPECT_FALSE(gm->HasPendingRelease());
+    EXPECT_TRUE(Link().empty());
+    EXPECT_EQ(Segments(), 0);
+    EXPECT_NE(gm->mouseState, GameManager::INPUT_STATE::DRAG);
+    for (Board* b : gm->Boards()) EXPECT_FALSE(b->IsSelected) << b->ToString();
+  };
+  dropped();
+  Run(20.0);
+  EXPECT_EQ(gm->State(), QKV_GAMESTATE::OVER);
+  dropped();
+}
+
 }  // namespace
 }  // namespace puzzletest
