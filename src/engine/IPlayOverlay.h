@@ -59,6 +59,9 @@ class IPlayOverlay {
   virtual void AnimateGainPackageItem(rt::GameObject* object, Board* target, Action onLand);
   // The snowman spreading from a to b.
   virtual void AnimateToIncrease(Board* a, Board* b, Action onLand);
+  // The counter label of a piece view (a package's hits left): the inert one shows max(count, 0) on the
+  // view's text child "Count" when it has one.
+  virtual void SetDurabilityCount(rt::GameObject* pieceView, int count);
   // A rocket view (the rocket's own: not given back) from one cell to another, starting startSec into
   // its flight.
   virtual void AnimateFireRocket(rt::GameObject* go, Board* start, Board* target, float startSec, Action onLand);

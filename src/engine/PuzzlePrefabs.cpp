@@ -18,6 +18,7 @@
 #include "pieces/BlockTraceEffect.h"
 #include "pieces/BossTemplates.h"
 #include "pieces/BombPiece.h"
+#include "pieces/CreatureTemplates.h"
 #include "pieces/DefaultPanel.h"
 #include "pieces/EffectTemplates.h"
 #include "pieces/GhostPiece.h"
@@ -257,6 +258,7 @@ void RegisterAll() {
   RegisterEffectTemplates();
   RegisterBeltTemplates();
   RegisterLayerTemplates();
+  RegisterCreatureTemplates();
   RegisterBossTemplates();
   RegisterController();
 }
