@@ -246,6 +246,8 @@ TEST_F(BossTest, BossLevelsWhoseCellsCannotBeReadOrCarryNoFigureAreLoggedAndPlay
   level->panels.assign(GameManager::kCellCount, 0);
   gm->Reset(level.get());
   EXPECT_TRUE(logs.Contains("has no boss cell with Index 0"));
+  // Nothing could lower the health, so the boss goal counts as met rather than never.
+  EXPECT_EQ(gm->BossHealth(), 0);
 }
 
 }  // namespace
