@@ -7,7 +7,8 @@
 //   (BM_RoutinesAgainstRawInterleaved): on a loaded machine the speed a thread gets moves from one
 //   moment to the next, and two blocks this short, one after the other, see the same machine. Each
 //   pair of blocks gives a ratio; "ratio" is their median, so a pair that lost the processor
-//   halfway does not move it: the figure to trust there;
+//   halfway does not move it: the figure to trust there ("best ratio" sets the fastest block of
+//   each side against each other);
 // - 10,000 routines waiting on times spread over 10 s: about 17 are due in each 1/60 s frame, and
 //   only those may cost. "due/frame" says how many were resumed.
 #include <benchmark/benchmark.h>
@@ -87,14 +88,26 @@ class Looper : public rt::Behaviour {
 // The frame's routine phase and nothing else of the frame. The frame count lives in the loop and
 // the clocks are set from it rather than added to: a count or a sum carried through memory from one
 // frame to the next costs every iteration a few nanoseconds of latency that a real frame, with its
-// microseconds of other work, never shows, and that the raw baseline does not pay.
+// microseconds of other work, never shows, and that the raw baseline does not pay. For the same
+// reason the next frame's clocks are set as soon as a phase returns: a frame sets them long before
+// its routine phase reads them, and a phase reading them straight after they were computed and
+// stored would wait on that in every iteration.
 struct Clock {
   int frame = rt::detail::W().frameCount;
-  void RoutinePhase() {
+  Clock() { Advance(); }
+  void Advance() {
     auto& w = rt::detail::W();
     w.frameCount = ++frame;
-    w.time = w.realtime = w.unscaledTime = frame * kFrame;
+    const double now = frame * kFrame;
+    // One store per clock, as the frame makes them: a wide store of two clocks at once could not be
+    // handed on to the phase's narrower reads while it is in flight.
+    w.time = now;
+    benchmark::ClobberMemory();
+    w.realtime = w.unscaledTime = now;
+  }
+  void RoutinePhase() {
     rt::detail::RunFrameRoutines();
+    Advance();
   }
 };
 
@@ -163,6 +176,9 @@ void BM_RoutinesAgainstRawInterleaved(benchmark::State& state) {
   state.counters["raw ns/resume"] = Median(raw);
   state.counters["routine ns/resume"] = Median(routine);
   state.counters["ratio"] = Median(ratio);
+  // The fastest block of each: what each costs when the machine lets it run undisturbed.
+  state.counters["best ratio"] = *std::min_element(routine.begin(), routine.end()) /
+                                 *std::min_element(raw.begin(), raw.end());
   state.counters["resumes/frame"] =
       static_cast<double>(looper->resumes - before) / (static_cast<double>(state.iterations()) * passes);
   rt::ResetAll();

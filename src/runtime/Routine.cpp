@@ -317,7 +317,8 @@ struct Scheduler {
   std::int64_t framePhase = -1;  // the frame whose routine phase ran last
   std::int64_t fixedPhase = -1;  // the fixed step whose routine phase ran last
   // The slot the phase resumes straight from its wait (its task still reads Waiting), and whether that
-  // routine was stopped during its step (perhaps more than once).
+  // routine was stopped during its step (perhaps more than once). The slot counts only while a phase
+  // runs: the frame walk leaves it set when it is done.
   std::uint32_t quickSlot = kNoSlot;
   bool quickStopped = false;
 
@@ -704,9 +705,10 @@ void RoutineScheduler::Finish(Task* task) {
 void RoutineScheduler::Stop(Task* task) {
   if (task->state == State::Finished || task->state == State::Free) return;
   auto& s = S();
-  if (task->state == State::Running || task->slot == s.quickSlot) {
+  const bool quick = s.inPhase && task->slot == s.quickSlot;
+  if (task->state == State::Running || quick) {
     task->stopRequested = true;  // ends when its step returns
-    if (task->slot == s.quickSlot) s.quickStopped = true;
+    if (quick) s.quickStopped = true;
     if (Task* child = std::exchange(task->child, nullptr)) Stop(child);
     return;
   }
@@ -787,7 +789,6 @@ inline void RoutineScheduler::WalkLive(Scheduler& s) {
     if (!Quick(s, *at)) [[unlikely]]
       return LeaveLive(s, at, true);
   }
-  s.quickSlot = kNoSlot;
 }
 
 // An entry of `live` leaves it: ended, or just stepped to wait for something else.
