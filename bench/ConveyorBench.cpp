@@ -1,8 +1,9 @@
 // The conveyor phase on a board whose 81 cells are all belts (nine open belts, one per row, left to
 // right): the CPU time of the phase step that moves every piece one cell (nine pieces leave, nine
-// copies come in, 81 slides and belt scrolls start), measured alone; and the frames of the movement
-// that follows until the visit ends (average and worst frame). Allocations come from the program's
-// counting operator new (TweenBench.cpp).
+// copies come in, 81 slides and belt scrolls start), measured alone on the thread's own CPU clock (a
+// loaded machine stretches the wall time, shown beside it); and the frames of the movement that follows
+// until the visit ends (average and worst frame). Allocations come from the program's counting operator
+// new (TweenBench.cpp).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include <chrono>
 #include <memory>
 #include <string>
+
+#include <time.h>
 
 #include "engine/GameManager.h"
 #include "engine/PuzzlePrefabs.h"
@@ -28,6 +31,13 @@ extern std::atomic<long long> g_allocations;
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+
+// CPU seconds this thread has used.
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 std::unique_ptr<Data::Level> BeltLevel() {
   auto level = std::make_unique<Data::Level>();
@@ -68,9 +78,9 @@ void BM_ConveyorStep81Belts(benchmark::State& state) {
   long long frames = 0;
   auto finish = [&](bool measure) {
     for (int n = 0; n < 120 && pump->Next() == pump; ++n) {
-      const auto t0 = Clock::now();
+      const double t0 = ThreadCpuSeconds();
       rt::Application::Step(kFrame);
-      const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+      const double us = (ThreadCpuSeconds() - t0) * 1e6;
       if (!measure) continue;
       frameUs += us;
       worstUs = std::max(worstUs, us);
@@ -83,18 +93,23 @@ void BM_ConveyorStep81Belts(benchmark::State& state) {
     finish(false);
   }
   long long allocations = 0;
+  double wallSeconds = 0;
   for (auto _ : state) {
     const long long before = g_allocations.load();
     const auto t0 = Clock::now();
+    const double cpu0 = ThreadCpuSeconds();
     GamePump* next = pump->Next();
+    const double cpu1 = ThreadCpuSeconds();
     const auto t1 = Clock::now();
     allocations += g_allocations.load() - before;
     benchmark::DoNotOptimize(next);
-    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    state.SetIterationTime(cpu1 - cpu0);
+    wallSeconds += std::chrono::duration<double>(t1 - t0).count();
     finish(true);
   }
   const double steps = static_cast<double>(state.iterations());
   state.counters["belts"] = static_cast<double>(pump->conveyors.size());
+  state.counters["wall us/step"] = wallSeconds * 1e6 / steps;
   state.counters["allocs/step"] = static_cast<double>(allocations) / steps;
   state.counters["frames/visit"] = static_cast<double>(frames) / steps;
   state.counters["us/frame"] = frameUs / static_cast<double>(std::max(1LL, frames));

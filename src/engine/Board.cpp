@@ -51,7 +51,11 @@ void Board::SetPiece(GamePiece* piece) {
   if (piece == piece_) return;
   piece_ = piece;
   if (!piece) return;
-  piece->SetOwner(this);
+  // A new owner points the view's tracker at this cell itself; one look-up of the view is enough.
+  if (piece->Owner() != this) {
+    piece->SetOwner(this);
+    return;
+  }
   if (Block* view = piece->View(); view && view->PT) view->PT->PT = PT;
 }
 
@@ -109,13 +113,15 @@ void Board::UpdateNeighbours() {
 }
 
 QKV_DIRECTION Board::GetNeighborDirection(const Board* neighbor) const {
-  if (!neighbor || neighbor == this) return QKV_DIRECTION::NONE;
-  static constexpr QKV_DIRECTION kOrder[] = {QKV_DIRECTION::UP,     QKV_DIRECTION::DOWN,    QKV_DIRECTION::LEFT,
-                                             QKV_DIRECTION::RIGHT,  QKV_DIRECTION::UPLEFT,  QKV_DIRECTION::UPRIGHT,
-                                             QKV_DIRECTION::DOWNLEFT, QKV_DIRECTION::DOWNRIGHT};
-  for (QKV_DIRECTION d : kOrder)
-    if ((*this)[d] == neighbor) return d;
-  return QKV_DIRECTION::NONE;
+  if (!gm_ || !neighbor || neighbor == this || neighbor->gm_ != gm_) return QKV_DIRECTION::NONE;
+  // From the coordinates (the hint search and the link rules ask for every step).
+  const int dx = neighbor->X() - X(), dy = neighbor->Y() - Y();
+  if (dx < -1 || dx > 1 || dy < -1 || dy > 1) return QKV_DIRECTION::NONE;
+  static constexpr QKV_DIRECTION kByStep[3][3] = {
+      {QKV_DIRECTION::DOWNLEFT, QKV_DIRECTION::LEFT, QKV_DIRECTION::UPLEFT},
+      {QKV_DIRECTION::DOWN, QKV_DIRECTION::NONE, QKV_DIRECTION::UP},
+      {QKV_DIRECTION::DOWNRIGHT, QKV_DIRECTION::RIGHT, QKV_DIRECTION::UPRIGHT}};
+  return kByStep[dx + 1][dy + 1];
 }
 
 // ---- Area queries ----

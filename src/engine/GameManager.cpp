@@ -90,6 +90,7 @@ GameManager::GameManager() {
                  penguinJumpPump, penguinSpawnPump, clearPump,      failPump,        candyJarPump};
   pump_ = dropPump;
   starScores_.fill(0);
+  ownHints_ = std::make_unique<HintHandler>(this);
 }
 
 GameManager::~GameManager() = default;
@@ -107,11 +108,13 @@ void GameManager::Awake() {
 void GameManager::OnEnable() {
   QKVRelay::OnClickPanel.Add([this](Point pt) { OnClickPanel(pt); }, this);
   QKVRelay::OnUseGameItem.Add([this](GAME_ITEM item) { OnUseGameItem(item); }, this);
+  QKVRelay::OnHitCoinBag.Add([this](int coins) { HitYeti(coins); }, this);
 }
 
 void GameManager::OnDisable() {
   QKVRelay::OnClickPanel.RemoveOwner(this);
   QKVRelay::OnUseGameItem.RemoveOwner(this);
+  QKVRelay::OnHitCoinBag.RemoveOwner(this);
   InitTween();
 }
 
@@ -229,7 +232,7 @@ rt::Color GameManager::GizmoColor(int index) const {
 IPlayOverlay* GameManager::PlayOverlay() const { return playOverlayHandler ? playOverlayHandler : &Inert<IPlayOverlay>(); }
 ITutorial* GameManager::Tutorial() const { return tutorial ? tutorial : &Inert<ITutorial>(); }
 IBonusRibbon* GameManager::BonusRibbon() const { return bonusRibbon ? bonusRibbon : &Inert<IBonusRibbon>(); }
-HintHandler* GameManager::Hints() const { return hintHandler ? hintHandler : &Inert<HintHandler>(); }
+HintHandler* GameManager::Hints() const { return hintHandler ? hintHandler : ownHints_.get(); }
 
 // ---- Relay handlers ----
 

@@ -114,7 +114,8 @@ class GameManager : public rt::Behaviour {
   // The dashed outline round the level's cells and its shadow (set by the prefab).
   DashBound* bound = nullptr;
   DashBound* boundShadow = nullptr;
-  // The play overlay, the tutorial, the bonus ribbon and the hint finder; null runs with the inert ones.
+  // The play overlay, the tutorial and the bonus ribbon (null runs with the inert ones), and another hint
+  // finder than the controller's own (tests).
   IPlayOverlay* playOverlayHandler = nullptr;
   ITutorial* tutorial = nullptr;
   IBonusRibbon* bonusRibbon = nullptr;
@@ -127,6 +128,8 @@ class GameManager : public rt::Behaviour {
   int bonusScore = 1000;
   int movesPerBonus = 1;
   float suggestionTimer = 5.f;
+  // Colourings the shuffle tries after its first before it gives the level up.
+  int shuffleTries = 1000;
   float gravity = 150.f;
   float startVelocity = 10.f;
   float maxVelocity = 30.f;
@@ -173,6 +176,9 @@ class GameManager : public rt::Behaviour {
   GAMEOVER_REASON GameoverReason = GAMEOVER_REASON::NONE;
   int RocketBombAnimatingCount = 0;
   float PlayTime = 0.f;
+  // The yeti's health on a yeti level (the level's yetiHealth at the reset, 0 on other levels); the
+  // yeti goal is met at 0.
+  int YetiHealth = 0;
 
   // ---- The phases of the turn loop (owned by the controller) ----
   IdlePump* idlePump = nullptr;
@@ -380,10 +386,14 @@ class GameManager : public rt::Behaviour {
   bool DidGameOverByTimeBomb() const;
   // The tween id of the booster sequences (the level reset kills them).
   long long BoosterTweenId() const;
+  // A new token of that kind on the cell with its creation effect, its sound and its sparkle.
+  void PlaceToken(Board* bd, LineBreaker::TYPE type);
 
   // ---- End of a turn and of a level ----
-  // All goals of the level are met.
+  // All goals of the level are met: each goal flag the level sets is tested against its counter.
   bool IsClearedLevel(const Data::Level& level) const;
+  // The yeti of a yeti level loses health with every coin its cave makes the bag throw.
+  void HitYeti(int damage);
   // Moves or time used up.
   bool IsOverTimeOrMove() const;
   bool IsFailLevel() const { return IsOverTimeOrMove() || ExplodedBomb; }
@@ -394,13 +404,39 @@ class GameManager : public rt::Behaviour {
   void ExecuteBonusTime();
   rt::Routine CoShowClearRibbonPopup();
   rt::Routine CoBonusTime();
+  // Moves are left (extra moves counted) or a token lies on the board.
   bool ExistBonusTime() const;
   bool IsRemainLineBreaker() const;
+  // A cell drawn among those that hold a destroyable piece and no token; none when there is none.
+  Board* GetBonusTargetBoard();
+  // A token of a drawn line kind on the cell, worth bonusScore; false without a cell.
+  bool CreateLineBreakerPerBonus(Board* target);
+  // Every token on the board is queued to fire (the drop phase fires them) and leaves its cell.
+  void DestroyLineBreaker();
+  // 3, 2, 1 or 0 stars by the level's thresholds.
   int GetStarGrade() const;
+  // Nothing in the game calls it.
+  void IncreaseCombo();
   // Clears the link the turn resolved (a link being drawn meanwhile stays; GameManagerLink.cpp).
   void CreateSpecialPiece();
-  // Starts the shuffle (the shuffle routine comes with the shuffle; until then it does nothing).
+  // Starts the shuffle routine (its first step sets the state SHUFFLE at once).
   void Shuffle();
+  // Recolours the plain pieces until the board offers a link (at most shuffleTries more colourings, all
+  // in one frame), flickers random colours for half a second, then sets the colouring found and plays
+  // on; the level ends with NO_MORE_TO_MATCH when no colouring offers one.
+  rt::Routine CoShuffle();
+  // The older swap suggestions (nothing in the game calls them): for each cell in index order its
+  // orthogonal neighbours (top, bottom, left, right) a swap with which would make three in a row, or
+  // with which a special combines; only cells with candidates are listed.
+  std::vector<std::pair<Board*, std::vector<Board*>>> GetSuggestablePieces();
+  std::vector<Board*> GetCandidatesOfMatch(Board* bd);
+  // The first suggestion found: the run a swap would make with the cell itself last, or the combinable
+  // pairs (cell, neighbour); empty when the board has none.
+  std::vector<Board*> GetSuggestablePieces2();
+  std::vector<Board*> GetCandidatesOfMatch2(Board* bd);
+  // The board as text, top row first: "9" for an empty cell, the colour digit of a piece, nothing
+  // otherwise; every row ends with a newline.
+  std::string ToString() const;
 
   // ---- Queries ----
   // T a panel kind: the cells whose panel kind is exactly T; T a piece kind: the cells holding a piece
@@ -476,6 +512,8 @@ class GameManager : public rt::Behaviour {
   // The snowman spreading from a to b: b's piece and token go and b gets a snowman panel on arrival.
   void AnimateToIncrease(Board* a, Board* b, Action onComplete);
   void AnimateFireRocket(rt::GameObject* go, Board* startBoard, Board* targetBoard, float startSec, Action onComplete);
+  // The sprite a view template shows (read once per template); none for an unknown template.
+  std::shared_ptr<rt::Sprite> TemplateSprite(std::string_view templateName) { return MoldSprite(templateName); }
 
   // ---- Link input (GameManagerLink.cpp) ----
   // The pointer events of the piece views. Taken only while the level is in play with input on: a
@@ -542,6 +580,8 @@ class GameManager : public rt::Behaviour {
   int PieceRecordCount() const { return pieceStore_.Count(); }
 
  private:
+  // Logs a level that no play can decide: no limit, or goals met before the first move.
+  void CheckLevelEnd(const Data::Level& level);
   // Link input is taken: the level is in play and input is on.
   bool TakesLinkInput() const;
   void DecideRelease();
@@ -618,6 +658,9 @@ class GameManager : public rt::Behaviour {
   GainFlights gainFlights_;
   std::map<std::string, std::shared_ptr<rt::Sprite>, std::less<>> moldSprites_;
   std::vector<rt::GameObject*> abandonList_;
+
+  // The hint finder the controller uses unless hintHandler names another.
+  std::unique_ptr<HintHandler> ownHints_;
 
   RecordStore<GamePiece> pieceStore_;
   RecordStore<BoardPanel> panelStore_;

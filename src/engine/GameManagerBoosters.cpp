@@ -67,14 +67,18 @@ rt::Routine GameManager::CoGenerateSpecialArrow(std::vector<Board*> targets) {
   for (size_t p = 0; p < targets.size(); ++p) {
     Board* bd = targets[p];
     if (!bd) continue;
-    bd->ResetBreaker(p % 2 == 0 ? LineBreaker::TYPE::Cross : LineBreaker::TYPE::X);
+    PlaceToken(bd, p % 2 == 0 ? LineBreaker::TYPE::Cross : LineBreaker::TYPE::X);
     if (LineBreaker* token = bd->Breaker()) token->SetState(LineBreaker::STATE::STABLE);
-    QVSoundHelper::Play("create_linebreaker", false, 1.f);
-    if (auto* effect = QVPool::GetItem<ParticlePlayer>("ConvertToSpecial", transform())) {
-      effect->transform()->SetLocalPosition(bd->LocalPosition());
-      effect->Play(true);
-    }
     co_yield rt::WaitForSeconds{0.2f};
+  }
+}
+
+void GameManager::PlaceToken(Board* bd, LineBreaker::TYPE type) {
+  bd->ResetBreaker(type);
+  QVSoundHelper::Play("create_linebreaker", false, 1.f);
+  if (auto* effect = QVPool::GetItem<ParticlePlayer>("ConvertToSpecial", transform())) {
+    effect->transform()->SetLocalPosition(bd->LocalPosition());
+    effect->Play(true);
   }
 }
 
@@ -94,8 +98,7 @@ void GameManager::AllocateContinueItems() {
 void GameManager::AddExtraMoves(int addMoves) {
   QVSoundHelper::Play("move_extra", false, 1.f);
   ExtraMoves += addMoves;
-  const int allowed = currentLevel_ ? currentLevel_->allowedMoves : 0;
-  QKVRelay::FireOnChangeRemainMove(ExtraMoves + allowed - moves_);
+  QKVRelay::FireOnChangeRemainMove(AllowedMoves() - moves_);
 }
 
 void GameManager::AddExtraTimes(float addTimes) {

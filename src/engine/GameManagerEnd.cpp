@@ -2,18 +2,29 @@
 // with the time-bomb explosion, and the entry into bonus time (the ribbon, then the bonus routine).
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/GameManager.h"
 #include "engine/IBonusRibbon.h"
+#include "engine/PuzzleLog.h"
 #include "engine/QKVRelay.h"
 #include "framework/diagnostics/Debugger.h"
+#include "framework/util/QVTool.h"
 #include "leveldata/LevelTree.h"
 
 namespace {
 bool HasGoal(int needed) { return needed > 0; }
+// The colour of score numbers that belong to no piece colour (white).
+constexpr int kNeutralScoreColor = 6;
+constexpr float kBonusTokenStep = 0.2f;
+constexpr float kBonusFireWait = 0.4f;
+constexpr float kScoreFloorWait = 0.5f;
 }  // namespace
 
 // ---- Goals and limits ----
@@ -31,15 +42,41 @@ bool GameManager::IsClearedLevel(const Data::Level& level) const {
   if (level.isClearBlockerGame && !IsCollectedAllBlocker()) return false;
   if (level.isPenguinGame && PenguinMatchCount < level.numberOfPenguin) return false;
   if (level.isCupcakeGame && CupcakeMatchCount < level.numberOfCupcake) return false;
+  // The goals the list above leaves out: a level of one of them must not clear before it is met.
+  if (level.isCandyJarGame && CandyJarCount() != 0) return false;
+  if (level.isBossGame && bossHealth_ > 0) return false;
+  if (level.isFairyGame && FairyMatchCount < level.numberOfFairy) return false;
+  if (level.isSpecialJewelGame && !IsCollectedAllSpecialJewel()) return false;
+  if (level.isYetiGame && YetiHealth > 0) return false;
   if (level.isBonusGame) return IsOverTimeOrMove();
   return true;
+}
+
+void GameManager::HitYeti(int damage) {
+  if (damage <= 0 || YetiHealth <= 0) return;
+  YetiHealth = damage >= YetiHealth ? 0 : YetiHealth - damage;
+}
+
+void GameManager::CheckLevelEnd(const Data::Level& level) {
+  const std::string name = "level " + (level.key.empty() ? std::string("(no key)") : level.key);
+  const bool timed = level.isTimerGame;
+  if (timed ? !(std::isfinite(level.givenTime) && level.givenTime > 0.f) : level.allowedMoves <= 0)
+    PuzzleLog::ErrorOnce(name + (timed ? ": its time limit is not above 0" : ": its move limit is not above 0") +
+                         "; the first end of a turn ends it.");
+  // A bonus level's goal is to reach its limit.
+  if (!level.isBonusGame && IsClearedLevel(level))
+    PuzzleLog::ErrorOnce(name + ": none of its goals asks for anything; the first end of a turn clears it.");
 }
 
 bool GameManager::IsOverTimeOrMove() const {
   const Data::Level* level = currentLevel_;
   if (!level) return false;
-  if (level->isTimerGame) return PlayTime >= level->givenTime + ExtraTimes;
-  return moves_ >= level->allowedMoves + ExtraMoves;
+  // A limit that is no number would never be reached: it counts as reached at once.
+  if (level->isTimerGame) {
+    const float limit = level->givenTime + ExtraTimes;
+    return !std::isfinite(limit) || PlayTime >= limit;
+  }
+  return moves_ >= AllowedMoves();
 }
 
 namespace {
@@ -69,7 +106,11 @@ bool GameManager::IsCollectedAllBlocker() const {
   return AllCollected(currentLevel_, &Data::Level::blockers, BlockerCounts, "GameManager.IsCollectedAllBlocker : Level is null.");
 }
 
-int GameManager::AllowedMoves() const { return (currentLevel_ ? currentLevel_->allowedMoves : 0) + ExtraMoves; }
+int GameManager::AllowedMoves() const {
+  // Saturated: moves added to a limit near the largest int must not wrap it into a limit already passed.
+  const std::int64_t sum = std::int64_t{currentLevel_ ? currentLevel_->allowedMoves : 0} + ExtraMoves;
+  return static_cast<int>(std::clamp<std::int64_t>(sum, INT_MIN, INT_MAX));
+}
 float GameManager::GivenTime() const { return (currentLevel_ ? currentLevel_->givenTime : 0.f) + ExtraTimes; }
 
 int GameManager::GetStarGrade() const {
@@ -78,9 +119,6 @@ int GameManager::GetStarGrade() const {
   if (score_ >= starScores_[0]) return 1;
   return 0;
 }
-
-
-void GameManager::Shuffle() {}
 
 // ---- Fail ----
 
@@ -128,7 +166,12 @@ void GameManager::ExecuteBonusTime() { StartCoroutine(CoShowClearRibbonPopup());
 rt::Routine GameManager::CoShowClearRibbonPopup() {
   // Every goal item in the air lands first (not only the first of them).
   while (IsAnimateGain()) co_yield nullptr;
-  BonusRibbon()->ShowRibbonBonusPopup([this] { StartCoroutine(CoBonusTime()); });
+  // The ribbon is a popup of the play screen and may close after this level was left: bonus time
+  // then belongs to no level and does not start.
+  const unsigned epoch = levelEpoch_;
+  BonusRibbon()->ShowRibbonBonusPopup([this, epoch] {
+    if (epoch == levelEpoch_ && state_ == QKV_GAMESTATE::FINAL) StartCoroutine(CoBonusTime());
+  });
 }
 
 bool GameManager::IsRemainLineBreaker() const {
@@ -137,13 +180,83 @@ bool GameManager::IsRemainLineBreaker() const {
 
 bool GameManager::ExistBonusTime() const { return moves_ < AllowedMoves() || IsRemainLineBreaker(); }
 
-// The end of a won level. Turning the moves left into tokens (BONUS) comes with bonus time; until then
-// the level goes straight to the score floor and ends with its grade.
+namespace {
+// A cell that can take a bonus token: a piece that may be destroyed there and no token yet.
+bool IsBonusTarget(const Board* b) {
+  return b->IsFilled() && !b->HasLineBreaker() && b->Panel() && b->Panel()->IsDestroyablePiece();
+}
+}  // namespace
+
+Board* GameManager::GetBonusTargetBoard() {
+  std::vector<Board*> targets;
+  for (Board* b : boards_)
+    if (IsBonusTarget(b)) targets.push_back(b);
+  if (targets.empty()) return nullptr;
+  return targets[static_cast<size_t>(QVCommon::QVTool::Rand(0, static_cast<int>(targets.size())))];
+}
+
+bool GameManager::CreateLineBreakerPerBonus(Board* target) {
+  if (!target) return false;
+  const auto type = static_cast<LineBreaker::TYPE>(QVCommon::QVTool::Rand(0, 4) + 1);
+  PlaceToken(target, type);
+  IncreaseScore(bonusScore, target->PT, kNeutralScoreColor);
+  return true;
+}
+
+void GameManager::DestroyLineBreaker() {
+  for (Board* b : boards_) {
+    LineBreaker* token = b->Breaker();
+    if (!token) continue;
+    performPowerWaitingQueue_.push_back(token);
+    token->WaitingDestroy(0.f);
+    b->RemoveBreaker();
+  }
+}
+
+void GameManager::IncreaseCombo() {
+  ++ComboCount;
+  QKVRelay::FireOnIncreaseCombo(ComboCount);
+}
+
+// A won level: the moves left become tokens worth bonusScore each, every token fires, the score is
+// lifted to the first star when below it, and the level ends with its grade.
 rt::Routine GameManager::CoBonusTime() {
-  co_yield nullptr;
+  if (!ExistBonusTime()) {
+    co_yield nullptr;
+  } else {
+    state_ = QKV_GAMESTATE::BONUS;
+    QKVRelay::FireOnStartBonus();
+    // A setting of 0 or less would never use the moves up.
+    const int perBonus = std::max(1, movesPerBonus);
+    while (moves_ < AllowedMoves()) {
+      Board* target = GetBonusTargetBoard();
+      if (target) {
+        if (CreateLineBreakerPerBonus(target)) co_yield rt::WaitForSeconds{kBonusTokenStep};
+      } else {
+        DestroyLineBreaker();
+      }
+      SetMoves(moves_ + perBonus);
+      QKVRelay::FireOnChangeRemainMove(AllowedMoves() - moves_);
+      if (!target) {
+        // The fired tokens free their cells over the next frames; the next move waits for a cell to
+        // take its token, or for the board to settle without one (then that move, too, is spent).
+        do {
+          co_yield nullptr;
+        } while (std::none_of(boards_.begin(), boards_.end(), IsBonusTarget) &&
+                 !(performPowerWaitingQueue_.empty() && IsAllBoardStable()));
+      }
+    }
+    co_yield rt::WaitForSeconds{kBonusFireWait};
+    DestroyLineBreaker();
+    co_yield rt::WaitForSeconds{kBonusTokenStep};
+    while (!performPowerWaitingQueue_.empty()) co_yield nullptr;
+    while (!IsFinishAllBoardWaitDestroy()) co_yield nullptr;
+    while (!IsFinishDropAndMatch()) co_yield nullptr;
+    co_yield nullptr;
+  }
   if (score_ < starScores_[0]) {
     SetScore(starScores_[0]);
-    co_yield rt::WaitForSeconds{0.5f};
+    co_yield rt::WaitForSeconds{kScoreFloorWait};
   }
   while (!IsFinishDropAndMatch()) co_yield nullptr;
   EndGame(GAMEOVER_REASON::NONE, true, GetStarGrade());

@@ -17,6 +17,7 @@
 #include "framework/tasks/StopwatchManager.h"
 #include "framework/util/QVTool.h"
 #include "leveldata/LevelTree.h"
+#include "pieces/Boss.h"
 #include "pieces/CoinBag.h"
 #include "runtime/tween/Tweens.h"
 
@@ -93,13 +94,18 @@ void GameManager::Reset(const Data::Level* level, bool forScreenShot) {
     CoinBag::Current = nullptr;
     QVPool::Abandon(bag->gameObject());
   }
+  if (Boss* boss = Boss::Current) boss->Recycle();
+  // A hint of the level before names cells that now hold other pieces.
+  Hints()->StopHint();
   if (level) {
     bossHealth_ = level->bossHealth;
+    YetiHealth = level->isYetiGame ? std::max(0, level->yetiHealth) : 0;
     CheckLevelValues(*level);
   }
 
   SetupBoard(level);
   for (GamePump* phase : resetOrder_) phase->ResetPump();
+  if (level) CheckLevelEnd(*level);
   QKVRelay::FireOnGameReady();
   pump_ = dropPump;
   state_ = QKV_GAMESTATE::PENDING;

@@ -93,7 +93,7 @@ int GameManager::TimeBombCount() const {
   return CountWhere([](const Board& b) { return PieceIs(b, PieceCode::TimeBombPiece); });
 }
 // The caramel and honey-bread views shown: a caramel still counts while its last layer breaks.
-int GameManager::SnowmanCount() const { return Snowman::TotalCount + HoneyBread::TotalCount; }
+int GameManager::SnowmanCount() const { return Snowman::TotalCount + HoneyBread::TotalCount(); }
 
 std::vector<Board*> GameManager::GetProliferatableBoards(Board* bd) const {
   std::vector<Board*> out;

@@ -94,10 +94,18 @@ void GameManager::CheckLevelValues(const Data::Level& level) {
   if (given.size() < starScores_.size())
     PuzzleLog::ErrorOnce(LevelName(level) + ": scoreToReach needs three star scores; the last one given stands for the missing.");
   int last = 0;
+  bool falling = false;
   for (size_t i = 0; i < starScores_.size(); ++i) {
-    if (i < given.size()) last = given[i];
+    if (i < given.size()) {
+      // A star that asks less than the one before would be given with it (a grade of three at the
+      // first star's score); it asks as much instead.
+      if (i > 0 && given[i] <= last) falling = true;
+      last = i == 0 ? given[i] : std::max(last, given[i]);
+    }
     starScores_[i] = last;
   }
+  if (falling)
+    PuzzleLog::ErrorOnce(LevelName(level) + ": scoreToReach is not increasing; a star asks at least the score of the one before.");
   penguinSpawnCells_ = CheckedCells(level, "penguinSpawn", level.penguinSpawn);
   treasureGoalCells_ = CheckedCells(level, "treasureGoal", level.treasureGoal);
 }

@@ -1,11 +1,14 @@
 #include "engine/IPlayOverlay.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "engine/GainFlights.h"
 #include "engine/GameManager.h"
 #include "engine/QKVUtils.h"
+#include "pieces/LevelGoals.h"
+#include "runtime/tk/TextMesh.h"
 
 namespace {
 // The inert flight: the object goes back to the pool and the item lands after the fixed time, on a
@@ -44,3 +47,10 @@ void IPlayOverlay::AnimateToIncrease(Board*, Board*, Action onLand) { Land(nullp
 void IPlayOverlay::AnimateFireRocket(rt::GameObject*, Board*, Board*, float startSec, Action onLand) {
   Land(nullptr, std::max(0.f, kInertFlightSeconds - startSec), std::move(onLand));
 }
+void IPlayOverlay::SetDurabilityCount(rt::GameObject* pieceView, int count) {
+  rt::Transform* label = pieceView ? pieceView->transform()->Find("Count") : nullptr;
+  if (auto* text = label ? label->gameObject()->GetComponent<rt::tk::TextMesh>() : nullptr)
+    text->SetText(std::to_string(std::max(count, 0)));
+}
+
+std::vector<MissionGoal> IPlayOverlay::CurrentMissions() const { return LevelGoals::Of(QKVUtils::GM); }

@@ -2,6 +2,8 @@
 // What the puzzle engine asks of the play screen's overlay. The overlay (a later layer) implements it
 // and hands itself to the controller (GameManager::playOverlayHandler); without one the engine runs
 // with this inert default: input is allowed, no booster is armed and nothing is shown.
+#include <vector>
+
 #include "engine/PuzzleTypes.h"
 
 namespace rt {
@@ -17,6 +19,15 @@ struct GainItem {
   int index = 0;
   int layerOrder = 0;
   rt::GameObject* exitMarker = nullptr;
+};
+
+// One goal icon of the running level as the goal bar shows it: its kind and sub-index (colour, blocker
+// or treasure kind), the number it asked for when the bar was built, and the number it shows now.
+struct MissionGoal {
+  GAME_MODE mode = GAME_MODE::COUNT;
+  int index = 0;
+  int missionCount = 0;
+  int count = 0;
 };
 
 class IPlayOverlay {
@@ -48,7 +59,13 @@ class IPlayOverlay {
   virtual void AnimateGainPackageItem(rt::GameObject* object, Board* target, Action onLand);
   // The snowman spreading from a to b.
   virtual void AnimateToIncrease(Board* a, Board* b, Action onLand);
+  // The counter label of a piece view (a package's hits left): the inert one shows max(count, 0) on the
+  // view's text child "Count" when it has one.
+  virtual void SetDurabilityCount(rt::GameObject* pieceView, int count);
   // A rocket view (the rocket's own: not given back) from one cell to another, starting startSec into
   // its flight.
   virtual void AnimateFireRocket(rt::GameObject* go, Board* start, Board* target, float startSec, Action onLand);
+  // The goal icons of the running level, in bar order. The inert one builds them from the level and the
+  // controller's own counts, as the goal bar would (pieces/LevelGoals.h).
+  virtual std::vector<MissionGoal> CurrentMissions() const;
 };

@@ -16,7 +16,9 @@
 #include "framework/pool/QVRecycler.h"
 #include "pieces/BeltTemplates.h"
 #include "pieces/BlockTraceEffect.h"
+#include "pieces/BossTemplates.h"
 #include "pieces/BombPiece.h"
+#include "pieces/CreatureTemplates.h"
 #include "pieces/DefaultPanel.h"
 #include "pieces/EffectTemplates.h"
 #include "pieces/GhostPiece.h"
@@ -175,6 +177,7 @@ void RegisterLayers() {
   Template("Blocker", stick(1));
   Template("Chocolate", [](GameObject& root) {
     auto* picture = AddSprite(Child(root, "Picture"), kBoardAtlas, "puzzle_1x1");
+    AddPictureShine(*picture->gameObject());
     auto* view = root.AddComponent<Puzzle>();
     view->sprite = picture;
     view->sprites = {"puzzle_1x1", "puzzle_2x1", "puzzle_1x2", "puzzle_2x2", "puzzle_3x2", "puzzle_2x3"};
@@ -255,6 +258,8 @@ void RegisterAll() {
   RegisterEffectTemplates();
   RegisterBeltTemplates();
   RegisterLayerTemplates();
+  RegisterCreatureTemplates();
+  RegisterBossTemplates();
   RegisterController();
 }
 

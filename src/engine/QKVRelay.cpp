@@ -59,7 +59,3 @@ void QKVRelay::FireOnChangeScore(std::int64_t score) {
   }
 }
 
-void QKVRelay::FireOnGameOver(bool isWin, int grade, std::int64_t score) {
-  const int low = static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(score)));
-  OnGameOver.Invoke(isWin, grade, low);
-}

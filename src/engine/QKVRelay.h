@@ -74,7 +74,7 @@ class Level;
   X(OnCollectSpecialJewel, void(SJ_COMBINE_TYPE, int))                 \
   X(OnCollectTreasure, void(TREASURE_TYPE, int))                       \
   X(OnCollectTreasureForDisplay, void(TREASURE_TYPE, int))             \
-  X(OnGameOver, int(bool, int, int))
+  X(OnGameOver, int(bool, int, std::int64_t))
 
 class QKVRelay {
  public:
@@ -96,8 +96,8 @@ class QKVRelay {
   // OnChangeScore, then (only when someone listens to OnAchieveStar) the stars the score reaches,
   // highest first, on every change and not only when a threshold is first crossed.
   static void FireOnChangeScore(std::int64_t score);
-  // The handlers receive the low 32 bits of the score, as their int parameter has always carried.
-  static void FireOnGameOver(bool isWin, int grade, std::int64_t score);
+  // The score in full: a level's score is 64 bits wide wherever it is kept or reported.
+  static void FireOnGameOver(bool isWin, int grade, std::int64_t score) { OnGameOver.Invoke(isWin, grade, score); }
 
   static void FireOnShuffle() { OnShuffle.Invoke(); }
   static void FireOnGameReady() { OnGameReady.Invoke(); }

@@ -1,11 +1,10 @@
 #include "leveldata/LevelChecker.h"
 
 #include <algorithm>
+#include <optional>
 
-#include <nlohmann/json.hpp>
-
-#include "leveldata/JsonBounds.h"
 #include "leveldata/Kinds.h"
+#include "leveldata/LevelInfo.h"
 
 namespace Data {
 namespace {
@@ -13,8 +12,8 @@ namespace {
 class Problems {
  public:
   explicit Problems(const Level& level) : key_(level.key.empty() ? std::string("(no key)") : level.key) {}
-  void Add(const std::string& member, const std::string& what) {
-    list_.push_back({member, "level " + key_ + ": " + member + " " + what});
+  void Add(const std::string& member, const std::string& what, int element = -1) {
+    list_.push_back({member, "level " + key_ + ": " + member + " " + what, element});
   }
   std::vector<LevelChecker::Problem>& List() { return list_; }
 
@@ -88,46 +87,17 @@ bool WeightsUsable(const std::vector<int>& w) {
   return colours >= 2;
 }
 
-// The member of an information object, or none; read in place, never copied.
-const nlohmann::json* MemberOf(const nlohmann::json& j, const char* name) {
-  auto it = j.find(name);
-  return it == j.end() ? nullptr : &*it;
-}
-
-bool IsNameOf(const nlohmann::json* v, const auto& names) {
-  return v && v->is_string() && std::find(names.begin(), names.end(), v->get_ref<const std::string&>()) != names.end();
-}
-
-// An information text as an object; a text too long or too deep is refused before it is parsed.
-rt::data::Result<nlohmann::json> InfoObject(const std::string& text) {
-  auto j = rt::data::ParseJson(text, kLevelInfoLimits);
-  if (!j) return rt::data::Result<nlohmann::json>::Fail(j.error().Text());
-  if (!j->is_object()) return rt::data::Result<nlohmann::json>::Fail("not an object");
-  return rt::data::Result<nlohmann::json>::Ok(std::move(j).value());
-}
-
-// The information text a panel kind decodes at set-up; kinds without information ignore their text.
-bool PanelInfoUsable(int panel, const std::string& text) {
-  const bool conveyor = panel == static_cast<int>(PanelCode::ConveyorPanel);
-  const bool indexed = panel == static_cast<int>(PanelCode::CavePanel) || panel == static_cast<int>(PanelCode::BossPanel);
-  if (!conveyor && !indexed) return true;
-  auto info = InfoObject(text);
-  if (!info) return false;
-  const nlohmann::json& j = *info;
-  if (indexed) {
-    const auto* index = MemberOf(j, "Index");
-    return index && index->is_number_integer();
+// Why the information text of a cell is not what its panel kind reads, or nothing; kinds without
+// information ignore their text.
+std::optional<std::string> PanelInfoFault(int panel, const std::string& text) {
+  if (panel == static_cast<int>(PanelCode::ConveyorPanel)) {
+    auto belt = LevelInfo::ReadBelt(text);
+    if (!belt) return belt.error();
+  } else if (panel == static_cast<int>(PanelCode::CavePanel) || panel == static_cast<int>(PanelCode::BossPanel)) {
+    auto index = LevelInfo::ReadIndex(text);
+    if (!index) return index.error();
   }
-  return IsNameOf(MemberOf(j, "Type"), kConveyorTypeNames) && IsNameOf(MemberOf(j, "In"), kConveyorDirectionNames) &&
-         IsNameOf(MemberOf(j, "Out"), kConveyorDirectionNames) &&
-         IsNameOf(MemberOf(j, "ImageType"), kConveyorImageTypeNames);
-}
-
-bool PuzzleInfoUsable(const std::string& text) {
-  auto info = InfoObject(text);
-  if (!info || !IsNameOf(MemberOf(*info, "ImageType"), kPuzzleImageTypeNames)) return false;
-  const auto* cell = MemberOf(*info, "CellIndex");
-  return cell && cell->is_number_integer() && cell->get<long long>() >= 0 && cell->get<long long>() < kCellCount;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -168,22 +138,29 @@ std::vector<LevelChecker::Problem> LevelChecker::CheckAndRepair(Level& level) {
   CodeRange(p, "portalTypes", level.portalTypes, 0, static_cast<int>(PortalType::OUT), 0);
 
   for (size_t i = 0; i < level.panels.size(); ++i) {
-    if (!PanelInfoUsable(level.panels[i], level.panelInfos[i])) {
+    if (auto fault = PanelInfoFault(level.panels[i], level.panelInfos[i])) {
       // A cell whose kind cannot read its information becomes an ordinary cell.
       std::string what("[");
       what += std::to_string(i);
-      what += "] is not the information its panel kind reads; the cell becomes a basic panel";
-      p.Add("panelInfos", what);
+      what += "] is not the information its panel kind reads (" + *fault + "); the cell becomes a basic panel";
+      p.Add("panelInfos", what, static_cast<int>(i));
       level.panels[i] = basic;
       level.panelInfos[i].clear();
     }
   }
-  auto badPuzzle = [](const std::string& text) { return !PuzzleInfoUsable(text); };
-  if (std::any_of(level.puzzleInfos.begin(), level.puzzleInfos.end(), badPuzzle)) {
-    p.Add("puzzleInfos", "holds a picture that is not {\"ImageType\", \"CellIndex\"} on the board; it is left out");
-    level.puzzleInfos.erase(std::remove_if(level.puzzleInfos.begin(), level.puzzleInfos.end(), badPuzzle),
-                            level.puzzleInfos.end());
+  std::vector<std::string> pictures;
+  for (size_t k = 0; k < level.puzzleInfos.size(); ++k) {
+    auto picture = LevelInfo::ReadPicture(level.puzzleInfos[k]);
+    if (picture) {
+      pictures.push_back(std::move(level.puzzleInfos[k]));
+      continue;
+    }
+    std::string what("[");
+    what += std::to_string(k);
+    what += "] is not a picture {\"ImageType\", \"CellIndex\"} on the board (" + picture.error() + "); it is left out";
+    p.Add("puzzleInfos", what, static_cast<int>(k));
   }
+  level.puzzleInfos = std::move(pictures);
   if (level.isTimerGame && !(level.givenTime > 0.0f)) p.Add("givenTime", "is not above 0 on a timed level");
   if (level.scoreToReach.size() < 3) {
     p.Add("scoreToReach", "needs three star scores");

@@ -16,12 +16,18 @@ class LevelChecker {
   struct Problem {
     std::string member;  // the level member at fault
     std::string text;  // "level <key>: <what>"
+    int element = -1;  // the entry of the member at fault, when it is one entry of an array
   };
   // Authoring: the per-cell arrays a source may leave out (strengths, shaded, pieceStrengths, fallBackTime,
   // blockerH, blockerV, panelInfos) are filled with neutral cells, so the resource always carries all 81.
   static void FillAbsentCellArrays(Level& level);
   // Returns the problems found (empty when the level was sound).
   static std::vector<Problem> CheckAndRepair(Level& level);
+  // Authoring: what the information of a sound level still gets wrong across its cells, which set-up would
+  // log and play round: belts that break off, loop wrongly or run into each other; portals without their
+  // other end or with a pair number used twice; cave and boss blocks without their Index 0 cell or with an
+  // Index used twice; pictures that reach off the board or over each other. Nothing is repaired.
+  static std::vector<Problem> CheckInfoTexts(const Level& level);
   // Every level, and every theme's episode counts (a count that is not a number becomes "0", counts past
   // the theme's levels are cut to what is left).
   static std::vector<Problem> CheckAndRepair(Root& root);

@@ -8,19 +8,12 @@
 #include "leveldata/LevelTree.h"
 #include "pieces/CellEffects.h"
 #include "pieces/LayerPanels.h"
-#include "runtime/Reset.h"
 #include "runtime/tween/Tweens.h"
 
 using Data::PanelCode;
 namespace tw = rt::tw;
 
 namespace {
-void ResetBlockerStatics() {
-  MagicBubble::ResetCount();
-  HoneyBread::ResetCount();
-}
-const bool kReset = rt::RegisterReset(rt::Layer::Puzzle, "BlockerPieces", &ResetBlockerStatics);
-
 bool DoughnutLevel() {
   const Data::Level* level = CellEffects::Level();
   return level && level->isDoughnutGame;
@@ -35,8 +28,6 @@ BlockerPiece::BlockerPiece() {
   isSplashHitable = true;
   ignoreShuffle = true;
 }
-
-bool BlockerPiece::CanSpawn(Point) { return false; }
 
 int BlockerPiece::OnPieceDestroy(GamePiece*, bool, int) { return destroyScore; }
 
@@ -56,7 +47,7 @@ MagicBubblePiece::MagicBubblePiece() {
 }
 
 void MagicBubblePiece::OnPieceCreate(GamePiece*) {
-  if (DoughnutLevel()) QKVRelay::FireOnCollectDoughnutForDisplay(MagicBubble::TotalCount);
+  if (DoughnutLevel()) QKVRelay::FireOnCollectDoughnutForDisplay(MagicBubble::TotalCount());
 }
 
 int MagicBubblePiece::OnPieceDestroy(GamePiece* gp, bool, int) { return DestroyLayer(gp, "destroy_doughnut"); }
@@ -84,14 +75,18 @@ float MagicBubblePiece::ShowDestroyEffect(GamePiece* gp) {
 }
 
 void MagicBubblePiece::OnRemovedPieceByConveyor(GamePiece* gp) {
-  if (DoughnutLevel() && gp && gp->PD() == this) QKVRelay::FireOnCollectDoughnutForDisplay(MagicBubble::TotalCount);
+  if (DoughnutLevel() && gp && gp->PD() == this) QKVRelay::FireOnCollectDoughnutForDisplay(MagicBubble::TotalCount());
 }
 
 void MagicBubblePiece::OnEnable() {
+  SpawningPiece::OnEnable();
   QKVRelay::OnRemovedPieceByConveyor.Add([this](GamePiece* gp) { OnRemovedPieceByConveyor(gp); }, this);
 }
 
-void MagicBubblePiece::OnDisable() { QKVRelay::OnRemovedPieceByConveyor.RemoveOwner(this); }
+void MagicBubblePiece::OnDisable() {
+  SpawningPiece::OnDisable();
+  QKVRelay::OnRemovedPieceByConveyor.RemoveOwner(this);
+}
 
 // ---- Honey bread ----
 

@@ -4,24 +4,25 @@
 // and remakes the view from the kind's skin of the new durability); the last one removes the piece.
 // Both count one blocker per layer on a clear-blockers level. The doughnut is the item of the doughnut
 // goal; the honey bread hides a caramel: hit on a basic cell, it puts a snowman panel under itself.
-#include "engine/Block.h"
-#include "engine/PieceDefinition.h"
-#include "pieces/CountedView.h"
+// Creators spawn them by the level's blocker records (the spawn rule), with one layer.
+#include "pieces/SpawnRule.h"
+#include "pieces/SpawnedBlock.h"
 
-class BlockerPiece : public PieceDefinition {
-  RT_COMPONENT(BlockerPiece, PieceDefinition, "Puzzle.BlockerPiece")
+class BlockerPiece : public SpawningPiece {
+  RT_COMPONENT(BlockerPiece, SpawningPiece, "Puzzle.BlockerPiece")
 
  public:
   virtual BLOCKER_TYPE Type() const = 0;
   // Both kinds answer -1; the board does not consult it.
   virtual int AfterPieceIndex() const { return -1; }
-  // Whether a creator refill in column pt.x may make one now (the blocker's spawn rule).
-  virtual bool CanSpawn(Point pt);
+  // Whether a creator refill in column pt.x may make one now (the blocker's spawn rule: its column
+  // list, then the chance rule of its blocker record).
+  virtual bool CanSpawn(Point pt) { return SpawningPiece::IsChanceOfSpawn(pt); }
 
   int GetColorIndex() override { return 0; }
   int OnPieceDestroy(GamePiece* gp, bool isByMatch, int colorIndex) override;
   bool IsChanceOfSpawn(Point pt) override { return CanSpawn(pt); }
-  PieceDefinition* GetSpawnableDefinition(Point pt) override { return IsChanceOfSpawn(pt) ? this : nullptr; }
+  using SpawningPiece::IsChanceOfSpawn;
 
  protected:
   BlockerPiece();
@@ -65,11 +66,19 @@ class HoneyBreadPiece : public BlockerPiece {
   float ShowDestroyEffect(GamePiece* gp) override;
 };
 
-// The views; each counts the views of its kind shown.
-class MagicBubble : public CountedView<Block, MagicBubble> {
-  RT_COMPONENT(MagicBubble, Block, "Puzzle.MagicBubble")
+// The views; each counts the views of its kind handed out (the pieces on the board).
+class MagicBubble : public SpawnedBlock {
+  RT_COMPONENT(MagicBubble, SpawnedBlock, "Puzzle.MagicBubble")
+
+ public:
+  MagicBubble() { countAs = Data::PieceCode::MagicBubblePiece; }
+  static int TotalCount() { return SpawnedBlock::TotalCount(Data::PieceCode::MagicBubblePiece); }
 };
 
-class HoneyBread : public CountedView<Block, HoneyBread> {
-  RT_COMPONENT(HoneyBread, Block, "Puzzle.HoneyBread")
+class HoneyBread : public SpawnedBlock {
+  RT_COMPONENT(HoneyBread, SpawnedBlock, "Puzzle.HoneyBread")
+
+ public:
+  HoneyBread() { countAs = Data::PieceCode::HoneyBreadPiece; }
+  static int TotalCount() { return SpawnedBlock::TotalCount(Data::PieceCode::HoneyBreadPiece); }
 };

@@ -9,6 +9,7 @@
 #include "engine/PuzzleLog.h"
 #include "engine/QKVRelay.h"
 #include "framework/pool/QVPool.h"
+#include "leveldata/LevelTree.h"
 #include "pieces/CellEffects.h"
 #include "pieces/ParticlePlayer.h"
 #include "runtime/GameObject.h"
@@ -67,9 +68,33 @@ rt::Routine CandyJarPanel::CoShowRainbowEffect(Board* bd) {
   co_yield rt::WaitForSeconds{delay};
 }
 
-void CandyJarPanel::OnEnable() {
+void CandyJarPanel::OnEnable() { QKVRelay::OnGameReady.Add([this] { OnGameReady(); }, this); }
+
+void CandyJarPanel::OnGameReady() {
   // A level set up again leaves no ring of an explosion of the level before.
-  QKVRelay::OnGameReady.Add([this] { StopAllCoroutines(); }, this);
+  StopAllCoroutines();
+  GameManager* gm = GM();
+  if (!gm) return;
+  const std::vector<Board*> jars = gm->GetBoards(Data::PanelCode::CandyJarPanel);
+  if (jars.empty()) return;
+  std::array<bool, CandyJar::kSlots> made{};
+  auto note = [&made](int c) {
+    if (c >= 0 && c < CandyJar::kSlots) made[static_cast<size_t>(c)] = true;
+  };
+  for (int c : gm->ColorIndices()) note(c);
+  for (Board* b : gm->Boards())
+    if (b->IsFilled() && b->PD()->isMatchable) note(b->ColorIndex());
+  for (Board* b : jars) {
+    CandyJar* jar = JarView(b->Panel());
+    if (!jar) continue;
+    for (int c : jar->colorIndexs) {
+      if (c >= 0 && c < CandyJar::kSlots && made[static_cast<size_t>(c)]) continue;
+      if (!jar->StartWith(c)) continue;
+      const Data::Level* level = gm->CurrentLevel();
+      PuzzleLog::ErrorOnce("level " + (level ? level->key : std::string()) + ": the candy jar at " + b->PT.ToString() +
+                           " needs colour " + std::to_string(c) + ", which the level never makes; the jar starts with it.");
+    }
+  }
 }
 
 void CandyJarPanel::OnDisable() {
@@ -107,6 +132,14 @@ void CandyJar::SetColor(int colorIndex) {
   SetImage();
   CellEffects::Sound("candyjar_hit");
   PlayAnim("hit");
+}
+
+bool CandyJar::StartWith(int colorIndex) {
+  const auto slot = std::find(colorIndexs.begin(), colorIndexs.end(), colorIndex);
+  if (slot == colorIndexs.end()) return false;
+  _getColors[static_cast<size_t>(slot - colorIndexs.begin())] = true;
+  SetImage();
+  return true;
 }
 
 bool CandyJar::IsCollectColor() const {

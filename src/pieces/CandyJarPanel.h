@@ -2,9 +2,11 @@
 // The candy jar: a board object that collects the colours of the matches made next to it (the splash
 // hits carry the match's colour) and, once it holds all five, explodes in rings of hits round itself.
 // Ordinary hits never lower its durability; the candy-jar phase explodes a full jar by setting it to
-// -1 and destroying the panel with force (Part of the turn loop: at most one jar per pass).
+// -1 and destroying the panel with force (the candy-jar phase explodes at most one jar per pass).
 //
 // The jar's view (CandyJar) keeps the collected colours; they are forgotten when the view is reset.
+// A jar that needs a colour its level never makes (no weight in the level's colours and no piece of
+// it on the board as laid) could never fill: it starts with that colour, and the level is logged.
 #include <array>
 #include <vector>
 
@@ -39,6 +41,9 @@ class CandyJarPanel : public ConstantPanel {
   // no cell. Runs on this kind's object and ends with the level: a new level stops it.
   rt::Routine CoShowRainbowEffect(Board* bd);
   rt::Coroutine ShowRainbowEffect(Board* bd);
+  // A new level: ends the explosion of the level before, and gives every jar the colours the level
+  // never makes.
+  void OnGameReady();
 
   void OnEnable() override;
   void OnDisable() override;
@@ -62,6 +67,9 @@ class CandyJar : public Panel {
   // logged) or one already in the jar changes nothing; otherwise its object shows, "candyjar_hit"
   // sounds and the jar plays "hit".
   void SetColor(int colorIndex);
+  // The slot of that colour starts collected and shown, without the hit's sound and animation; false
+  // when no slot has the colour.
+  bool StartWith(int colorIndex);
   // Every slot that has a colour object is collected.
   bool IsCollectColor() const;
   void PlayAnim(std::string_view clipName);

@@ -7,20 +7,33 @@
 #include "leveldata/Kinds.h"
 #include "pieces/BlockerPieces.h"
 #include "pieces/BombPiece.h"
+#include "pieces/BossPanel.h"
 #include "pieces/CakePanels.h"
 #include "pieces/CandyJarPanel.h"
+#include "pieces/CavePanel.h"
+#include "pieces/ChameleonPiece.h"
 #include "pieces/ConstantPanels.h"
 #include "pieces/ConveyorPanel.h"
 #include "pieces/CreatorPanel.h"
 #include "pieces/CupcakePanel.h"
+#include "pieces/FairyPiece.h"
+#include "pieces/FrogPiece.h"
 #include "pieces/GhostPiece.h"
+#include "pieces/JamJarPiece.h"
 #include "pieces/LayerPanels.h"
 #include "pieces/LineSpecials.h"
+#include "pieces/MysteryPiece.h"
 #include "pieces/NormalPiece.h"
+#include "pieces/PackagePiece.h"
+#include "pieces/PenguinPiece.h"
 #include "pieces/PlaceholderKinds.h"
 #include "pieces/PortalPanels.h"
+#include "pieces/RocketBombPiece.h"
 #include "pieces/SpecialFive.h"
+#include "pieces/SpiralSnowPiece.h"
+#include "pieces/StonePiece.h"
 #include "pieces/TimeBombPiece.h"
+#include "pieces/TreasurePieces.h"
 #include "pieces/XPiece.h"
 
 namespace KindTable {
@@ -52,6 +65,19 @@ constexpr Entry<PieceDefinition> kPieceKinds[] = {
     {"BombPiece", &Add<PieceDefinition, BombPiece>},
     {"SpecialFive", &Add<PieceDefinition, SpecialFive>},
     {"GhostPiece", &Add<PieceDefinition, GhostPiece>},
+    {"PenguinPiece", &Add<PieceDefinition, PenguinPiece>},
+    {"StonePiece", &Add<PieceDefinition, StonePiece>},
+    {"FrogPiece", &Add<PieceDefinition, FrogPiece>},
+    {"PackagePiece", &Add<PieceDefinition, PackagePiece>},
+    {"IcePopPiece", &Add<PieceDefinition, IcePopPiece>},
+    {"IcecreamConePiece", &Add<PieceDefinition, IcecreamConePiece>},
+    {"FairyPiece", &Add<PieceDefinition, FairyPiece>},
+    {"ChameleonPiece", &Add<PieceDefinition, ChameleonPiece>},
+    {"SpiralSnowPiece", &Add<PieceDefinition, SpiralSnowPiece>},
+    {"MysteryPiece", &Add<PieceDefinition, MysteryPiece>},
+    {"JamJarPiece", &Add<PieceDefinition, JamJarPiece>},
+    {"RocketBombPiece", &Add<PieceDefinition, RocketBombPiece>},
+    {"YetiBallPiece", &Add<PieceDefinition, YetiBallPiece>},
 };
 constexpr Entry<PanelDefinition> kPanelKinds[] = {
     {"BasicPanel", &Add<PanelDefinition, BasicPanel>},
@@ -82,6 +108,9 @@ constexpr Entry<PanelDefinition> kPanelKinds[] = {
     {"CakePanelD", &Add<PanelDefinition, CakePanelD>},
     {"CandyJarPanel", &Add<PanelDefinition, CandyJarPanel>},
     {"CupcakePanel", &Add<PanelDefinition, CupcakePanel>},
+    {"RocketBombBoxPanel", &Add<PanelDefinition, RocketBombBoxPanel>},
+    {"CavePanel", &Add<PanelDefinition, CavePanel>},
+    {"BossPanel", &Add<PanelDefinition, BossPanel>},
 };
 
 template <class Base, class Stand, size_t N, size_t M>

@@ -216,6 +216,23 @@ void RegisterEffects() {
 
 }  // namespace
 
+void AddPictureShine(GameObject& picture) {
+  GameObject& shine = Child(picture, "Shine");
+  shine.transform()->SetLocalPosition({0.f, 0.f, -0.01f});
+  AddSprite(shine, kLayerAtlas, "picture_shine")->color = rt::Color{1, 1, 1, 0};
+  auto controller = std::make_shared<rt::AnimatorController>();
+  auto idle = std::make_shared<rt::AnimationClip>();
+  idle->name = "idle";
+  idle->SetCurve("", "color.a", rt::AnimationCurve::Constant(0.f, 0.1f, 0.f));
+  controller->AddState("idle", idle);
+  auto play = std::make_shared<rt::AnimationClip>();
+  play->name = "play";
+  play->SetCurve("", "localPosition.x", rt::AnimationCurve::Linear(0.f, -0.45f, 0.6f, 0.45f));
+  play->SetCurve("", "color.a", rt::AnimationCurve({{0.f, 0.f}, {0.3f, 1.f}, {0.6f, 0.f}}));
+  controller->AddState("play", play);
+  shine.AddComponent<rt::Animator>()->runtimeAnimatorController = controller;
+}
+
 void RegisterLayerTemplates() {
   RegisterPanelSkins();
   RegisterPieceSkins();

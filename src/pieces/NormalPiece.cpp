@@ -24,18 +24,10 @@ NormalPiece::NormalPiece() {
 int NormalPiece::OnPieceDestroy(GamePiece* gp, bool, int colorIndex) {
   GameManager* gm = GM();
   if (!gm || !gp) return destroyScore;
-  const Data::Level* level = gm->CurrentLevel();
   if (gp->TargetBoard) {
     gm->AnimateToPackage(gp, colorIndex);
-  } else if (level && level->isGetTypesGame && colorIndex >= 0 && colorIndex < static_cast<int>(gm->JewelMatchCounts.size()) &&
-             colorIndex < static_cast<int>(level->numToGet.size()) && level->numToGet[static_cast<size_t>(colorIndex)] > 0) {
-    const int count = ++gm->JewelMatchCounts[static_cast<size_t>(colorIndex)];
-    const int remain = level->numToGet[static_cast<size_t>(colorIndex)] - count;
-    // Pieces beyond the goal are counted, but neither reported nor flown.
-    if (remain >= 0) {
-      QKVRelay::FireOnCollectJewel(colorIndex, remain);
-      gm->AnimateGainJewel(gp, remain, colorIndex);
-    }
+  } else {
+    CollectForColourGoal(gm, gp, colorIndex);
   }
   if (colorIndex == kCoinColor && CoinBag::Current) {
     gm->SetCoinCount(gm->CoinCount() + 1);
@@ -47,6 +39,20 @@ int NormalPiece::OnPieceDestroy(GamePiece* gp, bool, int colorIndex) {
     score += gm->shadedScore;
   }
   return score;
+}
+
+void NormalPiece::CollectForColourGoal(GameManager* gm, GamePiece* gp, int colorIndex) {
+  const Data::Level* level = gm ? gm->CurrentLevel() : nullptr;
+  if (!level || !level->isGetTypesGame || colorIndex < 0 || colorIndex >= static_cast<int>(gm->JewelMatchCounts.size()) ||
+      colorIndex >= static_cast<int>(level->numToGet.size()) || level->numToGet[static_cast<size_t>(colorIndex)] <= 0)
+    return;
+  const int count = ++gm->JewelMatchCounts[static_cast<size_t>(colorIndex)];
+  const int remain = level->numToGet[static_cast<size_t>(colorIndex)] - count;
+  // Pieces beyond the goal are counted, but neither reported nor flown.
+  if (remain >= 0) {
+    QKVRelay::FireOnCollectJewel(colorIndex, remain);
+    gm->AnimateGainJewel(gp, remain, colorIndex);
+  }
 }
 
 float NormalPiece::ShowDestroyEffect(GamePiece* gp) {

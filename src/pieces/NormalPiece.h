@@ -17,4 +17,7 @@ class NormalPiece : public PieceDefinition {
   float ShowDestroyEffect(GamePiece* gp) override;
   PieceDefinition* GetSpawnableDefinition(Point pt) override;
   bool Match(Board*& bd, std::vector<Board*>& linkX, std::vector<Board*>& linkY, int& score) override;
+  // On a collect-colours level that asks for the colour: counts the piece, and while the goal still
+  // asks for more reports what is left and flies the piece to its icon (the chameleon counts so too).
+  static void CollectForColourGoal(GameManager* gm, GamePiece* gp, int colorIndex);
 };

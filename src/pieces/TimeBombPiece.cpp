@@ -13,14 +13,11 @@
 #include "leveldata/LevelTree.h"
 #include "pieces/CellEffects.h"
 #include "pieces/ParticlePlayer.h"
-#include "runtime/Reset.h"
 #include "runtime/tk/TextMesh.h"
 #include "runtime/tween/Tweens.h"
 
 using Data::PieceCode;
 namespace tw = rt::tw;
-
-static const bool kReset = rt::RegisterReset(rt::Layer::Puzzle, "TimeBomb", &TimeBomb::ResetCount);
 
 // ---- The kind ----
 
@@ -47,13 +44,13 @@ void TimeBombPiece::OnPieceCreate(GamePiece* gp) {
   if (!gp) return;
   gp->SetFallBackTime(DefaultFallBackTime());
   const Data::Level* level = CellEffects::Level();
-  if (level && level->isGetTimeBombGame) QKVRelay::FireOnCollectTimeBombForDisplay(TimeBomb::TotalCount);
+  if (level && level->isGetTimeBombGame) QKVRelay::FireOnCollectTimeBombForDisplay(TimeBomb::TotalCount());
 }
 
 void TimeBombPiece::OnRemovedPieceByConveyor(GamePiece* gp) {
   const Data::Level* level = CellEffects::Level();
   if (!level || !level->isGetTimeBombGame || !gp || gp->PD() != this) return;
-  QKVRelay::FireOnCollectTimeBombForDisplay(TimeBomb::TotalCount);
+  QKVRelay::FireOnCollectTimeBombForDisplay(TimeBomb::TotalCount());
 }
 
 int TimeBombPiece::OnPieceDestroy(GamePiece* gp, bool, int) {
@@ -85,10 +82,14 @@ float TimeBombPiece::ShowDestroyEffect(GamePiece* gp) {
 }
 
 void TimeBombPiece::OnEnable() {
+  SpawningPiece::OnEnable();
   QKVRelay::OnRemovedPieceByConveyor.Add([this](GamePiece* gp) { OnRemovedPieceByConveyor(gp); }, this);
 }
 
-void TimeBombPiece::OnDisable() { QKVRelay::OnRemovedPieceByConveyor.RemoveOwner(this); }
+void TimeBombPiece::OnDisable() {
+  SpawningPiece::OnDisable();
+  QKVRelay::OnRemovedPieceByConveyor.RemoveOwner(this);
+}
 
 // ---- The view ----
 
@@ -141,19 +142,19 @@ void TimeBomb::LargeExplosion() {
 }
 
 void TimeBomb::Reset() {
-  Block::Reset();
+  SpawnedBlock::Reset();
   isWarning = false;
   if (timeText) timeText->SetColorValue(colors[0]);
   SetFallBackTime(TimeBombPiece::DefaultFallBackTime());
 }
 
 void TimeBomb::OnEnable() {
-  CountedView::OnEnable();
+  SpawnedBlock::OnEnable();
   QKVRelay::OnPlayerMove.Add([this] { OnPlayerMove(); }, this);
 }
 
 void TimeBomb::OnDisable() {
-  CountedView::OnDisable();
+  SpawnedBlock::OnDisable();
   QKVRelay::OnPlayerMove.RemoveOwner(this);
   AnimateWarning(false);
 }

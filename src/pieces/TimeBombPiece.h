@@ -3,21 +3,21 @@
 // of moves. Every accepted move lowers the countdown of every bomb on the board by one; a bomb at 0 or
 // less when the time-bomb phase looks fails the level (with an explosion). The countdown lives in the
 // bomb's view (TimeBomb); the piece record forwards to it. On a collect-time-bomb level defusing every
-// bomb is the goal.
+// bomb is the goal. New bombs come from the spawn rule (the level's time-bomb fields), never on a
+// collect-time-bomb level.
 #include <array>
 
-#include "engine/Block.h"
 #include "engine/GamePiece.h"
-#include "engine/PieceDefinition.h"
-#include "pieces/CountedView.h"
+#include "pieces/SpawnRule.h"
+#include "pieces/SpawnedBlock.h"
 #include "runtime/Math.h"
 
 namespace rt::tk {
 class TextMesh;
 }
 
-class TimeBombPiece : public PieceDefinition {
-  RT_COMPONENT(TimeBombPiece, PieceDefinition, "Puzzle.TimeBombPiece")
+class TimeBombPiece : public SpawningPiece {
+  RT_COMPONENT(TimeBombPiece, SpawningPiece, "Puzzle.TimeBombPiece")
 
  public:
   // The countdown of a bomb whose level gives none that can be played.
@@ -40,11 +40,14 @@ class TimeBombPiece : public PieceDefinition {
 };
 
 // The bomb's view: the countdown as a number, dark grey while 4 or more, red and blinking below.
-// Its count of views shown is the bombs on the board.
-class TimeBomb : public CountedView<Block, TimeBomb>, public IPieceCountdown, public IPieceExplosion {
-  RT_COMPONENT(TimeBomb, Block, "Puzzle.TimeBomb")
+// Its count of views handed out is the bombs on the board.
+class TimeBomb : public SpawnedBlock, public IPieceCountdown, public IPieceExplosion {
+  RT_COMPONENT(TimeBomb, SpawnedBlock, "Puzzle.TimeBomb")
 
  public:
+  TimeBomb() { countAs = Data::PieceCode::TimeBombPiece; }
+  static int TotalCount() { return SpawnedBlock::TotalCount(Data::PieceCode::TimeBombPiece); }
+
   static constexpr int kWarningBelow = 4;
   static constexpr float kBlinkSeconds = 0.5f;
 

@@ -26,7 +26,10 @@ class InputTest : public ControllerTest, public MoveClock {
     go->transform()->SetPosition({0, 0, -20});
     cam = go->AddComponent<rt::Camera>();
     cam->orthographicSize = 10;
+    // The painted pattern offers no link of its own: a finder that always has one keeps the shuffle away.
+    gm->hintHandler = &hints;
   }
+  ChosenHints hints;
 
   // Plays the level, lets it settle, and paints it: the pattern, then `cells` in kLinkColor.
   void Ready(const std::vector<Point>& cells = {}) {

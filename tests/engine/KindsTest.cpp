@@ -37,10 +37,14 @@ TEST_F(KindsTest, KindsAreRegisteredInTheLevelDatasCodeOrder) {
   }
   // Built kinds are themselves; the rest stand in.
   EXPECT_NE(dynamic_cast<::NormalPiece*>(gm->PieceTypes()[0]), nullptr);
-  EXPECT_NE(dynamic_cast<PlaceholderPiece*>(gm->PieceTypeAt(static_cast<int>(Data::PieceCode::YetiBallPiece))), nullptr);
-  EXPECT_NE(dynamic_cast<PlaceholderPanel*>(gm->PanelTypeAt(static_cast<int>(Data::PanelCode::CavePanel))), nullptr);
+  for (size_t i = 0; i < Data::kPieceClassNames.size(); ++i)
+    EXPECT_EQ(dynamic_cast<PlaceholderPiece*>(gm->PieceTypes()[i]) == nullptr, KindTable::IsBuilt(Data::kPieceClassNames[i]))
+        << Data::kPieceClassNames[i];
+  for (size_t i = 0; i < Data::kPanelClassNames.size(); ++i)
+    EXPECT_EQ(dynamic_cast<PlaceholderPanel*>(gm->PanelTypes()[i]) == nullptr, KindTable::IsBuilt(Data::kPanelClassNames[i]))
+        << Data::kPanelClassNames[i];
   EXPECT_TRUE(KindTable::IsBuilt("BlockerPanel"));
-  EXPECT_FALSE(KindTable::IsBuilt("CavePanel"));
+  EXPECT_FALSE(KindTable::IsBuilt("NoSuchPanel"));
 }
 
 TEST_F(KindsTest, LookupsByClassAnswerTheOneInstanceOrNone) {
@@ -158,7 +162,9 @@ TEST_F(KindsTest, APanelKindThatReplacesOnlyThePredicatesHasNoBehaviour) {
 TEST_F(KindsTest, AStandInLaysOutPlaysAndSaysSoOnce) {
   LayBasicBoard();
   rt::LogCapture capture;
-  PieceDefinition* ball = gm->PieceTypeAt(static_cast<int>(Data::PieceCode::YetiBallPiece));
+  // Stand-ins made here: the registry's own go as the kinds are built.
+  auto* ball = gm->pieceManager->AddComponent<PlaceholderPiece>();
+  ball->StandIn("YetiBallPiece");
   Cell(1, 1)->ResetPiece(ball, 2, -1);
   Cell(2, 1)->ResetPiece(ball, 3, -1);
   EXPECT_EQ(capture.Count(LogType::Warning, "YetiBallPiece is not built yet"), 1);
@@ -169,7 +175,8 @@ TEST_F(KindsTest, AStandInLaysOutPlaysAndSaysSoOnce) {
   EXPECT_TRUE(Cell(1, 1)->IsFilled());
 
   // A panel stand-in answers as its kind: nothing fills a cave and hits leave it standing.
-  PanelDefinition* cave = gm->PanelTypeAt(static_cast<int>(Data::PanelCode::CavePanel));
+  auto* cave = gm->panelManager->AddComponent<PlaceholderPanel>();
+  cave->StandIn("CavePanel");
   Board* s = Cell(5, 5);
   s->ResetPanel(cave, 1, {});
   EXPECT_EQ(capture.Count(LogType::Warning, "CavePanel is not built yet"), 1);

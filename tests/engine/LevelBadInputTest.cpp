@@ -204,7 +204,10 @@ TEST_F(LevelBadInputTest, DamagedRecordsFromASeedAreLaidAndPlayed) {
     SetUpLevel(gm, level.get(), static_cast<int>(seed));
     gm->StartGame();
     Frames(90);
-    EXPECT_EQ(gm->State(), QKV_GAMESTATE::PLAY);
+    // A damaged board may offer no link at all: it is shuffled, and given up when no colouring helps.
+    const bool noLink = gm->State() == QKV_GAMESTATE::SHUFFLE ||
+                        (gm->State() == QKV_GAMESTATE::OVER && gm->GameoverReason == GAMEOVER_REASON::NO_MORE_TO_MATCH);
+    EXPECT_TRUE(gm->State() == QKV_GAMESTATE::PLAY || noLink) << static_cast<int>(gm->State());
     for (Board* b : gm->Boards()) ASSERT_NE(b->Panel(), nullptr);
   }
 }

@@ -134,7 +134,7 @@ TEST_F(LevelLifecycleTest, APauseDuringTheClearRibbonDoesNotStartBonusTimeTwice)
   gm->bonusRibbon = &ribbon;
   level->isGetTypesGame = false;  // no goal left: the first end decision clears the level
   int overs = 0;
-  QKVRelay::OnGameOver.Add([&](bool isWin, int, int) {
+  QKVRelay::OnGameOver.Add([&](bool isWin, int, std::int64_t) {
     overs += isWin ? 1 : 100;
     return 0;
   });
@@ -148,7 +148,7 @@ TEST_F(LevelLifecycleTest, APauseDuringTheClearRibbonDoesNotStartBonusTimeTwice)
   Frames(30);
   EXPECT_EQ(ribbon.shown, 1);
   ribbon.Close();
-  Frames(60);
+  Run(8.0);  // bonus time turns the 20 moves left into tokens
   EXPECT_EQ(gm->State(), State::OVER);
   EXPECT_EQ(overs, 1);
 }
@@ -341,6 +341,7 @@ TEST_F(LevelLifecycleTest, TheRelayReachesTheControllerWhileItIsEnabled) {
   gm->hintHandler = &hints;
   Play();
   ASSERT_TRUE(RunUntil(PUMP_STATE::IDLE));
+  hints.stops = 0;
   QKVRelay::FireOnUseGameItem(GAME_ITEM::HAMMER);  // a booster drops the hint
   EXPECT_EQ(hints.stops, 1);
   // With a frog ready, a tap on a cell it may land on takes the input.

@@ -281,6 +281,10 @@ TEST_F(LinkInputTest, InputThatMustChangeNothing) {
     Drag({{1, 1}, {2, 1}, {3, 1}});
     gm->SetState(QKV_GAMESTATE::PLAY);
     unchanged("a drag out of play");
+    // Bonus time runs the loop on to the clear phase (the level counts as won there): back to idle
+    // before OVER stops the loop.
+    ASSERT_TRUE(RunUntil(P::IDLE));
+    Frame();
   }
   // Two fingers: the second is not a pointer of its own.
   rt::Input::InjectTouch(0, rt::TouchPhase::Began, At({1, 1}));

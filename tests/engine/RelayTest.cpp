@@ -84,14 +84,14 @@ TEST_F(RelayTest, ALevelWithFewerThresholdsAwardsOnlyThoseItHas) {
   EXPECT_EQ(events, (std::vector<std::string>{"star 1"}));
 }
 
-TEST_F(RelayTest, GameOverCarriesTheLowThirtyTwoBitsOfTheScore) {
-  int received = 0;
-  QKVRelay::OnGameOver.Add([&](bool, int, int score) {
+TEST_F(RelayTest, GameOverCarriesTheWholeScore) {
+  std::int64_t received = 0;
+  QKVRelay::OnGameOver.Add([&](bool, int, std::int64_t score) {
     received = score;
     return 0;
   });
   QKVRelay::FireOnGameOver(true, 3, std::int64_t{2147483647} + 6);
-  EXPECT_EQ(received, -2147483643);
+  EXPECT_EQ(received, std::int64_t{2147483653});
   QKVRelay::FireOnGameOver(true, 3, 1234);
   EXPECT_EQ(received, 1234);
 }

@@ -88,7 +88,10 @@ TEST_F(TurnLoopTest, TheIdlePhaseShowsTheHintAfterFiveIdleSecondsAndShufflesABoa
   gm->tutorial = nullptr;
   Frame();
   EXPECT_EQ(Phase(), P::SHUFFLE);
-  Frames(2);  // the shuffle (not built yet) leaves the state in PLAY, so the idle phase asks again
+  Frame();
+  EXPECT_EQ(gm->State(), State::SHUFFLE);
+  hints.hint = true;
+  Run(1.6);  // the shuffle holds the level, then plays on and the idle phase asks again
   EXPECT_EQ(Phase(), P::IDLE);
   EXPECT_GT(hints.searches, 0);
 }
@@ -116,7 +119,9 @@ TEST_F(TurnLoopTest, TheEndDecisionClearsAMetLevelAndNoPhaseRunsUntilTheRibbonCl
   watch.Watch(QKVRelay::OnBoardStable, "stable");
   watch.Watch(QKVRelay::OnGameOver, "over");
   level->isGetTypesGame = false;
-  Play();
+  Lay();
+  gm->SetMoves(level->allowedMoves);  // no move left: no bonus time
+  gm->StartGame();
   ASSERT_TRUE(RunUntil(P::CLEAR));
   EXPECT_EQ(events, std::vector<std::string>{"stable"});
   Frame();
@@ -212,7 +217,8 @@ TEST_F(TurnLoopTest, QueuedTokensFireOnePerPassInPlayAndTogetherInBonusTime) {
     gm->SetState(s);
     gm->SetPump(gm->dropPump);
     std::vector<int> firedPerPass;
-    for (int i = 0; i < 600 && Phase() != P::IDLE; ++i) {
+    // In bonus time the level is won: the end of the turn is the clear phase, not the idle phase.
+    for (int i = 0; i < 600 && Phase() != P::IDLE && Phase() != P::CLEAR; ++i) {
       const P was = Phase();
       Frame();
       if (was == P::DROP && Phase() != P::DROP) firedPerPass.push_back(LineBreaker::FiredCount() - before);

@@ -7,6 +7,7 @@
 #include "engine/Block.h"
 #include "engine/BlockCrash.h"
 #include "engine/BlockPoint.h"
+#include "engine/HintHandler.h"
 #include "engine/StateInfo.h"
 #include "engine/phases/Phases.h"
 #include "runtime/draw/Camera.h"
@@ -117,12 +118,15 @@ class TrackerTest : public ViewsTest {
     cam = go->AddComponent<rt::Camera>();
     cam->orthographicSize = 8;
     gm->playOverlayHandler = &overlay;
+    // The board laid by hand offers no link: a finder that always knows one keeps the shuffle away.
+    gm->hintHandler = &hints;
     LayBasicBoard();
     QKVRelay::OnClickPiece.Add([this](Point pt) { log.push_back("piece " + pt.ToString()); });
     QKVRelay::OnClickPanel.Add([this](Point pt) { log.push_back("panel " + pt.ToString()); });
   }
   void TearDown() override {
     gm->playOverlayHandler = nullptr;
+    gm->hintHandler = nullptr;
     ViewsTest::TearDown();
   }
   void Tap(Board* b) {
@@ -134,6 +138,10 @@ class TrackerTest : public ViewsTest {
   }
   rt::Camera* cam = nullptr;
   Overlay overlay;
+  struct : HintHandler {
+    bool IsFindedHint() const override { return true; }
+    bool CanShowHint() const override { return true; }
+  } hints;
 };
 
 TEST_F(TrackerTest, ATapOnAPieceDrivesTheControllerAndReportsThePieceAndItsPanel) {

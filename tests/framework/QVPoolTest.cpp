@@ -224,6 +224,8 @@ TEST_F(QVPoolTest, ObjectsDestroyedBehindThePoolAreSkipped) {
 
 TEST_F(QVPoolTest, MoldPathAndClearingOneName) {
   WriteSettings(R"({"moldAssets": [], "moldPath": "pool"})");
+  // A mold asked for by its mixed-case name before any item of it was taken.
+  EXPECT_EQ(QVPool::Instance()->GetMold("PortalA"), "pool/portala");
   rt::Ref<GameObject> a = QVPool::GetItem("PortalA");
   ASSERT_TRUE(a);
   EXPECT_EQ(a->name(), "PortalA");

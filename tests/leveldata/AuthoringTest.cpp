@@ -304,6 +304,25 @@ TEST_F(LevelCompiler, MalformedSourceFailsWithFileLineAndColumn) {
   EXPECT_NE(out.find("/src/MASTER/lv_theme_0.txt:5:15: error: level themes.0.levels.0: panels has 2 entries"),
             std::string::npos)
       << out;
+
+  // Information that every text reads well but that set-up would play round is refused at its entry: a belt
+  // whose first cell leads off the board.
+  std::string panels = "10";
+  std::string infos = "\"\"";
+  for (int i = 1; i < 81; ++i) {
+    panels += ", 0";
+    if (i > 1) infos += ", \"\"";
+  }
+  dir.Write("src/MASTER/lv_theme_0.txt",
+            "[\n  {\n    \"allowedMoves\": 20,\n    \"scoreToReach\": [1, 2, 3],\n    \"panels\": [" + panels +
+                "],\n    \"panelInfos\": [\n      \"{\\\"Type\\\":\\\"BEGIN\\\",\\\"In\\\":\\\"RIGHT\\\",\\\"Out\\\":\\\"LEFT\\\","
+                "\\\"ImageType\\\":\\\"DEFAULT\\\"}\",\n      " + infos + "\n    ]\n  }\n]\n");
+  EXPECT_NE(std::system(cmd.c_str()), 0);
+  out = nibtest::ReadFile(log);
+  EXPECT_NE(out.find("/src/MASTER/lv_theme_0.txt:7:7: error: level themes.0.levels.0: panelInfos[0] the belt from (0, 8) "
+                     "leaves the board at (0, 8)"),
+            std::string::npos)
+      << out;
 }
 
 }  // namespace

@@ -65,6 +65,11 @@ TEST_F(LevelDataMutations, DamagedLevelResourcesAreRefusedOrRepairedWithALoggedR
       // Repaired once, a tree is sound; only a level without moves is reported and left for its designer.
       for (const auto& problem : Data::LevelChecker::CheckAndRepair(*root))
         ASSERT_EQ(problem.member, "allowedMoves") << "a repaired tree is sound, case " << i << ": " << problem.text;
+      // The compiler's checks across cells take any repaired level; what they find names a level and an entry.
+      for (const auto& theme : root->themes)
+        for (const auto& level : theme->levels)
+          for (const auto& problem : Data::LevelChecker::CheckInfoTexts(*level))
+            ASSERT_EQ(problem.text.rfind("level ", 0), 0u) << "case " << i << ": " << problem.text;
       Use(*root);
     }
   }

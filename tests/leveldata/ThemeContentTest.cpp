@@ -1,5 +1,6 @@
-// The shipped first theme: its structure, the board layouts the tutorials point at, and rough fairness of
-// every level's moves against its goals.
+// The shipped themes: their structure and titles, the board layouts the tutorials point at, every kind laid
+// out somewhere and the second theme bringing them in a few at a time, and rough fairness of every level's
+// moves against its goals.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "leveldata/DataBuilder.h"
 #include "leveldata/PackageManager.h"
 #include "leveldata/LevelChecker.h"
+#include "framework/platform/Locale.h"
 #include "runtime/Log.h"
 #include "runtime/Prefs.h"
 #include "runtime/Resources.h"
@@ -59,16 +61,54 @@ class FirstTheme : public RuntimeTest {
   std::unique_ptr<Data::Root> master;
 };
 
-TEST_F(FirstTheme, TwoEpisodesOfTwentyLevels) {
-  ASSERT_EQ(master->themes.size(), 1u);
-  const auto& theme = *master->themes[0];
-  EXPECT_EQ(theme.id, "theme_0");
-  EXPECT_EQ(theme.LevelCount(), 40);
-  ASSERT_EQ(theme.episodes.size(), 2u);
-  EXPECT_EQ(theme.episodes[0]->levels.size(), 20u);
-  EXPECT_EQ(theme.episodes[1]->levels.front(), theme.levels[20].get());
-  EXPECT_EQ(master->maxLevel, 40);
-  EXPECT_EQ(L(40).key, "themes.0.levels.39");
+TEST_F(FirstTheme, TwoThemesOfTwoEpisodesOfTwentyLevels) {
+  ASSERT_EQ(master->themes.size(), 2u);
+  for (int t = 0; t < 2; ++t) {
+    SCOPED_TRACE(t);
+    const auto& theme = *master->themes[static_cast<size_t>(t)];
+    EXPECT_EQ(theme.id, "theme_" + std::to_string(t));
+    EXPECT_EQ(theme.LevelCount(), 40);
+    EXPECT_EQ(theme.baseIndex, 40 * t);
+    ASSERT_EQ(theme.episodes.size(), 2u);
+    EXPECT_EQ(theme.episodes[0]->levels.size(), 20u);
+    EXPECT_EQ(theme.episodes[1]->levels.size(), 20u);
+    EXPECT_EQ(theme.episodes[1]->levels.front(), theme.levels[20].get());
+    EXPECT_EQ(theme.levels.back()->key, "themes." + std::to_string(t) + ".levels.39");
+  }
+  EXPECT_EQ(master->maxLevel, 80);
+  EXPECT_EQ(master->TotalLevelCount(), 80);
+  EXPECT_EQ(master->themes[1]->levels[0]->GlobalIndex(), 41);
+  // The episode titles are all distinct, so the world map's stage names are too.
+  std::set<std::string> names;
+  for (const auto& theme : master->themes)
+    for (const auto& episode : theme->episodes) EXPECT_TRUE(names.insert(episode->name).second) << episode->name;
+}
+
+// The package tool titles episodes from the episode settings beside the sources: they name the shipped
+// episodes in order, so a recut keeps every title.
+TEST_F(FirstTheme, EpisodeSettingsNameTheShippedEpisodes) {
+  auto settings = nlohmann::json::parse(nibtest::ReadFile(std::string(NIB_RESOURCE_DIR) + "/Data/text/episodeSettings.txt"));
+  std::vector<std::string> shipped;
+  for (const auto& theme : master->themes)
+    for (const auto& episode : theme->episodes) shipped.push_back(episode->name);
+  EXPECT_EQ(settings["episodeNames"].get<std::vector<std::string>>(), shipped);
+}
+
+// The second theme's title and its episode titles have a text in every language of the string table (the
+// episode titles are their own keys, so a title without a translation still shows as written).
+TEST_F(FirstTheme, SecondThemeTitlesAreInTheStringTable) {
+  const std::string table = nibtest::ReadFile(std::string(NIB_RESOURCE_DIR) + "/StringTable.csv");
+  std::vector<std::string> keys = {master->themes[1]->name};
+  for (const auto& episode : master->themes[1]->episodes) keys.push_back(episode->name);
+  for (const char* language : {"EN", "SE", "DK", "NO", "DE"}) {
+    auto parsed = Locale::ParseStringTable(table, language);
+    ASSERT_TRUE(parsed) << parsed.error();
+    for (const auto& key : keys) {
+      auto it = parsed->texts.find(key);
+      ASSERT_NE(it, parsed->texts.end()) << language << " " << key;
+      EXPECT_FALSE(it->second.empty()) << language << " " << key;
+    }
+  }
 }
 
 // Fixed normal pieces of a colour index on the board at the start.
@@ -77,6 +117,83 @@ int FixedPieces(const Data::Level& level, int colour) {
   for (size_t i = 0; i < level.colors.size() && i < level.pieces.size(); ++i)
     if (level.colors[i] == colour + 1 && level.pieces[i] == static_cast<int>(PieceCode::NormalPiece)) ++n;
   return n;
+}
+
+int Cells(const std::vector<int>& cells, std::initializer_list<int> codes) {
+  return static_cast<int>(std::count_if(cells.begin(), cells.end(), [&](int c) {
+    return std::find(codes.begin(), codes.end(), c) != codes.end();
+  }));
+}
+int PanelCells(const Data::Level& l, std::initializer_list<PanelCode> codes) {
+  int n = 0;
+  for (PanelCode c : codes) n += Cells(l.panels, {static_cast<int>(c)});
+  return n;
+}
+int PieceCells(const Data::Level& l, std::initializer_list<PieceCode> codes) {
+  int n = 0;
+  for (PieceCode c : codes) n += Cells(l.pieces, {static_cast<int>(c)});
+  return n;
+}
+
+// A goal the layout cannot meet, or that is met before the first move, makes a level unplayable; a time bomb
+// without a countdown of the level's own counts down from a number the designer never chose.
+void CheckGoalsHaveWhatTheyCount(const Data::Level& l) {
+  if (l.isPackageGame) {
+    EXPECT_GT(l.PackageCount(), 0);
+  }
+  if (l.isSnowGame) {
+    EXPECT_GT(l.SnowCount(), 0);
+  }
+  if (l.isClearChocolateGame) {
+    EXPECT_GT(l.SnowmanCount(), 0);
+  }
+  if (l.isCageGame) {
+    EXPECT_GT(l.CageCount(), 0);
+  }
+  if (l.isDoughnutGame) {
+    EXPECT_GT(l.DoughnutCount(), 0);
+  }
+  if (l.isGetTimeBombGame) {
+    EXPECT_GT(l.TimeBombCount(), 0);
+  }
+  if (l.isCandyJarGame) {
+    EXPECT_GT(l.CandyJarCount(), 0);
+    // A jar fills with the five colours 0 to 4, so all five must drop.
+    for (size_t c = 0; c < 5; ++c) {
+      ASSERT_GT(l.normalProbability.size(), c);
+      EXPECT_GT(l.normalProbability[c], 0) << "a candy jar never gets colour " << c;
+    }
+  }
+  if (l.isTreasureGame) {
+    EXPECT_GT(l.icePop + l.icecreamCone, 0);
+    EXPECT_FALSE(l.treasureGoal.empty());
+  }
+  if (l.isCupcakeGame) {
+    EXPECT_GT(PanelCells(l, {PanelCode::CupcakePanel}), 0);
+    EXPECT_GT(l.numberOfCupcake, 0);
+  }
+  if (l.isFairyGame) {
+    EXPECT_GT(l.numberOfFairy, 0);
+    EXPECT_TRUE(l.enableFairyPiece || PieceCells(l, {PieceCode::FairyPiece}) >= l.numberOfFairy);
+  }
+  if (l.isPenguinGame) {
+    EXPECT_GT(l.numberOfPenguin, 0);
+    EXPECT_TRUE((!l.penguinSpawn.empty() && l.chanceToPenguinSpawn > 0 && l.maxPenguinOnScreen > 0) ||
+                PieceCells(l, {PieceCode::PenguinPiece}) >= l.numberOfPenguin);
+  }
+  if (l.isClearBlockerGame) {
+    EXPECT_TRUE(std::any_of(l.blockers.begin(), l.blockers.end(), [](int n) { return n > 0; }));
+  }
+  if (l.isBossGame) {
+    EXPECT_GT(l.bossHealth, 0);
+    EXPECT_EQ(PanelCells(l, {PanelCode::BossPanel}), 4) << "the boss stands on one block of 2 x 2 cells";
+  }
+  const bool bombs = l.enableTimeBomb || PieceCells(l, {PieceCode::TimeBombPiece}) > 0 ||
+                     PanelCells(l, {PanelCode::CreatorBombPanel, PanelCode::CreatorSpiralBombPanel,
+                                    PanelCode::CreatorIcecreamBombPanel}) > 0;
+  if (bombs) {
+    EXPECT_GT(l.defaultFallBackTime, 0) << "a time bomb needs the level's countdown";
+  }
 }
 
 // Every level of every shipped set: the master and each listed data set.
@@ -101,8 +218,9 @@ TEST_F(FirstTheme, EveryShippedLevelIsSoundAndHasAGoalThatEndsIt) {
         bool goal = !level->puzzleInfos.empty() || level->isClearChocolateGame || level->isGetTypesGame ||
                     level->isGetTimeBombGame || level->isPackageGame || level->isTreasureGame || level->isSnowGame ||
                     level->isDoughnutGame || level->isCageGame || level->isClearBlockerGame || level->isPenguinGame ||
-                    level->isCupcakeGame;
+                    level->isCupcakeGame || level->isCandyJarGame || level->isBossGame || level->isFairyGame;
         EXPECT_TRUE(goal);
+        CheckGoalsHaveWhatTheyCount(*level);
         // A colour the collect goal needs must keep dropping, in the normal weights and, after the failures
         // that switch them on, in the easy weights; otherwise the fixed pieces alone must cover the goal.
         for (size_t c = 0; c < level->numToGet.size() && c < 6; ++c) {
@@ -116,21 +234,63 @@ TEST_F(FirstTheme, EveryShippedLevelIsSoundAndHasAGoalThatEndsIt) {
                 << "goal colour " << c << " stops dropping after " << level->activateEasy << " failures";
           }
         }
-        if (level->isPackageGame) {
-          EXPECT_GT(level->PackageCount(), 0);
-        }
-        if (level->isSnowGame) {
-          EXPECT_GT(level->SnowCount(), 0);
-        }
-        if (level->isClearChocolateGame) {
-          EXPECT_GT(level->SnowmanCount(), 0);
-        }
-        if (level->isTreasureGame) {
-          EXPECT_GT(level->icePop, 0);
-          EXPECT_FALSE(level->treasureGoal.empty());
-        }
       }
     }
+  }
+}
+
+// Every piece and panel kind of the level data is laid out by at least one shipped level (so a player meets
+// it); the failure names the kinds that appear nowhere.
+TEST_F(FirstTheme, EveryKindAppearsInAShippedLevel) {
+  std::set<int> pieces, panels;
+  std::vector<std::string> sets = DataSetLoader::dataSetNames;
+  sets.push_back(DataSetLoader::MASTER_NAME);
+  for (const auto& set : sets) {
+    auto root = Shipped(set);
+    ASSERT_NE(root, nullptr) << set;
+    for (const auto& theme : root->themes)
+      for (const auto& level : theme->levels) {
+        pieces.insert(level->pieces.begin(), level->pieces.end());
+        panels.insert(level->panels.begin(), level->panels.end());
+      }
+  }
+  std::string missing;
+  for (int code = 0; code < Data::kPieceKindCount; ++code)
+    if (!pieces.count(code)) (missing += ' ') += Data::kPieceClassNames[static_cast<size_t>(code)];
+  for (int code = 0; code < Data::kPanelKindCount; ++code)
+    if (!panels.count(code)) (missing += ' ') += Data::kPanelClassNames[static_cast<size_t>(code)];
+  EXPECT_TRUE(missing.empty()) << "kinds no shipped level lays out:" << missing;
+}
+
+// The second theme brings the kinds in one or two at a time: no level lays out more than two kinds that
+// neither the first theme nor an earlier level of the second had. The four cake quarters are one kind, and
+// so are the two ends of a portal.
+TEST_F(FirstTheme, SecondThemeIntroducesAtMostTwoKindsPerLevel) {
+  auto panelKind = [](int c) {
+    if (c >= static_cast<int>(PanelCode::CakePanelA) && c <= static_cast<int>(PanelCode::CakePanelD))
+      return static_cast<int>(PanelCode::CakePanelA);
+    return c == static_cast<int>(PanelCode::PortalB) ? static_cast<int>(PanelCode::PortalA) : c;
+  };
+  std::set<std::pair<bool, int>> seen;  // (is a panel, kind)
+  auto kinds = [&](const Data::Level& level) {
+    std::set<std::pair<bool, int>> all;
+    for (int c : level.pieces) all.insert({false, c});
+    for (int c : level.panels) all.insert({true, panelKind(c)});
+    return all;
+  };
+  for (const auto& level : master->themes[0]->levels)
+    for (const auto& k : kinds(*level)) seen.insert(k);
+  for (const auto& level : master->themes[1]->levels) {
+    std::string fresh;
+    int count = 0;
+    for (const auto& k : kinds(*level)) {
+      if (!seen.insert(k).second) continue;
+      ++count;
+      fresh += ' ';  // appended piece by piece: GCC 12 misreports " " + std::string
+      fresh += k.first ? Data::kPanelClassNames[static_cast<size_t>(k.second)]
+                       : Data::kPieceClassNames[static_cast<size_t>(k.second)];
+    }
+    EXPECT_LE(count, 2) << level->key << " brings in" << fresh;
   }
 }
 
@@ -142,7 +302,8 @@ TEST_F(FirstTheme, GoalsFitTheMoves) {
   ASSERT_NE(a, nullptr);
   std::vector<const Data::Level*> all;
   for (const auto* root : {master.get(), a.get()})
-    for (const auto& level : root->themes[0]->levels) all.push_back(level.get());
+    for (const auto& theme : root->themes)
+      for (const auto& level : theme->levels) all.push_back(level.get());
   for (const Data::Level* level : all) {
     SCOPED_TRACE(level->key);
     double movesNeeded = 0;
@@ -297,7 +458,7 @@ TEST_F(ShippedStart, FreshInstallPlaysSetAOverTheMaster) {
   ASSERT_NE(tree, nullptr);
   EXPECT_EQ(log.Count(rt::LogType::Error), 0);
   EXPECT_EQ(rt::Prefs::GetString("DataSet"), "A");
-  EXPECT_EQ(tree->TotalLevelCount(), 40);
+  EXPECT_EQ(tree->TotalLevelCount(), 80);
   for (size_t j = 0; j < a->themes[0]->levels.size(); ++j)
     EXPECT_TRUE(tree->themes[0]->levels[j]->SameDefinition(*a->themes[0]->levels[j])) << j;
   EXPECT_EQ(tree->GetLastOpenedLevel(), tree->themes[0]->levels[0].get());

@@ -5,6 +5,8 @@
 
 #include "LayersFixture.h"
 #include "engine/ControllerFixture.h"
+#include "engine/InputFixture.h"
+#include "engine/phases/Phases.h"
 #include "leveldata/LevelTree.h"
 
 namespace puzzletest {
@@ -111,6 +113,35 @@ TEST_F(BlockerLevelTest, LayerCountsBeyondAKindsSkinsAreLoggedAndPlayedWithTheNe
   EXPECT_EQ(capture.Count(rt::LogType::Error, "pieceStrengths 9 of the MagicBubblePiece at [1,1] is outside 1..4"), 1);
   EXPECT_EQ(capture.Count(rt::LogType::Error, "strength 8 of the SnowPanel at [3,3] is outside 1..5"), 1);
   EXPECT_EQ(capture.Count(rt::LogType::Error, "strength 0 of the CagePanel at [5,5]"), 1);
+}
+
+// ---- Spawned by the level's blocker records ----
+
+class BlockerSpawnTest : public InputTest {};
+
+TEST_F(BlockerSpawnTest, ASpawnedDoughnutComesDownItsListedColumnWithOneLayerThatOneHitTakes) {
+  level->blockerInfos = {Data::ImpressionInfo{.enable = true, .interval = 1, .maxCount = 1, .spawnCount = 1},
+                         Data::ImpressionInfo{}};
+  level->blockerSpawnColumn = {1};
+  Ready();
+  ASSERT_EQ(MagicBubble::TotalCount(), 0);
+  const std::vector<Point> path = {{0, 0}, {1, 0}, {2, 0}};
+  Paint(path);
+  Drag(path);
+  ASSERT_TRUE(RunUntil(PUMP_STATE::IDLE, 300));
+  std::vector<Board*> doughnuts;
+  for (Board* b : gm->Boards())
+    if (b->IsFilled() && b->PD()->Is(Data::PieceCode::MagicBubblePiece)) doughnuts.push_back(b);
+  ASSERT_EQ(doughnuts.size(), 1u);
+  EXPECT_EQ(MagicBubble::TotalCount(), 1);
+  Board* d = doughnuts.front();
+  EXPECT_EQ(d->X(), 1);
+  EXPECT_EQ(d->Piece()->Durability(), 0);
+  EXPECT_EQ(d->Piece()->GO()->name(), "MagicBubble1");
+  d->Hit(true, true, 0.f, 0);
+  Run(0.6);
+  EXPECT_EQ(MagicBubble::TotalCount(), 0);
+  EXPECT_EQ(gm->DoughnutCount(), 0);
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ TEST_F(CreatorPanelTest, EveryVariantIsACreatorWithItsOwnSkin) {
 TEST_F(CreatorPanelTest, TwoPiecesAFifthOfASecondApartGiveOneSpin) {
   // One creator feeds the cell under it and, past two obstructions, the cell diagonally under it.
   SetPanel(4, 8, PanelCode::CreatorBombPanel);  // its time bomb never comes: normal pieces, still a spin
+  level->movePerTimeBomb = 1000;
   SetPanel(3, 8, PanelCode::InvisibleObstructionPanel);
   SetPanel(2, 8, PanelCode::InvisibleObstructionPanel);
   Lay();

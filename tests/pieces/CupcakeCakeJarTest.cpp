@@ -1,9 +1,11 @@
 // Cupcake tins, cake quarters and candy jars: their stages and goals, the jar's colours and its
 // explosion in rings, and the candy-jar phase that explodes one jar per pass.
+#include <array>
 #include <string>
 #include <vector>
 
 #include "LayersFixture.h"
+#include "engine/ControllerFixture.h"
 #include "engine/phases/Phases.h"
 #include "leveldata/LevelTree.h"
 #include "runtime/draw/Animator.h"
@@ -272,6 +274,36 @@ TEST_F(CandyJarTest, TheEndOfAnExplosionOfTheLevelBeforeDoesNotEndTheNextOne) {
   EXPECT_EQ(gm->candyJarPump->Next(), gm->candyJarPump);
   Run(0.5);
   EXPECT_EQ(gm->candyJarPump->Next(), gm->dropPump);
+}
+
+class CandyJarLevelTest : public ControllerTest {
+ protected:
+  CandyJar* JarAt(int x, int y) { return Cell(x, y)->Panel()->Item(BoardPanel::TYPE::FRONT)->GetComponent<CandyJar>(); }
+};
+
+TEST_F(CandyJarLevelTest, AJarNeedingAColourTheLevelNeverMakesStartsWithItUnlessTheLayoutHasIt) {
+  level->normalProbability = {100, 100, 0, 100, 100, 0};
+  SetPanel(4, 4, Data::PanelCode::CandyJarPanel);
+  SetPanel(1, 6, Data::PanelCode::CandyJarPanel);
+  rt::LogCapture capture;
+  Lay();
+  const std::array<bool, CandyJar::kSlots> onlyTwo{false, false, true, false, false};
+  for (CandyJar* jar : {JarAt(4, 4), JarAt(1, 6)}) {
+    EXPECT_EQ(jar->_getColors, onlyTwo);
+    EXPECT_TRUE(jar->colorObjs[2]->activeSelf());
+    EXPECT_FALSE(jar->colorObjs[0]->activeSelf());
+  }
+  EXPECT_EQ(capture.Count(LogType::Error, "needs colour 2, which the level never makes"), 2);
+  for (const auto& voice : rt::Audio::Voices()) EXPECT_NE(voice.clip, "candyjar_hit");
+  // The four colours the level makes still fill it.
+  for (int c : {0, 1, 3, 4}) Cell(4, 4)->SplashHit(0.f, c);
+  EXPECT_TRUE(gm->GetPanelType<CandyJarPanel>()->IsExplodable(Cell(4, 4)->Panel()));
+
+  // One piece of that colour in the layout is enough for the jar to need it.
+  At(level->colors, 8, 0) = 3;
+  Lay();
+  ASSERT_EQ(Cell(8, 0)->ColorIndex(), 2);
+  EXPECT_EQ(JarAt(4, 4)->_getColors, (std::array<bool, CandyJar::kSlots>{}));
 }
 
 // ---- Wobble ----

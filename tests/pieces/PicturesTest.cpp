@@ -5,6 +5,7 @@
 
 #include "engine/ControllerFixture.h"
 #include "engine/Puzzle.h"
+#include "runtime/draw/Animator.h"
 #include "runtime/draw/SpriteRenderer.h"
 
 namespace puzzletest {
@@ -38,6 +39,11 @@ TEST_F(PicturesTest, AThreeByTwoPictureAtTheTopRightCornerCoversItsSixCellsAndSc
   EXPECT_FLOAT_EQ(picture->sprite->transform()->localScale().x, 3.f);
   EXPECT_FLOAT_EQ(picture->sprite->transform()->localPosition().x, 2.15f);
   EXPECT_FLOAT_EQ(picture->sprite->transform()->localPosition().y, -1.15f);
+  // Its glint lies on the picture (so it spreads with it) and sweeps when shown.
+  ASSERT_NE(picture->shine, nullptr);
+  EXPECT_EQ(picture->shine->transform()->parent(), picture->sprite->transform());
+  picture->ShowShine();
+  EXPECT_EQ(picture->shine->GetCurrentAnimatorStateInfo().name, "play");
 
   std::vector<std::string> events;
   RelayWatch watch(events);

@@ -1,6 +1,8 @@
 // The spawn rule of the level pieces: the chance rule with its minimum and maximum, the moves and the
 // budget over turns, the entry switch and the column lists, the shared treasure counters, the blocker
 // rules, who asks first at a plain creator, the creator variants, and level numbers that make no rule.
+#include <vector>
+
 #include "SpawnFixture.h"
 #include "runtime/Log.h"
 
@@ -229,6 +231,61 @@ TEST_F(SpawnTest, ATimeBombCreatorOnACollectTimeBombLevelMakesNormalPieces) {
   // Without the goal the same creator makes time bombs, its entry switch off as it is.
   level->isGetTimeBombGame = false;
   EXPECT_EQ(RefillFromAbove(Cell(4, 7)), Kind(PieceCode::TimeBombPiece));
+}
+
+// What each creator variant makes when only some of its kinds' rules allow one now.
+struct VariantCase {
+  PanelCode creator;
+  std::vector<PieceCode> due;  // the kinds whose chance says yes
+  PieceCode made;              // NormalPiece for a normal piece
+};
+
+TEST_F(SpawnTest, CreatorVariantsTryTheirKindsInTheirOrderThenMakeANormalPiece) {
+  using P = PieceCode;
+  const VariantCase cases[] = {
+      {PanelCode::CreatorBombPanel, {P::TimeBombPiece}, P::TimeBombPiece},
+      {PanelCode::CreatorBombPanel, {P::SpiralSnowPiece, P::IcePopPiece}, P::NormalPiece},
+      {PanelCode::CreatorSpiralPanel, {P::SpiralSnowPiece, P::TimeBombPiece}, P::SpiralSnowPiece},
+      {PanelCode::CreatorIcecreamPanel, {P::IcePopPiece, P::IcecreamConePiece}, P::IcePopPiece},
+      {PanelCode::CreatorIcecreamPanel, {P::IcecreamConePiece}, P::IcecreamConePiece},
+      {PanelCode::CreatorIcecreamPanel, {P::TimeBombPiece}, P::NormalPiece},
+      {PanelCode::CreatorSpiralBombPanel, {P::TimeBombPiece, P::SpiralSnowPiece}, P::TimeBombPiece},
+      {PanelCode::CreatorSpiralBombPanel, {P::SpiralSnowPiece}, P::SpiralSnowPiece},
+      {PanelCode::CreatorIcecreamBombPanel, {P::TimeBombPiece, P::IcecreamConePiece}, P::IcecreamConePiece},
+      {PanelCode::CreatorIcecreamBombPanel, {P::TimeBombPiece}, P::TimeBombPiece},
+      {PanelCode::CreatorIcecreamSpiralPanel, {P::SpiralSnowPiece, P::IcePopPiece}, P::IcePopPiece},
+      {PanelCode::CreatorIcecreamSpiralPanel, {P::SpiralSnowPiece, P::TimeBombPiece}, P::SpiralSnowPiece},
+      {PanelCode::CreatorIcecreamSpiralPanel, {P::TimeBombPiece}, P::NormalPiece},
+      // A chameleon creator asks like a plain one: the entry switches and columns count.
+      {PanelCode::CreatorChameleonPanel, {P::TimeBombPiece, P::SpiralSnowPiece, P::IcePopPiece}, P::NormalPiece},
+      {PanelCode::CreatorChameleonPanel, {P::ChameleonPiece}, P::ChameleonPiece},
+  };
+  const P fixedKinds[] = {P::TimeBombPiece, P::SpiralSnowPiece, P::IcePopPiece, P::IcecreamConePiece, P::ChameleonPiece};
+  for (const VariantCase& c : cases) {
+    SCOPED_TRACE(std::string(Data::kPanelClassNames[static_cast<size_t>(c.creator)]) + " -> " +
+                 std::string(Data::kPieceClassNames[static_cast<size_t>(c.made)]));
+    level = nibtest::MakeLevel("test.level");
+    gm->SetCurrentLevel(level.get());
+    SetPanel(4, 8, c.creator);
+    level->maxTimeBombCount = level->maxSpiralSnowCount = level->maxChameleonPieceCount = 5;
+    level->isTreasureGame = true;
+    level->maxOnScreen = 5;
+    level->enableChameleon = true;
+    level->chameleonSpawnColumn = {4};
+    LayStill();
+    for (P kind : fixedKinds)
+      Kind(kind)->allows = std::find(c.due.begin(), c.due.end(), kind) != c.due.end();
+    PieceDefinition* made = RefillFromAbove(Cell(4, 7));
+    ASSERT_NE(made, nullptr);
+    if (c.made == P::NormalPiece) {
+      EXPECT_TRUE(GameManager::IsNormalKind(made)) << made->ClassName();
+      continue;
+    }
+    EXPECT_EQ(made, Kind(c.made)) << made->ClassName();
+    if (c.made == P::SpiralSnowPiece || c.made == P::IcePopPiece || c.made == P::IcecreamConePiece) {
+      EXPECT_EQ(Cell(4, 7)->ColorIndex(), 0);
+    }
+  }
 }
 
 TEST_F(SpawnTest, NumbersBelowZeroAreLoggedAndTheCellGetsANormalPiece) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "BeltFixture.h"
 #include "LayersFixture.h"
 #include "engine/InputFixture.h"
 #include "engine/phases/Phases.h"
@@ -89,7 +90,7 @@ TEST_F(TimeBombTest, DefusingABombOnACollectLevelReportsTheBombsLeft) {
   Run(0.6);
   EXPECT_EQ(events, (std::vector<std::string>{"bombs 2", "display 2"}));
   EXPECT_EQ(gm->TimeBombCount(), 2);
-  EXPECT_EQ(TimeBomb::TotalCount, 2);
+  EXPECT_EQ(TimeBomb::TotalCount(), 2);
 }
 
 TEST_F(TimeBombTest, TheTimeBombPhaseNotesARunOutBombAfreshEveryTurn) {
@@ -173,6 +174,33 @@ TEST_F(TimeBombLevelTest, ABombInTheLinkThatReachesZeroIsDefusedByThatLink) {
   EXPECT_EQ(gm->TimeBombCount(), 0);
 }
 
+TEST_F(TimeBombLevelTest, AfterItsMovesABombDropsInDownAnEmptiedColumnAndCountsFromTheNextMove) {
+  level->enableTimeBomb = true;
+  level->movePerTimeBomb = 1;
+  level->maxTimeBombCount = 1;
+  level->timeBombSpawnCountPerMove = 1;
+  Ready();
+  ASSERT_EQ(gm->TimeBombCount(), 0);
+  Move();
+  ASSERT_TRUE(RunUntil(PUMP_STATE::IDLE, 300));
+  ASSERT_EQ(gm->TimeBombCount(), 1);
+  EXPECT_EQ(TimeBomb::TotalCount(), 1);
+  Board* bomb = nullptr;
+  for (Board* b : gm->Boards())
+    if (b->IsFilled() && b->PD()->Is(Data::PieceCode::TimeBombPiece)) bomb = b;
+  ASSERT_NE(bomb, nullptr);
+  EXPECT_LE(bomb->X(), 2);
+  EXPECT_EQ(bomb->Piece()->FallBackTime(), 9);  // the move that brought it did not count for it
+  // The board holds the maximum: the next move, in other columns, brings none.
+  Run(1.0);
+  const std::vector<Point> path = {{6, 0}, {7, 0}, {8, 0}};
+  Paint(path);
+  Drag(path);
+  ASSERT_TRUE(RunUntil(PUMP_STATE::IDLE, 300));
+  EXPECT_EQ(gm->TimeBombCount(), 1);
+  EXPECT_EQ(bomb->Piece()->FallBackTime(), 8);
+}
+
 TEST_F(TimeBombLevelTest, AnExplosionOfTheLevelBeforeDoesNotEndTheNextLevel) {
   Bomb(6, 6, 1);
   Ready();
@@ -184,6 +212,43 @@ TEST_F(TimeBombLevelTest, AnExplosionOfTheLevelBeforeDoesNotEndTheNextLevel) {
   Run(1.5);
   EXPECT_EQ(gm->State(), QKV_GAMESTATE::PLAY);
   EXPECT_EQ(gm->GameoverReason, GAMEOVER_REASON::NONE);
+}
+
+// ---- Carried off by a belt ----
+
+class CarriedOffTest : public BeltTest {};
+
+// A bomb on a collect-time-bomb level, or a doughnut on a doughnut level, that the belt carries off
+// sets the goal display to the pieces of its kind still shown (the copy that came in included).
+TEST_F(CarriedOffTest, AGoalPieceCarriedOffABeltShowsThoseLeftOnTheBoard) {
+  struct Row {
+    const char* name;
+    Data::PieceCode code;
+    bool Data::Level::*goal;
+    QKVEvent<void(int)>* display;
+  };
+  const Row rows[] = {{"time bomb", Data::PieceCode::TimeBombPiece, &Data::Level::isGetTimeBombGame,
+                       &QKVRelay::OnCollectTimeBombForDisplay},
+                      {"doughnut", Data::PieceCode::MagicBubblePiece, &Data::Level::isDoughnutGame,
+                       &QKVRelay::OnCollectDoughnutForDisplay}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    level->isGetTimeBombGame = level->isDoughnutGame = false;
+    (*level).*r.goal = true;
+    level->defaultFallBackTime = 9;
+    BeltToTheRight(2, 4, 3);
+    FixAllColours();
+    SetPiece(4, 4, r.code, 1);  // at the belt's end
+    SetPiece(7, 7, r.code, 1);
+    LayStill();
+    std::vector<std::string> events;
+    RelayWatch watch(events);
+    watch.Watch(*r.display, "display");
+    EXPECT_EQ(Visit(), gm->colorChangerPump);
+    ASSERT_TRUE(Cell(2, 4)->PD()->Is(r.code));  // the copy came in
+    // The copy's creation counts it with both still there; the one carried off is gone at the end.
+    EXPECT_EQ(events, (std::vector<std::string>{"display 3", "display 2"}));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // levelc <source folder> <output folder> <set>...
-//   Reads each set's JSON tree ("<source>/<set>/Data.Root.txt" and its linked level files), checks every level,
-//   gives every record holder its path key and writes "<output>/Data.Root.<set>.bin". Every problem is printed
+//   Reads each set's JSON tree ("<source>/<set>/Data.Root.txt" and its linked level files), checks every level
+//   (its arrays and codes, each information text as its kind reads it, and the information across cells: belts,
+//   portal pairs, cave and boss blocks, picture placements), gives every record holder its path key and writes
+//   "<output>/Data.Root.<set>.bin". Every problem is printed
 //   as "<file>:<line>:<column>: error: <text>" and fails the run. Sets other than MASTER must fit the master
 //   (no theme or level position the master lacks), because they replace master levels in place.
 // levelc --resave <source folder> <set>
@@ -60,11 +62,18 @@ std::unique_ptr<Data::Root> LoadSet(const std::string& sources, const std::strin
     std::string link = Data::LevelJson::LinkName(Data::LevelJson::kLevelsLinkPattern, *theme, &why);
     auto text = link.empty() ? std::nullopt : fs->Read(link);
     for (size_t l = 0; l < theme->levels.size(); ++l) {
-      Data::LevelChecker::FillAbsentCellArrays(*theme->levels[l]);
-      for (const auto& problem : Data::LevelChecker::CheckAndRepair(*theme->levels[l])) {
+      Data::Level& level = *theme->levels[l];
+      Data::LevelChecker::FillAbsentCellArrays(level);
+      auto problems = Data::LevelChecker::CheckAndRepair(level);
+      // The information across cells, once every text on its own was read (or its cell made ordinary).
+      auto across = Data::LevelChecker::CheckInfoTexts(level);
+      problems.insert(problems.end(), across.begin(), across.end());
+      for (const auto& problem : problems) {
         int line = 1, column = 1;
         if (text) {
-          size_t at = Data::LevelJson::Locate(*text, {std::to_string(l), problem.member});
+          std::vector<std::string> path = {std::to_string(l), problem.member};
+          if (problem.element >= 0) path.push_back(std::to_string(problem.element));
+          size_t at = Data::LevelJson::Locate(*text, path);
           Data::LevelJson::LineColumn(*text, at, line, column);
         }
         report.At(fs->FilePath(link.empty() ? Root::kTypeName : link), line, column, problem.text);

@@ -55,6 +55,7 @@ void ConveyorPump::ResetPump() {
     GM()->ForgetPiece(gp);
   }
   leaving_.clear();
+  beltViews_.clear();
   moved = false;
   moveCount = 0;
   conveyors.clear();
@@ -198,10 +199,18 @@ void ConveyorPump::Shift(const std::vector<Board*>& belt) {
       pos.z = cell->Piece()->GO()->transform()->position().z;
       MovePieceToBoardCenter(cell, pos, {});
     }
-    if (BoardPanel* bp = cell->Panel())
-      if (rt::GameObject* back = bp->Item(BoardPanel::TYPE::BACK))
-        if (auto* view = back->GetComponent<Conveyor>()) view->Move(MOVE_DUR);
+    if (Conveyor* view = BeltViewOf(cell)) view->Move(MOVE_DUR);
   }
+}
+
+Conveyor* ConveyorPump::BeltViewOf(Board* cell) {
+  BoardPanel* bp = cell->Panel();
+  rt::GameObject* back = bp ? bp->Item(BoardPanel::TYPE::BACK) : nullptr;
+  if (!back) return nullptr;
+  beltViews_.resize(GameManager::kCellCount);
+  BeltView& known = beltViews_[static_cast<size_t>(cell->X() + GameManager::WIDTH * cell->Y())];
+  if (known.viewId != back->GetInstanceID()) known = {back->GetInstanceID(), back->GetComponent<Conveyor>()};
+  return known.view;
 }
 
 void ConveyorPump::MovePieceAndRemove(GamePiece* gp, const rt::Vector3& pos, Action onComplete) {

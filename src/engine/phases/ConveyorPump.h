@@ -13,6 +13,8 @@
 #include "engine/phases/GamePump.h"
 #include "runtime/Math.h"
 
+class Conveyor;
+
 class ConveyorPump : public GamePump {
  public:
   // Every movement of the phase lasts this long (seconds).
@@ -53,6 +55,14 @@ class ConveyorPump : public GamePump {
   // The end of a slide off the board, and of a slide onto a cell.
   void Gone(GamePiece* gp);
   void Arrived(Board* bd);
+  // The belt view on a cell's BACK layer, found once per view (known by its identity, so a view
+  // replaced or made anew is looked up again).
+  Conveyor* BeltViewOf(Board* cell);
+  struct BeltView {
+    int viewId = 0;
+    Conveyor* view = nullptr;
+  };
+  std::vector<BeltView> beltViews_;
   // Pieces sliding off the board now.
   std::vector<GamePiece*> leaving_;
   // What one belt holds while it shifts (kept, so a shift allocates nothing once warm).

@@ -3,6 +3,7 @@
 #include "engine/GameManager.h"
 #include "engine/phases/Phases.h"
 #include "pieces/LineBreaker.h"
+#include "pieces/RocketBomb.h"
 
 GamePump* DropPump::Next() {
   GameManager* gm = GM();
@@ -15,7 +16,8 @@ GamePump* DropPump::Next() {
   PrepareForDrop();
   if (IsForcedPerformPower()) return gm->puzzlePump;
   if (IsTimeToPerformPower()) return gm->puzzlePump;
-  // (The rocket volley's shared target lists are emptied here once the rockets exist.)
+  // The cascade is over: the next volley chooses from the whole board again.
+  RocketBomb::ClearCandidates();
   if (gm->PlayMoved) {
     gm->PlayMoved = false;
     return gm->timebombPump;

@@ -283,7 +283,7 @@ void QVPool::ClearSpecificObj(std::string_view _key) {
 std::string QVPool::GetMold(std::string_view itemName) {
   const std::string key = Lower(itemName);
   if (!molds.count(key)) {
-    const std::string path = PathOf(moldPath, itemName);
+    const std::string path = PathOf(moldPath, key);  // templates are registered by their lower-cased names
     const bool found = rt::Prefabs::Exists(path);
     Debugger::Assert(found, "Can't load resource - " + std::string(itemName));
     if (!found) return {};
