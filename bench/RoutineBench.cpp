@@ -7,8 +7,7 @@
 //   (BM_RoutinesAgainstRawInterleaved): on a loaded machine the speed a thread gets moves from one
 //   moment to the next, and two blocks this short, one after the other, see the same machine. Each
 //   pair of blocks gives a ratio; "ratio" is their median, so a pair that lost the processor
-//   halfway does not move it: the figure to trust there ("best ratio" sets the fastest block of
-//   each side against each other);
+//   halfway does not move it: the figure to trust there;
 // - 10,000 routines waiting on times spread over 10 s: about 17 are due in each 1/60 s frame, and
 //   only those may cost. "due/frame" says how many were resumed.
 #include <benchmark/benchmark.h>
@@ -176,9 +175,6 @@ void BM_RoutinesAgainstRawInterleaved(benchmark::State& state) {
   state.counters["raw ns/resume"] = Median(raw);
   state.counters["routine ns/resume"] = Median(routine);
   state.counters["ratio"] = Median(ratio);
-  // The fastest block of each: what each costs when the machine lets it run undisturbed.
-  state.counters["best ratio"] = *std::min_element(routine.begin(), routine.end()) /
-                                 *std::min_element(raw.begin(), raw.end());
   state.counters["resumes/frame"] =
       static_cast<double>(looper->resumes - before) / (static_cast<double>(state.iterations()) * passes);
   rt::ResetAll();
