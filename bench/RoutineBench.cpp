@@ -98,8 +98,8 @@ struct Clock {
     auto& w = rt::detail::W();
     w.frameCount = ++frame;
     const double now = frame * kFrame;
-    // One store per clock, as the frame makes them: a wide store of two clocks at once could not be
-    // handed on to the phase's narrower reads while it is in flight.
+    // One store per clock, as the frame makes them: the compiler would otherwise write two clocks in
+    // one wide store, which a narrower read may have to wait out rather than be handed on.
     w.time = now;
     benchmark::ClobberMemory();
     w.realtime = w.unscaledTime = now;
