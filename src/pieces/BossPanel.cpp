@@ -59,16 +59,20 @@ void BossPanel::OnBoardStable() {
 
 void BossPanel::OnGameReady() {
   ResetStatics();
-  const GameManager* gm = GM();
+  GameManager* gm = GM();
   const Data::Level* level = gm ? gm->CurrentLevel() : nullptr;
   if (!level || !level->isBossGame) return;
+  bool anyBossCell = false;
   for (const Board* b : gm->Boards()) {
     const BoardPanel* bp = b->Panel();
-    if (bp && bp->PND == this)
-      if (const auto* info = rt::AnyAs<Info>(bp->info); info && info->Index == 0) return;
+    if (!bp || bp->PND != this) continue;
+    anyBossCell = true;
+    if (const auto* info = rt::AnyAs<Info>(bp->info); info && info->Index == 0) return;
   }
   PuzzleLog::ErrorOnce("BossPanel : the boss level " + level->key +
                        " has no boss cell with Index 0; it plays without the boss.");
+  // With no boss cell nothing can ever lower the health, so the boss goal could never be met.
+  if (!anyBossCell && gm->BossHealth() > 0) gm->SetBossHealth(0);
 }
 
 void BossPanel::OnEnable() {

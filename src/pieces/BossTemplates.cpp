@@ -19,6 +19,7 @@
 #include "runtime/draw/Animator.h"
 #include "runtime/Resources.h"
 #include "runtime/draw/SpriteAtlas.h"
+#include "runtime/draw/MeshRenderer.h"
 #include "runtime/draw/ParticleSystem.h"
 #include "runtime/draw/SpriteRenderer.h"
 #include "runtime/tk/SpriteCollection.h"
@@ -137,15 +138,15 @@ void RegisterCave() {
   Template(CoinBag::kPoolName, [](GameObject& root) {
     GameObject& body = Child(root, "Body");
     AddSprite(body, kBossAtlas, "coin_bag")->sortingOrder = 5;
-    body.transform()->SetLocalScale({0.45f, 0.45f, 1.f});
+    body.transform()->SetLocalScale({0.6f, 0.6f, 1.f});
     // "play": the bag squashes and springs back as it throws.
     auto clip = std::make_shared<rt::AnimationClip>();
     clip->name = "play";
     clip->SetCurve("Body", "localScale.y",
-                   rt::AnimationCurve(std::vector<rt::Keyframe>{{0.f, 0.45f}, {0.1f, 0.36f}, {0.25f, 0.5f}, {0.4f, 0.45f}}));
+                   rt::AnimationCurve(std::vector<rt::Keyframe>{{0.f, 0.6f}, {0.1f, 0.48f}, {0.25f, 0.66f}, {0.4f, 0.6f}}));
     auto idle = std::make_shared<rt::AnimationClip>();
     idle->name = "idle";
-    idle->SetCurve("Body", "localScale.y", rt::AnimationCurve::Constant(0.f, 0.1f, 0.45f));
+    idle->SetCurve("Body", "localScale.y", rt::AnimationCurve::Constant(0.f, 0.1f, 0.6f));
     auto controller = std::make_shared<rt::AnimatorController>();
     controller->AddState("idle", idle);
     controller->AddState("play", clip);
@@ -167,10 +168,14 @@ void RegisterCave() {
 
 // ---- The boss ----
 
-rt::tk::TextMesh* Text(GameObject& parent, std::string name, const rt::Color& color) {
-  auto* text = Child(parent, std::move(name)).AddComponent<rt::tk::TextMesh>();
+// A centred text drawn over the board (its renderer made here, so it carries the order).
+rt::tk::TextMesh* Text(GameObject& parent, std::string name, const rt::Color& color, int order) {
+  GameObject& go = Child(parent, std::move(name));
+  go.AddComponent<rt::MeshRenderer>()->sortingOrder = order;
+  auto* text = go.AddComponent<rt::tk::TextMesh>();
   text->SetFont(rt::tk::RuntimeFont::Get("Bold"));
   text->SetAnchor(rt::tk::Anchor::MiddleCenter);
+  text->SetAlignment(rt::tk::TextAlignment::Center);
   text->SetColorValue(color);
   return text;
 }
@@ -212,13 +217,14 @@ void RegisterBoss() {
     auto* animator = figure.AddComponent<rt::Animator>();
     animator->runtimeAnimatorController = controller;
     view->boss = animator;
-    view->bossHealth = Text(figure, "Health", rt::Color::white());
+    view->bossHealth = Text(figure, "Health", rt::Color::white(), 6);
     view->bossHealth->transform()->SetLocalPosition({0.f, -1.1f, -0.1f});
     GameObject& bubble = Child(root, "Message");
     AddSprite(bubble, kBossAtlas, "boss_bubble")->sortingOrder = 30;
     bubble.transform()->SetLocalPosition({-1.2f, 1.4f, -1.f});
-    view->bossMessage = Text(bubble, "Text", rt::Color{0.23f, 0.14f, 0.08f, 1.f});
+    view->bossMessage = Text(bubble, "Text", rt::Color{0.23f, 0.14f, 0.08f, 1.f}, 31);
     view->bossMessage->transform()->SetLocalPosition({0.f, 0.1f, -0.1f});
+    view->bossMessage->transform()->SetLocalScale({0.7f, 0.7f, 1.f});  // two lines inside the bubble
     view->Message = &bubble;
   });
   Template(BossEffect::kPoolName, [](GameObject& root) {
@@ -231,7 +237,7 @@ void RegisterBoss() {
   Template("BossHitEffect", [](GameObject& root) {
     auto* effect = root.AddComponent<BossHitEffect>();
     effect->hitEffect = AddSprite(Child(root, "Star"), kBossAtlas, "boss_hit");
-    effect->hitDamage = Text(*effect->hitEffect->gameObject(), "Damage", rt::Color::white());
+    effect->hitDamage = Text(*effect->hitEffect->gameObject(), "Damage", rt::Color::white(), 12);
   });
   // The play display's health bar (not pooled: the display instantiates it once).
   Template("BossProgress", [](GameObject& root) {

@@ -295,8 +295,12 @@ void RocketBomb::Fire(Board* bd, Action onComplete) {
     if (static_cast<size_t>(i) < fires.size() && fires[static_cast<size_t>(i)])
       StartCoroutine(CoSetActive(fires[static_cast<size_t>(i)]->gameObject(), kFlameStart + kFlameStep * static_cast<float>(i)));
     const std::uint32_t serial = serial_;
+    // Held weakly: an overlay may land a flight after the view itself is gone.
+    rt::Ref<RocketBomb> self(this);
     gm->AnimateFireRocket(rocket, bd, target, kFlightStart + kFlightStep * static_cast<float>(i),
-                          [this, i, target, serial] { OnRocketHit(i, target, serial); });
+                          [self, i, target, serial] {
+                            if (RocketBomb* volley = self.get()) volley->OnRocketHit(i, target, serial);
+                          });
   }
   if (launched_ == 0) Complete();
 }

@@ -222,7 +222,7 @@ const YieldInstruction& Routine::Current() const {
   promise_type& p = h_.promise();
   YieldInstruction& cur = p.MakeExtra().current;
   cur.kind = p.kind;
-  cur.seconds = p.seconds;
+  cur.seconds = p.kind == Kind::Seconds || p.kind == Kind::Realtime ? p.seconds : 0.f;
   return cur;
 }
 
@@ -317,15 +317,10 @@ struct Scheduler {
   std::int64_t framePhase = -1;  // the frame whose routine phase ran last
   std::int64_t fixedPhase = -1;  // the fixed step whose routine phase ran last
   // The slot the phase resumes straight from its wait (its task still reads Waiting), and whether that
-  // routine was stopped during its step (perhaps more than once).
+  // routine was stopped during its step (perhaps more than once). The slot counts only while a phase
+  // runs: the frame walk leaves it set when it is done.
   std::uint32_t quickSlot = kNoSlot;
   bool quickStopped = false;
-  // What the running phase gives a routine that waits again from its quick path: whether a wait for
-  // the next frame made now comes before this frame's routine phase (it does in a fixed step), and
-  // the frame's clocks.
-  bool phaseBeforeFramePhase = false;
-  std::int64_t phaseFrame = 0;
-  double phaseTime = 0, phaseRealtime = 0;
 
   // The routines the next frame phase resumes, in start order. That phase resumes them in place and
   // keeps those that wait for the next frame again where they stand, so a frame of routines that
@@ -335,11 +330,12 @@ struct Scheduler {
   WaitList nextFrame, polled, fixedStep, endOfFrame;
   std::vector<Timed> scaledTimes, realTimes;  // min-heaps by wake time, then start order
   size_t staleTimes = 0;                      // entries of ended routines left in the heaps
-  // When the heaps' first waits are due (never when empty), and whether the frame phase has more to
-  // do than `live`: a wait in `nextFrame` or `polled`, or stale timed waits to drop. The frame phase
-  // asks these alone before it walks `live`.
-  double scaledWake = kNever, realWake = kNever;
+  // Whether the frame phase has more to do than `live`: a wait in `nextFrame` or `polled`, or stale
+  // timed waits to drop. With the heaps' first wake times it makes the two clocks below which the
+  // frame phase has nothing but `live` to resume (minus infinity while there is side work): the
+  // phase asks those two alone before it walks `live`.
   bool sideWork = false;
+  double scaledGate = kNever, realGate = kNever;
   std::vector<Wait> batch, extra, merged;  // a phase's working lists, reused
   std::vector<Timed> later;
 };
@@ -354,17 +350,30 @@ union SchedulerStorage {
 constinit SchedulerStorage g_scheduler;
 inline Scheduler& S() { return g_scheduler.scheduler; }
 
+// A clock below a gate leaves the heap's first wait a good deal short of due (see TimeDue), so a
+// rounding never lets the quick case pass over a due one; a frame just short of a wake merely takes
+// the full phase, which finds nothing due.
+constexpr double kGateMargin = 1e-6;
+
+void NoteWake(Scheduler& s) {
+  if (s.sideWork) {
+    s.scaledGate = s.realGate = -kNever;
+    return;
+  }
+  s.scaledGate = s.scaledTimes.empty() ? kNever : s.scaledTimes.front().at - kGateMargin;
+  s.realGate = s.realTimes.empty() ? kNever : s.realTimes.front().at - kGateMargin;
+}
+void NoteSideWork(Scheduler& s) {
+  s.sideWork = true;
+  s.scaledGate = s.realGate = -kNever;
+}
+
 void WaitList::Push(Scheduler& s, const Wait& w, bool beforePhase) {
   auto& list = beforePhase ? after : due;
   bool& sorted = beforePhase ? afterSorted : dueSorted;
   if (!list.empty() && SeqOf(s, list.back()) > SeqOf(s, w)) sorted = false;
   list.push_back(w);
-  s.sideWork = true;
-}
-
-void NoteWake(Scheduler& s) {
-  s.scaledWake = s.scaledTimes.empty() ? kNever : s.scaledTimes.front().at;
-  s.realWake = s.realTimes.empty() ? kNever : s.realTimes.front().at;
+  NoteSideWork(s);
 }
 
 std::uint64_t SeqOf(const Scheduler& s, const Wait& w) { return s.seqs[w.slot]; }
@@ -441,7 +450,9 @@ struct RoutineScheduler {
   static void WakeWaiters(Task* task, bool now);
   static void RunBatch(Scheduler& s);
   template <bool kExtra>
-  static void Walk(Scheduler& s);
+  static void Walk(Scheduler& s, size_t keep, size_t from);
+  static void WalkLive(Scheduler& s);
+  static void LeaveLive(Scheduler& s, const Wait* at, bool stepped);
   static void RecycleEnded();
 };
 
@@ -475,7 +486,7 @@ void RoutineScheduler::MarkFinished(Task* task) {
   auto& s = S();
   const Kind kind = KindOf(*task);
   if (task->state == State::Waiting && (kind == Kind::Seconds || kind == Kind::Realtime) && ++s.staleTimes >= 64)
-    s.sideWork = true;  // perhaps time to drop them
+    NoteSideWork(s);  // perhaps time to drop them
   task->state = State::Finished;
   if (++s.generations[task->slot] == 0) s.generations[task->slot] = 1;
   if (task->ownerRaw && task->owner) {
@@ -567,8 +578,10 @@ inline bool RoutineScheduler::QuickSettled(Scheduler& s, const Wait& wait) {
   const bool stopped = std::exchange(s.quickStopped, false);
   const bool alive = !wait.handle.done();
   if (!stopped && !promise.failed && alive && (promise.kind == Kind::Seconds || promise.kind == Kind::Realtime)) {
-    PushTimed(s, promise.kind, promise.kind == Kind::Seconds ? s.phaseTime : s.phaseRealtime, promise.seconds,
-              s.phaseFrame, wait);
+    // From the clocks now, as Arm would.
+    const auto& w = W();
+    PushTimed(s, promise.kind, promise.kind == Kind::Seconds ? w.time : w.realtime, promise.seconds, w.frameCount,
+              wait);
     return;
   }
   Task* task = s.tasks[wait.slot].get();
@@ -692,9 +705,10 @@ void RoutineScheduler::Finish(Task* task) {
 void RoutineScheduler::Stop(Task* task) {
   if (task->state == State::Finished || task->state == State::Free) return;
   auto& s = S();
-  if (task->state == State::Running || task->slot == s.quickSlot) {
+  const bool quick = s.inPhase && task->slot == s.quickSlot;
+  if (task->state == State::Running || quick) {
     task->stopRequested = true;  // ends when its step returns
-    if (task->slot == s.quickSlot) s.quickStopped = true;
+    if (quick) s.quickStopped = true;
     if (Task* child = std::exchange(task->child, nullptr)) Stop(child);
     return;
   }
@@ -703,26 +717,30 @@ void RoutineScheduler::Stop(Task* task) {
 
 // A fixed step's or an end of frame's routines, all in the batch and in start order.
 void RoutineScheduler::RunBatch(Scheduler& s) {
+  // Whether a wait for the next frame made now comes before this frame's routine phase (it does in
+  // a fixed step), as the phase began.
+  const bool beforeFramePhase = BeforeFramePhase(s, W().frameCount);
   // By reference: nothing adds to the batch while it runs (a phase does not run inside another).
   for (const Wait& wait : s.batch) {
     if (Stale(s, wait)) continue;  // ended since it began to wait
     if (!Ready(s, wait)) continue;
-    if (QuickSettled(s, wait)) s.nextFrame.Push(s, wait, s.phaseBeforeFramePhase);
+    if (QuickSettled(s, wait)) s.nextFrame.Push(s, wait, beforeFramePhase);
     else AfterQuick(s, wait);
   }
   s.quickSlot = kNoSlot;
   s.batch.clear();
 }
 
-// The frame's routines: `live` in place, with `extra` (due times, conditions, operations; in start
-// order) resumed at their turns among them. A wait for the next frame made here by one of `extra`
-// takes a place `live` has left behind it when there is one, so it keeps its order without a move.
+// The frame's routines: `live` in place from entry `from` on, the `keep` entries before that
+// staying, with `extra` (due times, conditions, operations; in start order) resumed at their turns
+// among them. A wait for the next frame made here by one of `extra` takes a place `live` has left
+// behind it when there is one, so it keeps its order without a move.
 template <bool kExtra>
-void RoutineScheduler::Walk(Scheduler& s) {
+void RoutineScheduler::Walk(Scheduler& s, size_t keep, size_t from) {
   Wait* const live = s.live.data();  // nothing adds to `live` while it is walked
   Wait* const end = live + s.live.size();
-  Wait* kept = live;  // where the next entry that stays goes
-  Wait* at = live;
+  Wait* kept = live + keep;  // where the next entry that stays goes
+  Wait* at = live + from;
   size_t k = 0;
   for (;;) {
     if constexpr (kExtra) {
@@ -758,6 +776,26 @@ void RoutineScheduler::Walk(Scheduler& s) {
   }
   s.quickSlot = kNoSlot;
   if (kept != end) s.live.erase(s.live.begin() + (kept - live), s.live.end());
+}
+
+// The frame phase's common case: `live` in place while every routine in it waits for the next
+// frame again. The walk keeps one pointer across the steps (the end is read again after each, as
+// nothing may add to `live` meanwhile); at the first routine that ended or waits for something
+// else, the general walk takes over from there.
+inline void RoutineScheduler::WalkLive(Scheduler& s) {
+  for (Wait* at = s.live.data(); at != s.live.data() + s.live.size(); ++at) {
+    if (Stale(s, *at)) [[unlikely]]
+      return LeaveLive(s, at, false);
+    if (!Quick(s, *at)) [[unlikely]]
+      return LeaveLive(s, at, true);
+  }
+}
+
+// An entry of `live` leaves it: ended, or just stepped to wait for something else.
+[[gnu::noinline]] void RoutineScheduler::LeaveLive(Scheduler& s, const Wait* at, bool stepped) {
+  const auto i = static_cast<size_t>(at - s.live.data());
+  if (stepped) AfterQuick(s, *at);
+  Walk<false>(s, i, i + 1);
 }
 
 void RoutineScheduler::RecycleEnded() {
@@ -842,18 +880,11 @@ void JoinLive(Scheduler& s) {
 
 // Whether the frame phase has nothing but `live` to resume (and no list to move along).
 inline bool OnlyLive(const Scheduler& s, const WorldState& w) {
-  return !s.sideWork & (w.time + 1e-9 < s.scaledWake) & (w.realtime + 1e-9 < s.realWake);
+  return (w.time < s.scaledGate) & (w.realtime < s.realGate);
 }
 
-// A frame stepped from inside a routine's step runs no routines: the outer phase is resuming them.
-// After the phase has marked itself run (the frame's or the fixed step's).
-void BeginPhase(Scheduler& s, const WorldState& w) {
-  s.inPhase = true;
-  s.phaseBeforeFramePhase = w.inFrame && s.framePhase != w.frameCount;
-  s.phaseFrame = w.frameCount;
-  s.phaseTime = w.time;
-  s.phaseRealtime = w.realtime;
-}
+// A phase marks itself running (after it has marked itself run, the frame's or the fixed step's):
+// a frame stepped from inside a routine's step runs no routines, the outer phase is resuming them.
 void EndPhase(Scheduler& s) {
   s.inPhase = false;
   if (!s.ended.empty()) RoutineScheduler::RecycleEnded();
@@ -876,7 +907,7 @@ void RunFixedStepRoutines() {
   if (s.inPhase) return;
   const auto& w = W();
   s.fixedPhase = w.fixedStepCount;
-  BeginPhase(s, w);
+  s.inPhase = true;
   RunList(s, s.fixedStep);
   EndPhase(s);
 }
@@ -897,21 +928,22 @@ namespace {
   s.extra.insert(s.extra.end(), s.batch.begin(), s.batch.end());
   s.batch.clear();
   SortLive(s, s.extra, s.extra.size() < 2);
-  RoutineScheduler::Walk<true>(s);
+  RoutineScheduler::Walk<true>(s, 0, 0);
   s.extra.clear();
   s.sideWork = !s.nextFrame.empty() || !s.polled.empty() || TooManyStaleTimes(s);
+  NoteWake(s);
 }
 }  // namespace
 
 void RunFrameRoutines() {
   auto& s = S();
   const auto& w = W();
-  const bool onlyLive = OnlyLive(s, w);
-  if (s.inPhase) return;
+  if (s.inPhase) [[unlikely]]
+    return;
   s.framePhase = w.frameCount;
-  BeginPhase(s, w);
-  if (onlyLive) [[likely]]
-    RoutineScheduler::Walk<false>(s);
+  s.inPhase = true;
+  if (OnlyLive(s, w)) [[likely]]
+    RoutineScheduler::WalkLive(s);
   else
     RunFrameRoutinesFully(s, w);
   EndPhase(s);
@@ -920,7 +952,7 @@ void RunFrameRoutines() {
 void RunEndOfFrameRoutines() {
   auto& s = S();
   if (s.inPhase) return;
-  BeginPhase(s, W());
+  s.inPhase = true;
   // Every routine waiting for the end of the frame, whenever it yielded; those that yield it again
   // now wait for the next frame's end.
   RunList(s, s.endOfFrame);
@@ -955,8 +987,8 @@ void ClearRoutines() {
   s.scaledTimes.clear();
   s.realTimes.clear();
   s.staleTimes = 0;
-  NoteWake(s);
   s.sideWork = false;
+  NoteWake(s);
   s.framePhase = s.fixedPhase = -1;
   // The frames go last: their locals may start routines, which then run on.
   for (Task* t : ending) {

@@ -100,7 +100,7 @@ class Routine {
     YieldInstruction::Kind kind = YieldInstruction::Kind::None;
     bool again = false;   // the last step waits for the next frame and nothing else: the scheduler's quick case
     bool failed = false;  // an exception escaped the step (it waits in the extra part, memory allowing)
-    float seconds = 0.f;
+    float seconds = 0.f;  // set by the timed yields alone, and read only after one
     Extra* extra = nullptr;
 
     static void* operator new(std::size_t n) { return detail::AllocateFrame(n); }
@@ -197,7 +197,6 @@ class Routine {
     std::suspend_always Set(YieldInstruction::Kind k) {
       kind = k;
       again = k == YieldInstruction::Kind::NextFrame;
-      seconds = 0.f;
       return {};
     }
     YieldInstruction& Heavy(YieldInstruction::Kind k) {

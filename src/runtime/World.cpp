@@ -168,10 +168,25 @@ void World::OnAttached(GameObject& go, Component& c) {
 
 void World::ActivateTree(GameObject& go) {
   if (!IsLive(go)) return;
+  // Whether the object is known live: true from a look at its ancestors until a callback runs. A
+  // callback may destroy or switch off the object (or an ancestor); the walk looks again after one,
+  // not before every component (the look climbs the whole hierarchy).
+  bool live = true;
   for (Component* c : Snapshot(go)) {
-    if (!IsLive(go)) return;  // a callback destroyed or switched off the object (or an ancestor)
+    if (!live && !IsLive(go)) return;
+    live = true;
     if (c->IsDestroyed()) continue;
-    if (auto* b = c->behaviour_) WakeComponent(go, *b);
+    Behaviour* b = c->behaviour_;
+    if (!b) continue;
+    if (!b->awoken_) {
+      b->awoken_ = true;
+      b->Awake();
+      live = false;
+    }
+    if (!b->IsDestroyed() && b->enabled_ && !b->onEnableCalled_ && (live || IsLive(go))) {
+      Enable(*b);
+      live = false;
+    }
   }
   if (go.transform()->children().empty()) return;
   for (GameObject* child : ChildrenOf(go))

@@ -147,6 +147,25 @@ TEST_F(BossTest, FromHealthOneASpecialAttackBeatsTheBossOnceWithItsWordsAndTenTh
   EXPECT_FALSE(gm->isBossDeadEffect);
 }
 
+TEST_F(BossTest, TheAttackAndTheDamageNumberThatNothingStartsPlayAndGoBack) {
+  LayBoss(3, 3);
+  int called = 0;
+  Boss::Current->BossAttack([&called] { ++called; });
+  EXPECT_EQ(Boss::Current->boss->GetCurrentAnimatorStateInfo().name, Boss::kAttackState);
+  EXPECT_EQ(InUse(BossEffect::kPoolName), 1);
+  Run(1.05);
+  EXPECT_EQ(called, 1);
+  EXPECT_EQ(InUse(BossEffect::kPoolName), 2);
+  Run(1.05);
+  EXPECT_EQ(InUse(BossEffect::kPoolName), 0);
+  auto* number = QVPool::GetItem<BossHitEffect>("BossHitEffect", gm->transform());
+  ASSERT_NE(number, nullptr);
+  number->ShowHitEffect(2);
+  EXPECT_EQ(number->hitDamage->text(), "2");
+  Run(0.85);
+  EXPECT_EQ(InUse("BossHitEffect"), 0);
+}
+
 TEST_F(BossTest, OutsidePlayAHitOnlyUpdatesTheFiguresText) {
   LayBoss(3, 3);
   gm->SetState(QKV_GAMESTATE::BONUS);
@@ -227,6 +246,8 @@ TEST_F(BossTest, BossLevelsWhoseCellsCannotBeReadOrCarryNoFigureAreLoggedAndPlay
   level->panels.assign(GameManager::kCellCount, 0);
   gm->Reset(level.get());
   EXPECT_TRUE(logs.Contains("has no boss cell with Index 0"));
+  // Nothing could lower the health, so the boss goal counts as met rather than never.
+  EXPECT_EQ(gm->BossHealth(), 0);
 }
 
 }  // namespace

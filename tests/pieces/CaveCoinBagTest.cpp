@@ -14,6 +14,7 @@
 #include "runtime/Log.h"
 #include "runtime/draw/Animator.h"
 #include "runtime/draw/Screen.h"
+#include "runtime/draw/SpriteRenderer.h"
 #include "support/Mutations.h"
 
 namespace puzzletest {
@@ -156,6 +157,20 @@ TEST_F(CaveTest, CaveInformationThatIsNotJsonOrOutOfRangeIsLoggedAndTheLevelPlay
     Cell(2, 2)->Hit(0.f, true, 0);  // a hit without a bag is lost
     EXPECT_EQ(Flying(), 0);
   }
+}
+
+TEST_F(CaveTest, TheYetisAttackBallCountsACoinAndBurstsOnTheBag) {
+  auto* ball = QVPool::GetItem<YetiAttackBall>("YetiAttackBall", gm->transform());
+  ASSERT_NE(ball, nullptr);
+  ball->Play({1, 1, 1}, 1);  // no bag: nothing
+  EXPECT_EQ(gm->CoinCount(), 0);
+  LayCave(3, 3);
+  ball->Play({1, 1, 1}, 1);
+  EXPECT_EQ(gm->CoinCount(), 1);
+  EXPECT_EQ(ball->sprite->sprite(), ball->sprites[1]);
+  Run(0.6);
+  EXPECT_EQ(InUse("YetiAttackBall"), 0);
+  EXPECT_EQ(InUse("AttackParticle"), 1);
 }
 
 TEST_F(CaveTest, SeededMutationsOfTheIndexReadSafely) {

@@ -18,7 +18,10 @@ class Hook : public rt::Behaviour {
   RT_COMPONENT(Hook, rt::Behaviour, "Tests.ActivationHook")
  public:
   std::string label;
-  std::function<void()> onEnable, onDisable;  // each runs once
+  std::function<void()> onAwake, onEnable, onDisable;  // each runs once
+  void Awake() override {
+    if (onAwake) std::exchange(onAwake, nullptr)();
+  }
   void OnEnable() override {
     g_log.push_back(label + "+");
     if (onEnable) std::exchange(onEnable, nullptr)();
@@ -102,6 +105,44 @@ TEST_F(ActivationWalkTest, ACallbackThatDeactivatesTheRootEndsTheWalk) {
   g_log.clear();
   treeA->SetActive(true);  // the hook ran once: the whole tree enables now
   EXPECT_EQ(g_log, Labels("A", 3, "+"));
+}
+
+// On one object, a callback of one behaviour that switches the object off or destroys it leaves
+// the behaviours after it off; a component destroyed by an earlier one is passed over. Both on the
+// first activation (the behaviours wake then) and on a later one (a pooled object's way).
+TEST_F(ActivationWalkTest, ACallbackOnTheObjectStopsTheBehavioursAfterIt) {
+  enum class Step { AwakeSwitchesOff, EnableSwitchesOff, EnableDestroysTheNext, EnableDestroysTheObject };
+  struct Case {
+    Step step;
+    bool awokenBefore;
+    std::vector<std::string> log;
+  };
+  std::vector<Case> cases = {{Step::AwakeSwitchesOff, false, {}}};
+  for (bool awoken : {false, true}) {
+    cases.push_back({Step::EnableSwitchesOff, awoken, {"a+", "a-"}});
+    cases.push_back({Step::EnableDestroysTheNext, awoken, {"a+", "c+"}});
+    cases.push_back({Step::EnableDestroysTheObject, awoken, {"a+", "a-"}});
+  }
+  for (const Case& c : cases) {
+    auto* go = rt::GameObject::Create("o");
+    go->SetActive(false);
+    Hook* a = AddHook(go, "a");
+    Hook* b = AddHook(go, "b");
+    AddHook(go, "c");
+    if (c.awokenBefore) {
+      go->SetActive(true);
+      go->SetActive(false);
+    }
+    g_log.clear();
+    switch (c.step) {
+      case Step::AwakeSwitchesOff: a->onAwake = [go] { go->SetActive(false); }; break;
+      case Step::EnableSwitchesOff: a->onEnable = [go] { go->SetActive(false); }; break;
+      case Step::EnableDestroysTheNext: a->onEnable = [b] { rt::DestroyImmediate(b); }; break;
+      case Step::EnableDestroysTheObject: a->onEnable = [go] { rt::DestroyImmediate(go); }; break;
+    }
+    go->SetActive(true);
+    EXPECT_EQ(g_log, c.log) << "case " << static_cast<int>(c.step) << (c.awokenBefore ? ", awoken before" : "");
+  }
 }
 
 }  // namespace

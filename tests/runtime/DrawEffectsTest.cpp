@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include "DrawFixture.h"
 #include "runtime/Log.h"
 #include "runtime/draw/Animator.h"
@@ -49,6 +52,21 @@ TEST_F(DrawTest, ParticlesReplayBySeedAndBurstEmitAndDie) {
   ASSERT_GT(a->particleCount(), 5);
   ASSERT_EQ(a->particleCount(), b->particleCount());
   for (int i = 0; i < a->particleCount(); ++i) EXPECT_EQ(a->particles()[i].position, b->particles()[i].position);
+
+  // Played again from the start, a system sprays as it did; with another seed, otherwise.
+  const std::vector<rt::Particle> first = a->particles();
+  b->randomSeed = 7;
+  for (auto* ps : {a, b}) {
+    ps->Stop(true, rt::ParticleSystemStopBehavior::StopEmittingAndClear);
+    ps->Play();
+  }
+  Frames(20);
+  ASSERT_EQ(a->particleCount(), static_cast<int>(first.size()));
+  for (int i = 0; i < a->particleCount(); ++i) EXPECT_EQ(a->particles()[i].position, first[static_cast<size_t>(i)].position);
+  bool differs = b->particleCount() != a->particleCount();
+  for (int i = 0; i < std::min(a->particleCount(), b->particleCount()); ++i)
+    differs = differs || b->particles()[i].position != first[static_cast<size_t>(i)].position;
+  EXPECT_TRUE(differs);
 
   auto* burst = MakeSystem("burst");
   burst->playOnAwake = false;

@@ -1,6 +1,7 @@
 // The routine scheduler keeps one list per thing a routine waits for; these tests hold it to the
 // single start order of a frame, to waiting on a started routine's handle, and to routines that end
 // while an entry of theirs is still waiting somewhere.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -168,6 +169,39 @@ class Mixed : public Scheduled {
       StopCoroutine(stopA);
       StopCoroutine(stopB);
       StartCoroutine(Forever("late"));
+    }
+  }
+};
+
+// Routines waiting frame after frame, one of which leaves the frame's list in frame 2 in one of
+// several ways.
+class Leaving : public Scheduled {
+  RT_COMPONENT(Leaving, Scheduled, "Tests.Leaving")
+ public:
+  enum class How { Ends, WaitsOnATime, StoppedBetweenFrames, StoppedByTheFirst };
+  rt::Coroutine leaver;
+  // Logs each frame; in frame 2 it ends, or waits on a time that is over in frame 5.
+  rt::Routine LeavesInFrame2(std::string name, bool ends) {
+    for (;;) {
+      co_yield nullptr;
+      log.push_back(At(name));
+      if (rt::Time::frameCount() != 2) continue;
+      if (ends) co_return;
+      co_yield rt::WaitForSeconds{0.04f};
+      log.push_back(At(name));
+    }
+  }
+  rt::Routine StopsTheLeaverInFrame2(std::string name) {
+    for (;;) {
+      co_yield nullptr;
+      log.push_back(At(name));
+      if (rt::Time::frameCount() == 2) StopCoroutine(leaver);
+    }
+  }
+  rt::Routine EveryFrame(std::string name) {
+    for (;;) {
+      co_yield nullptr;
+      log.push_back(At(name));
     }
   }
 };
@@ -355,6 +389,53 @@ TEST_F(RoutineSchedulerTest, RoutinesMovingBetweenListsKeepTheirStartOrder) {
     if (frame == 4) expected = {"n1", "t", "n3"};
     if (frame > 4) expected = {"n1", "t", "n3", "late"};
     EXPECT_EQ(s->log, expected) << "frame " << frame;
+  }
+}
+
+// Whichever place the leaving routine has among four (first, second, last) and however it leaves
+// the frame's list, the others go on every frame in their start order, and it resumes only while
+// it runs.
+TEST_F(RoutineSchedulerTest, ARoutineLeavingTheFrameListAtAnyPlaceLeavesTheOthersInOrder) {
+  using How = Leaving::How;
+  struct Case {
+    int place;
+    How how;
+    std::vector<int> leaverFrames;  // the frames it resumes in, of the first six
+  };
+  std::vector<Case> cases;
+  for (int place : {0, 1, 3}) {
+    cases.push_back({place, How::Ends, {1, 2}});
+    cases.push_back({place, How::WaitsOnATime, {1, 2, 5, 6}});
+    cases.push_back({place, How::StoppedBetweenFrames, {1}});
+    if (place > 0) cases.push_back({place, How::StoppedByTheFirst, {1}});
+  }
+  for (const Case& c : cases) {
+    rt::ResetAll();
+    auto* s = rt::GameObject::Create("s")->AddComponent<Leaving>();
+    const std::vector<std::string> names = {"r0", "r1", "r2", "r3"};
+    for (int i = 0; i < 4; ++i) {
+      const std::string& name = names[static_cast<size_t>(i)];
+      if (i == c.place) {
+        s->leaver = s->StartCoroutine(s->LeavesInFrame2(name, c.how == How::Ends));
+      } else if (i == 0 && c.how == How::StoppedByTheFirst) {
+        s->StartCoroutine(s->StopsTheLeaverInFrame2(name));
+      } else {
+        s->StartCoroutine(s->EveryFrame(name));
+      }
+    }
+    for (int frame = 1; frame <= 6; ++frame) {
+      if (frame == 2 && c.how == How::StoppedBetweenFrames) s->StopCoroutine(s->leaver);
+      s->log.clear();
+      Frame();
+      std::vector<std::string> expected;
+      for (int i = 0; i < 4; ++i) {
+        const bool resumes = i != c.place || std::find(c.leaverFrames.begin(), c.leaverFrames.end(), frame) !=
+                                                 c.leaverFrames.end();
+        if (resumes) expected.push_back(names[static_cast<size_t>(i)] + ":" + std::to_string(frame));
+      }
+      EXPECT_EQ(s->log, expected) << "place " << c.place << ", way " << static_cast<int>(c.how) << ", frame "
+                                  << frame;
+    }
   }
 }
 

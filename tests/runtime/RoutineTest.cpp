@@ -1,6 +1,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RuntimeFixture.h"
@@ -29,6 +30,11 @@ class Runner : public rt::Behaviour {
   rt::Routine WaitScaled(float s) {
     co_yield rt::WaitForSeconds{s};
     log.push_back("scaled");
+  }
+  rt::Routine SecondsThenFrameThenRealtime() {
+    co_yield rt::WaitForSeconds{2.f};
+    co_yield nullptr;
+    co_yield rt::WaitForSecondsRealtime{0.5f};
   }
   rt::Routine WaitReal(float s) {
     co_yield rt::WaitForSecondsRealtime{s};
@@ -231,6 +237,20 @@ TEST_F(RoutineTest, EnumeratorAccess) {
   EXPECT_FLOAT_EQ(routine.Current().seconds, 2.f);
   EXPECT_FALSE(routine.MoveNext());
   EXPECT_EQ(r->log, std::vector<std::string>{"scaled"});
+
+  // Each yield reads as itself: a time only on the timed ones.
+  rt::Routine mixed = r->SecondsThenFrameThenRealtime();
+  const std::vector<std::pair<rt::YieldInstruction::Kind, float>> yields = {
+      {rt::YieldInstruction::Kind::Seconds, 2.f},
+      {rt::YieldInstruction::Kind::NextFrame, 0.f},
+      {rt::YieldInstruction::Kind::Realtime, 0.5f},
+  };
+  for (const auto& [kind, seconds] : yields) {
+    ASSERT_TRUE(mixed.MoveNext());
+    EXPECT_EQ(mixed.Current().kind, kind);
+    EXPECT_FLOAT_EQ(mixed.Current().seconds, seconds);
+  }
+  EXPECT_FALSE(mixed.MoveNext());
 }
 
 }  // namespace

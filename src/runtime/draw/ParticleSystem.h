@@ -115,8 +115,25 @@ class ParticleSystem : public Renderer {
   float Range(const MinMaxCurve& c);
   Vector3 ToWorld(const Vector3& p) const;
 
+  // A small generator (SplitMix64): every play seeds it again, which for a large-state engine costs
+  // more than all the rest of a play.
+  struct Rng {
+    using result_type = std::uint32_t;
+    std::uint64_t state;
+    explicit Rng(std::uint32_t s) : state(s) {}
+    void seed(std::uint32_t s) { state = s; }
+    static constexpr result_type min() { return 0; }
+    static constexpr result_type max() { return ~result_type{0}; }
+    result_type operator()() {
+      std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+      z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+      return static_cast<result_type>((z ^ (z >> 31)) >> 32);
+    }
+  };
+
   std::vector<Particle> particles_;
-  std::mt19937 rng_;
+  Rng rng_;
   bool playing_ = false, paused_ = false, stoppedEmitting_ = false, played_ = false, started_ = false;
   float time_ = 0, delay_ = 0, emitAccumulator_ = 0;
   std::vector<int> burstCyclesDone_;

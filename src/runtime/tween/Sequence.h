@@ -2,6 +2,7 @@
 // A timeline of tweens, intervals and callbacks, itself a tween (delay, loops, an ease over its
 // whole time, callbacks, id). Append places after everything; Join at the start of the last tween
 // placed; Insert at a time. Children are owned by the sequence once placed.
+#include <cstddef>
 #include <vector>
 
 #include "runtime/tween/Tween.h"
@@ -44,7 +45,11 @@ class Sequence final : public Tween {
  private:
   friend struct detail::Pool;
   friend class Tween;
-  Sequence() : Tween(true) {}
+  // Room for a usual sequence's parts from the start: pooled sequences pass from one use to the
+  // next, and one that had served only short uses would otherwise grow again, a step at a time,
+  // in the middle of a frame.
+  static constexpr std::size_t kRoomForItems = 8;
+  Sequence() : Tween(true) { items_.reserve(kRoomForItems); }
 
   struct Item {
     Tween* tween = nullptr;  // null for a callback
