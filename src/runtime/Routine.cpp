@@ -275,7 +275,6 @@ struct Task {
 };
 using State = Task::State;
 
-constexpr std::uint32_t kNoSlot = ~0u;
 constexpr double kNever = std::numeric_limits<double>::infinity();
 
 struct Scheduler;
@@ -316,11 +315,17 @@ struct Scheduler {
   bool inPhase = false;
   std::int64_t framePhase = -1;  // the frame whose routine phase ran last
   std::int64_t fixedPhase = -1;  // the fixed step whose routine phase ran last
-  // The slot the phase resumes straight from its wait (its task still reads Waiting), and whether that
-  // routine was stopped during its step (perhaps more than once). The slot counts only while a phase
-  // runs: the frame walk leaves it set when it is done.
-  std::uint32_t quickSlot = kNoSlot;
+  // The frame of the routine the phase resumes straight from its wait (its task still reads Waiting),
+  // and whether that routine was stopped during its step (perhaps more than once). The frame counts
+  // only while a phase runs: the frame walk leaves it set when it is done. While the routine steps,
+  // its frame cannot go, so no other routine's frame can take its address meanwhile.
+  void* quickFrame = nullptr;
   bool quickStopped = false;
+  // A routine ended (its waits went stale) or the one being stepped quickly was stopped, since the
+  // frame phase last walked `live` checking every entry. While it is clear, the frame phase's common
+  // case resumes `live` with no check per entry but this one after each step; while it is set, the
+  // gates below are shut, so the next frame phase takes the full walk, which clears it.
+  bool liveChanged = false;
 
   // The routines the next frame phase resumes, in start order. That phase resumes them in place and
   // keeps those that wait for the next frame again where they stand, so a frame of routines that
@@ -331,9 +336,9 @@ struct Scheduler {
   std::vector<Timed> scaledTimes, realTimes;  // min-heaps by wake time, then start order
   size_t staleTimes = 0;                      // entries of ended routines left in the heaps
   // Whether the frame phase has more to do than `live`: a wait in `nextFrame` or `polled`, or stale
-  // timed waits to drop. With the heaps' first wake times it makes the two clocks below which the
-  // frame phase has nothing but `live` to resume (minus infinity while there is side work): the
-  // phase asks those two alone before it walks `live`.
+  // timed waits to drop. With the heaps' first wake times and `liveChanged` it makes the two clocks
+  // below which the frame phase has nothing but `live` to resume, all of it current (minus infinity
+  // while there is side work or a change): the phase asks those two alone before it walks `live`.
   bool sideWork = false;
   double scaledGate = kNever, realGate = kNever;
   std::vector<Wait> batch, extra, merged;  // a phase's working lists, reused
@@ -356,7 +361,7 @@ inline Scheduler& S() { return g_scheduler.scheduler; }
 constexpr double kGateMargin = 1e-6;
 
 void NoteWake(Scheduler& s) {
-  if (s.sideWork) {
+  if (s.sideWork || s.liveChanged) {
     s.scaledGate = s.realGate = -kNever;
     return;
   }
@@ -365,6 +370,10 @@ void NoteWake(Scheduler& s) {
 }
 void NoteSideWork(Scheduler& s) {
   s.sideWork = true;
+  s.scaledGate = s.realGate = -kNever;
+}
+void NoteLiveChanged(Scheduler& s) {
+  s.liveChanged = true;
   s.scaledGate = s.realGate = -kNever;
 }
 
@@ -452,7 +461,7 @@ struct RoutineScheduler {
   template <bool kExtra>
   static void Walk(Scheduler& s, size_t keep, size_t from);
   static void WalkLive(Scheduler& s);
-  static void LeaveLive(Scheduler& s, const Wait* at, bool stepped);
+  static void LeaveLive(Scheduler& s, const Wait* at);
   static void RecycleEnded();
 };
 
@@ -487,6 +496,7 @@ void RoutineScheduler::MarkFinished(Task* task) {
   const Kind kind = KindOf(*task);
   if (task->state == State::Waiting && (kind == Kind::Seconds || kind == Kind::Realtime) && ++s.staleTimes >= 64)
     NoteSideWork(s);  // perhaps time to drop them
+  NoteLiveChanged(s);
   task->state = State::Finished;
   if (++s.generations[task->slot] == 0) s.generations[task->slot] = 1;
   if (task->ownerRaw && task->owner) {
@@ -554,16 +564,16 @@ void RoutineScheduler::Resume(Task* task) {
 
 // The phases' way in: straight from the wait, without the task. True when the step waits for the
 // next frame again and nothing else happened to the routine; else AfterQuick goes on with it.
-// Never nested: phases do not run inside one another. The quick slot stays set until code other
+// Never nested: phases do not run inside one another. The quick frame stays set until code other
 // than a quick step runs (a condition, AfterQuick, the phase's end), which resets it first.
 inline bool RoutineScheduler::Quick(Scheduler& s, const Wait& wait) {
-  s.quickSlot = wait.slot;
+  s.quickFrame = wait.handle.address();
   wait.handle.resume();
   return wait.handle.promise().again && !s.quickStopped;
 }
 
 // A quick step of a routine whose last wait may have left something to settle (a condition, an
-// operation): true when, that settled, it simply waits for the next frame. The quick slot stays set
+// operation): true when, that settled, it simply waits for the next frame. The quick frame stays set
 // meanwhile, so a stop from a destructor run there waits for AfterQuick.
 inline bool RoutineScheduler::QuickSettled(Scheduler& s, const Wait& wait) {
   if (!Quick(s, wait)) return false;
@@ -573,8 +583,8 @@ inline bool RoutineScheduler::QuickSettled(Scheduler& s, const Wait& wait) {
 
 [[gnu::noinline]] void RoutineScheduler::AfterQuick(Scheduler& s, Wait wait) {
   auto& promise = wait.handle.promise();
-  promise.Settle();  // with the quick slot still set: a stop from what this frees waits for it
-  s.quickSlot = kNoSlot;
+  promise.Settle();  // with the quick frame still set: a stop from what this frees waits for it
+  s.quickFrame = nullptr;
   const bool stopped = std::exchange(s.quickStopped, false);
   const bool alive = !wait.handle.done();
   if (!stopped && !promise.failed && alive && (promise.kind == Kind::Seconds || promise.kind == Kind::Realtime)) {
@@ -598,7 +608,7 @@ bool RoutineScheduler::Ready(Scheduler& s, const Wait& wait) {
   const auto& promise = wait.handle.promise();
   const Kind kind = promise.kind;
   if (kind != Kind::Until && kind != Kind::While && kind != Kind::Async) return true;
-  s.quickSlot = kNoSlot;
+  s.quickFrame = nullptr;
   const YieldInstruction& cur = promise.extra->current;
   bool ready = false;
   try {
@@ -705,10 +715,13 @@ void RoutineScheduler::Finish(Task* task) {
 void RoutineScheduler::Stop(Task* task) {
   if (task->state == State::Finished || task->state == State::Free) return;
   auto& s = S();
-  const bool quick = s.inPhase && task->slot == s.quickSlot;
+  const bool quick = s.inPhase && task->routine.h_ && task->routine.h_.address() == s.quickFrame;
   if (task->state == State::Running || quick) {
     task->stopRequested = true;  // ends when its step returns
-    if (quick) s.quickStopped = true;
+    if (quick) {
+      s.quickStopped = true;
+      NoteLiveChanged(s);
+    }
     if (Task* child = std::exchange(task->child, nullptr)) Stop(child);
     return;
   }
@@ -727,7 +740,7 @@ void RoutineScheduler::RunBatch(Scheduler& s) {
     if (QuickSettled(s, wait)) s.nextFrame.Push(s, wait, beforeFramePhase);
     else AfterQuick(s, wait);
   }
-  s.quickSlot = kNoSlot;
+  s.quickFrame = nullptr;
   s.batch.clear();
 }
 
@@ -774,33 +787,44 @@ void RoutineScheduler::Walk(Scheduler& s, size_t keep, size_t from) {
     }
     ++at;
   }
-  s.quickSlot = kNoSlot;
+  s.quickFrame = nullptr;
   if (kept != end) s.live.erase(s.live.begin() + (kept - live), s.live.end());
 }
 
-// The frame phase's common case: `live` in place while every routine in it waits for the next
-// frame again. The walk keeps one pointer across the steps (the end is read again after each, as
-// nothing may add to `live` meanwhile); at the first routine that ended or waits for something
-// else, the general walk takes over from there.
+// The frame phase's common case: `live` in place, none of it stale as the phase begins (see
+// `liveChanged`), while every routine in it waits for the next frame again. The walk keeps one
+// pointer across the steps (the end is read again after each, as nothing may add to `live`
+// meanwhile), and after each step asks two flags: whether the routine waits for the next frame
+// again and whether any routine ended or was stopped. At the first step that fails either, the
+// general walk takes over from there.
 inline void RoutineScheduler::WalkLive(Scheduler& s) {
   for (Wait* at = s.live.data(); at != s.live.data() + s.live.size(); ++at) {
-    if (Stale(s, *at)) [[unlikely]]
-      return LeaveLive(s, at, false);
-    if (!Quick(s, *at)) [[unlikely]]
-      return LeaveLive(s, at, true);
+    s.quickFrame = at->handle.address();
+    at->handle.resume();
+    if (!at->handle.promise().again | s.liveChanged) [[unlikely]]
+      return LeaveLive(s, at);
   }
 }
 
-// An entry of `live` leaves it: ended, or just stepped to wait for something else.
-[[gnu::noinline]] void RoutineScheduler::LeaveLive(Scheduler& s, const Wait* at, bool stepped) {
+// The routine of an entry of `live` has just been stepped, and it waits for something else, or it
+// or another routine ended or was stopped: the walk goes on checking every entry. The entries
+// walked so far stay as they are; any of them that went stale meanwhile left `liveChanged` set, so
+// the next frame phase drops it.
+[[gnu::noinline]] void RoutineScheduler::LeaveLive(Scheduler& s, const Wait* at) {
   const auto i = static_cast<size_t>(at - s.live.data());
-  if (stepped) AfterQuick(s, *at);
+  if (at->handle.promise().again && !s.quickStopped) return Walk<false>(s, i + 1, i + 1);
+  AfterQuick(s, *at);
   Walk<false>(s, i, i + 1);
 }
 
 void RoutineScheduler::RecycleEnded() {
   auto& s = S();
-  if (s.ended.empty() || s.depth > 0 || s.inPhase) return;
+  if (s.ended.empty()) return;
+  if (s.depth > 0 || s.inPhase) {
+    // A later phase's end recycles them; the frame phase's common case asks this flag alone.
+    NoteLiveChanged(s);
+    return;
+  }
   for (Task* t : s.ended) {
     t->routine = Routine{};
     t->owner.Reset();
@@ -915,6 +939,7 @@ void RunFixedStepRoutines() {
 namespace {
 // The frame phase when it has more than `live` to resume.
 [[gnu::noinline]] void RunFrameRoutinesFully(Scheduler& s, const WorldState& w) {
+  s.liveChanged = false;  // the walk below checks every entry; what ends meanwhile sets it again
   JoinLive(s);
   auto& nf = s.nextFrame;
   nf.due.swap(nf.after);  // made before this phase: due at the next one
@@ -942,10 +967,15 @@ void RunFrameRoutines() {
     return;
   s.framePhase = w.frameCount;
   s.inPhase = true;
-  if (OnlyLive(s, w)) [[likely]]
+  if (OnlyLive(s, w)) [[likely]] {
     RoutineScheduler::WalkLive(s);
-  else
-    RunFrameRoutinesFully(s, w);
+    s.inPhase = false;
+    // Every ended routine waiting to be recycled left `liveChanged` set (see RecycleEnded).
+    if (s.liveChanged) [[unlikely]]
+      RoutineScheduler::RecycleEnded();
+    return;
+  }
+  RunFrameRoutinesFully(s, w);
   EndPhase(s);
 }
 

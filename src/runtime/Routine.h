@@ -97,8 +97,10 @@ class Routine {
   // Plain data with no destructor (what it owns goes through Dispose), so that resuming a routine
   // runs no more code than resuming a bare coroutine.
   struct promise_type {
+    // First: a yield stores it with the kind in one store, and the scheduler's read of it after the
+    // step starts where that store starts, which every processor hands on without waiting.
+    bool again = false;  // the last step waits for the next frame and nothing else: the scheduler's quick case
     YieldInstruction::Kind kind = YieldInstruction::Kind::None;
-    bool again = false;   // the last step waits for the next frame and nothing else: the scheduler's quick case
     bool failed = false;  // an exception escaped the step (it waits in the extra part, memory allowing)
     float seconds = 0.f;  // set by the timed yields alone, and read only after one
     Extra* extra = nullptr;

@@ -178,7 +178,7 @@ class Mixed : public Scheduled {
 class Leaving : public Scheduled {
   RT_COMPONENT(Leaving, Scheduled, "Tests.Leaving")
  public:
-  enum class How { Ends, WaitsOnATime, StoppedBetweenFrames, StoppedByTheFirst };
+  enum class How { Ends, WaitsOnATime, StoppedBetweenFrames, StoppedByTheFirst, StoppedByTheLast };
   rt::Coroutine leaver;
   // Logs each frame; in frame 2 it ends, or waits on a time that is over in frame 5.
   rt::Routine LeavesInFrame2(std::string name, bool ends) {
@@ -408,6 +408,7 @@ TEST_F(RoutineSchedulerTest, ARoutineLeavingTheFrameListAtAnyPlaceLeavesTheOther
     cases.push_back({place, How::WaitsOnATime, {1, 2, 5, 6}});
     cases.push_back({place, How::StoppedBetweenFrames, {1}});
     if (place > 0) cases.push_back({place, How::StoppedByTheFirst, {1}});
+    if (place < 3) cases.push_back({place, How::StoppedByTheLast, {1, 2}});  // stopped after its step
   }
   for (const Case& c : cases) {
     rt::ResetAll();
@@ -415,9 +416,11 @@ TEST_F(RoutineSchedulerTest, ARoutineLeavingTheFrameListAtAnyPlaceLeavesTheOther
     const std::vector<std::string> names = {"r0", "r1", "r2", "r3"};
     for (int i = 0; i < 4; ++i) {
       const std::string& name = names[static_cast<size_t>(i)];
-      if (i == c.place) {
+      if (i == c.place && c.how == How::StoppedByTheLast) {
+        s->leaver = s->StartCoroutine(s->EveryFrame(name));  // still in the list when it is stopped
+      } else if (i == c.place) {
         s->leaver = s->StartCoroutine(s->LeavesInFrame2(name, c.how == How::Ends));
-      } else if (i == 0 && c.how == How::StoppedByTheFirst) {
+      } else if ((i == 0 && c.how == How::StoppedByTheFirst) || (i == 3 && c.how == How::StoppedByTheLast)) {
         s->StartCoroutine(s->StopsTheLeaverInFrame2(name));
       } else {
         s->StartCoroutine(s->EveryFrame(name));
