@@ -152,6 +152,11 @@ rt::GameObject* QVPool::MakeCopy(const std::string& key, std::string_view object
 }
 
 rt::GameObject* QVPool::GetItem(std::string_view itemName, rt::Transform* parent) {
+  QVRecycler* r = Take(itemName, parent);
+  return r ? r->gameObject() : nullptr;
+}
+
+QVRecycler* QVPool::Take(std::string_view itemName, rt::Transform* parent) {
   QVPool* pool = Instance();
   const LowerKey key(itemName);
   // Every name with a bucket has its template registered too (they are added and forgotten together),
@@ -192,7 +197,7 @@ rt::GameObject* QVPool::GetItem(std::string_view itemName, rt::Transform* parent
   if (parent) found->transform()->SetParent(parent, true);
   found->Reset();
   found->State = RECYCLE_STATE::OCCUPIED;
-  return found->gameObject();
+  return found;
 }
 
 void QVPool::WarmUpItem(std::string_view itemName, int count) {
