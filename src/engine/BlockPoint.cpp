@@ -1,6 +1,6 @@
 #include "engine/BlockPoint.h"
 
-#include <cstdio>
+#include <charconv>
 #include <string>
 
 #include "framework/pool/QVPool.h"
@@ -28,10 +28,10 @@ void BlockPoint::ShowPoint(int colorIndex, int point) {
   }
   const rt::Color color = ColorOf(colorIndex);
   text->SetColorValue(color);
-  char digits[16];
-  const int n = std::snprintf(digits, sizeof digits, "%d", point);
+  char digits[16];  // room for any int with its sign
+  const auto written = std::to_chars(digits, digits + sizeof digits, point);
   // The mesh is laid out in the frame's late update, off the hit path.
-  text->SetText(std::string_view(digits, n > 0 ? static_cast<size_t>(n) : 0));
+  text->SetText(std::string_view(digits, static_cast<size_t>(written.ptr - digits)));
   rt::Transform* t = text->transform();
   rt::Color faded = color;
   faded.a = 0.f;

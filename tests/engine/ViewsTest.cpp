@@ -1,6 +1,7 @@
 // Views: fitting to a cell, the goal bump, snapshots, the touch trackers on real pointer events, and the
 // burst and score number colours.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PuzzleFixture.h"
@@ -213,6 +214,17 @@ TEST_F(ViewsTest, BurstAndScoreColoursFollowTheColourIndexWithWhiteBeyond) {
   EXPECT_NEAR(point->text->transform()->localPosition().y, 0.15f, 1e-3f);
   Run(1.0);
   EXPECT_FALSE(QVPool::IsOccupied(point->gameObject()));
+}
+
+TEST_F(ViewsTest, ScoreNumberShowsEveryIntegerInFull) {
+  const std::pair<int, const char*> cases[] = {
+      {0, "0"}, {7, "7"}, {-40, "-40"}, {1000000, "1000000"}, {2147483647, "2147483647"}, {-2147483647 - 1, "-2147483648"}};
+  for (const auto& [value, shown] : cases) {
+    auto* point = QVPool::GetItem<BlockPoint>("BlockPoint");
+    ASSERT_NE(point, nullptr);
+    point->ShowPoint(2, value);
+    EXPECT_EQ(point->text->text(), shown) << value;
+  }
 }
 
 }  // namespace

@@ -266,6 +266,34 @@ TEST_F(QVPoolTest, BadInputIsLoggedAndNeutral) {
   EXPECT_TRUE(QVPool::IsOccupied(plain));
 }
 
+TEST_F(QVPoolTest, TypedRequestsReturnTheObjectsFirstComponentOfThatType) {
+  // The pool manages an object by its first recycler; a typed request still answers for the whole object.
+  rt::Prefabs::Register("twofold", [](GameObject& root) {
+    root.AddComponent<QVRecycler>();
+    root.AddComponent<RecordingRecycler>();
+  });
+  auto* second = QVPool::GetItem<RecordingRecycler>("TwoFold");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second, second->gameObject()->GetComponent<RecordingRecycler>());
+  EXPECT_EQ(second->State, RECYCLE_STATE::PREPARED);  // the pool's state lives on the first recycler
+  EXPECT_TRUE(QVPool::IsOccupied(second->gameObject()));
+
+  auto* first = QVPool::GetItem<QVRecycler>("TwoFold");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, first->gameObject()->GetComponent<QVRecycler>());
+  EXPECT_NE(first->gameObject(), second->gameObject());
+
+  rt::Transform* t = QVPool::GetItem<rt::Transform>("BlockCrash");
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(QVPool::IsOccupied(t->gameObject()));
+  // A type the object lacks: nothing comes back, yet the object is handed out.
+  rt::LogCapture log;  // the template's missing recycler is asserted
+  EXPECT_EQ(QVPool::GetItem<RecordingRecycler>("PlainView"), nullptr);
+  const std::vector<GameObject*> using_ = QVPool::GetUsingItems("PlainView");
+  ASSERT_EQ(using_.size(), 1u);
+  EXPECT_TRUE(QVPool::IsOccupied(using_[0]));
+}
+
 TEST_F(QVPoolTest, StepSurvivesTheRunnerGoing) {
   GameObject* a = QVPool::GetItem("BlockCrash");
   Pallomir::TaskRunner::Instance()->Destroy();

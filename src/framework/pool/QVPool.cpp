@@ -1,7 +1,6 @@
 #include "framework/pool/QVPool.h"
 
 #include <algorithm>
-#include <cctype>
 #include <unordered_set>
 
 #include "framework/diagnostics/Debugger.h"
@@ -16,9 +15,12 @@ using Pallomir::Diagnostics::Debugger;
 
 namespace {
 
+// Names are ASCII; lowering them inline keeps the per-request look-up free of library calls.
+char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 std::string Lower(std::string_view s) {
   std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(out.begin(), out.end(), out.begin(), LowerChar);
   return out;
 }
 
@@ -28,7 +30,7 @@ class LowerKey {
  public:
   explicit LowerKey(std::string_view s) {
     if (s.size() <= sizeof(buf_)) {
-      std::transform(s.begin(), s.end(), buf_, [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      std::transform(s.begin(), s.end(), buf_, LowerChar);
       view_ = std::string_view(buf_, s.size());
     } else {
       long_ = Lower(s);
@@ -150,14 +152,24 @@ rt::GameObject* QVPool::MakeCopy(const std::string& key, std::string_view object
 }
 
 rt::GameObject* QVPool::GetItem(std::string_view itemName, rt::Transform* parent) {
+  QVRecycler* r = Take(itemName, parent);
+  return r ? r->gameObject() : nullptr;
+}
+
+QVRecycler* QVPool::Take(std::string_view itemName, rt::Transform* parent) {
   QVPool* pool = Instance();
-  if (!pool->CheckMold(itemName)) {
-    Debugger::Assert(false, "Can't find item - " + std::string(itemName));
-    return nullptr;
-  }
   const LowerKey key(itemName);
+  // Every name with a bucket has its template registered too (they are added and forgotten together),
+  // so a known name costs one look-up; only an unknown one goes through the template check.
   auto bucketAt = pool->pools.find(key.view());
-  if (bucketAt == pool->pools.end()) bucketAt = pool->pools.emplace(key.str(), Bucket{}).first;
+  if (bucketAt == pool->pools.end()) {
+    if (!pool->CheckMold(itemName)) {
+      Debugger::Assert(false, "Can't find item - " + std::string(itemName));
+      return nullptr;
+    }
+    bucketAt = pool->pools.find(key.view());
+    if (bucketAt == pool->pools.end()) bucketAt = pool->pools.emplace(key.str(), Bucket{}).first;
+  }
   Bucket& bucket = bucketAt->second;
   List& list = bucket.items;
 
@@ -185,7 +197,7 @@ rt::GameObject* QVPool::GetItem(std::string_view itemName, rt::Transform* parent
   if (parent) found->transform()->SetParent(parent, true);
   found->Reset();
   found->State = RECYCLE_STATE::OCCUPIED;
-  return found->gameObject();
+  return found;
 }
 
 void QVPool::WarmUpItem(std::string_view itemName, int count) {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -45,8 +46,13 @@ class QVPool {
   static rt::GameObject* GetItem(std::string_view itemName, rt::Transform* parent = nullptr);
   template <class T>
   static T* GetItem(std::string_view itemName, rt::Transform* parent = nullptr) {
-    rt::GameObject* go = GetItem(itemName, parent);
-    return go ? go->GetComponent<T>() : nullptr;
+    QVRecycler* r = Take(itemName, parent);
+    if (!r) return nullptr;
+    // The pool's recycler is the object's first one, so when it is a T it is also the object's first T:
+    // a pooled class is found without walking the components.
+    if constexpr (std::is_base_of_v<QVRecycler, T>)
+      if (T* t = dynamic_cast<T*>(r)) return t;
+    return r->gameObject()->GetComponent<T>();
   }
   // The name's objects that are not reusable now; every name's when itemName is null.
   static std::vector<rt::GameObject*> GetUsingItems(const char* itemName);
@@ -86,6 +92,8 @@ class QVPool {
     size_t firstCandidate = 0;
   };
 
+  // GetItem's work: the recycler of the object handed out.
+  static QVRecycler* Take(std::string_view itemName, rt::Transform* parent);
   void Initialize();
   void EnsureStep();
   // False when the name is neither registered nor found at its path.
