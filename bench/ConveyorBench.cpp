@@ -14,6 +14,7 @@
 
 #include <time.h>
 
+#include "BenchSupport.h"
 #include "engine/GameManager.h"
 #include "engine/PuzzlePrefabs.h"
 #include "engine/phases/ConveyorPump.h"
@@ -32,33 +33,15 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-// CPU seconds this thread has used.
-double ThreadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
 std::unique_ptr<Data::Level> BeltLevel() {
-  auto level = std::make_unique<Data::Level>();
-  level->key = "bench.belts";
-  for (auto* cells : {&level->pieces, &level->colors, &level->pieceStrengths, &level->fallBackTime}) cells->assign(81, 0);
+  auto level = bench::PlainLevel("bench.belts");
   level->panels.assign(81, static_cast<int>(Data::PanelCode::ConveyorPanel));
-  level->strengths.assign(81, 1);
-  for (auto* cells : {&level->shaded, &level->blockerH, &level->blockerV}) cells->assign(81, -1);
-  level->panelInfos.assign(81, "");
   for (int y = 0; y < 9; ++y)
     for (int x = 0; x < 9; ++x) {
       const char* type = x == 0 ? "BEGIN" : x == 8 ? "END" : "MIDDLE";
       level->panelInfos[static_cast<size_t>(Data::ArrayIndex(x, y))] =
           std::string("{\"Type\":\"") + type + "\",\"In\":\"LEFT\",\"Out\":\"RIGHT\",\"ImageType\":\"DEFAULT\"}";
     }
-  level->isMaxMovesGame = true;
-  level->allowedMoves = 20;
-  level->scoreToReach = {1000, 2000, 3000};
-  level->isGetTypesGame = true;
-  level->numToGet = {10, 10, 0, 0, 0, 0};
-  level->normalProbability = {100, 100, 100, 100, 100, 0};
   return level;
 }
 
@@ -78,9 +61,9 @@ void BM_ConveyorStep81Belts(benchmark::State& state) {
   long long frames = 0;
   auto finish = [&](bool measure) {
     for (int n = 0; n < 120 && pump->Next() == pump; ++n) {
-      const double t0 = ThreadCpuSeconds();
+      const double t0 = bench::ThreadCpuSeconds();
       rt::Application::Step(kFrame);
-      const double us = (ThreadCpuSeconds() - t0) * 1e6;
+      const double us = (bench::ThreadCpuSeconds() - t0) * 1e6;
       if (!measure) continue;
       frameUs += us;
       worstUs = std::max(worstUs, us);
@@ -97,9 +80,9 @@ void BM_ConveyorStep81Belts(benchmark::State& state) {
   for (auto _ : state) {
     const long long before = g_allocations.load();
     const auto t0 = Clock::now();
-    const double cpu0 = ThreadCpuSeconds();
+    const double cpu0 = bench::ThreadCpuSeconds();
     GamePump* next = pump->Next();
-    const double cpu1 = ThreadCpuSeconds();
+    const double cpu1 = bench::ThreadCpuSeconds();
     const auto t1 = Clock::now();
     allocations += g_allocations.load() - before;
     benchmark::DoNotOptimize(next);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "engine/GameManager.h"
 #include "engine/PuzzlePrefabs.h"
 #include "engine/phases/Phases.h"
@@ -31,17 +32,9 @@ constexpr double kFrame = 1.0 / 60.0;
 using Clock = std::chrono::steady_clock;
 
 std::unique_ptr<Data::Level> FullLevel() {
-  auto level = std::make_unique<Data::Level>();
-  level->key = "bench.creatures";
-  for (auto* cells : {&level->pieces, &level->colors, &level->pieceStrengths, &level->fallBackTime, &level->panels})
-    cells->assign(81, 0);
-  level->strengths.assign(81, 1);
-  for (auto* cells : {&level->shaded, &level->blockerH, &level->blockerV}) cells->assign(81, -1);
-  level->panelInfos.assign(81, "");
-  level->isMaxMovesGame = true;
-  level->allowedMoves = 20;
-  level->scoreToReach = {1000, 2000, 3000};
-  level->normalProbability = {100, 100, 100, 100, 100, 0};
+  auto level = bench::PlainLevel("bench.creatures");
+  level->isGetTypesGame = false;
+  level->numToGet = Data::Level().numToGet;
   level->chanceToPenguinSpawn = 100;
   level->maxPenguinOnScreen = 81;
   for (int x = 0; x < 9; ++x) {

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "../tests/engine/LevelPlayer.h"
+#include "BenchSupport.h"
 #include "engine/Board.h"
 #include "engine/GameManager.h"
 #include "engine/HintHandler.h"
@@ -33,13 +34,6 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-
-// The calling thread's CPU time: a frame's own work, whatever else the machine runs meanwhile.
-double ThreadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 struct Board81 {
   GameManager* gm = nullptr;
@@ -109,11 +103,11 @@ void BM_ShuffleWorstCase(benchmark::State& state) {
     gm->Shuffle();
     double worst = 0, worstWall = 0;
     for (int frame = 0; frame < 200 && gm->State() != QKV_GAMESTATE::OVER; ++frame) {
-      const double c0 = ThreadCpuSeconds();
+      const double c0 = bench::ThreadCpuSeconds();
       const auto t0 = std::chrono::steady_clock::now();
       rt::Application::Step(kFrame);
       worstWall = std::max(worstWall, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-      worst = std::max(worst, ThreadCpuSeconds() - c0);
+      worst = std::max(worst, bench::ThreadCpuSeconds() - c0);
     }
     if (gm->State() != QKV_GAMESTATE::OVER || gm->GameoverReason != GAMEOVER_REASON::NO_MORE_TO_MATCH) {
       state.SkipWithError("the shuffle did not give the level up");

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "engine/Board.h"
 #include "engine/GameManager.h"
 #include "engine/PuzzlePrefabs.h"
@@ -129,20 +130,8 @@ BENCHMARK(BM_RelayEventTo50Subscribers);
 
 // A full level of the first theme's kind: 81 plain cells of normal pieces in five random colours.
 std::unique_ptr<Data::Level> FullLevel(bool startEmpty) {
-  auto level = std::make_unique<Data::Level>();
-  level->key = "bench.level";
-  for (auto* cells : {&level->panels, &level->pieces, &level->colors, &level->pieceStrengths, &level->fallBackTime})
-    cells->assign(81, 0);
-  level->strengths.assign(81, 1);
-  for (auto* cells : {&level->shaded, &level->blockerH, &level->blockerV}) cells->assign(81, -1);
-  level->panelInfos.assign(81, "");
+  auto level = bench::PlainLevel("bench.level");
   if (startEmpty) level->startPieces.assign(81, false);
-  level->isMaxMovesGame = true;
-  level->allowedMoves = 20;
-  level->scoreToReach = {1000, 2000, 3000};
-  level->isGetTypesGame = true;
-  level->numToGet = {10, 10, 0, 0, 0, 0};
-  level->normalProbability = {100, 100, 100, 100, 100, 0};
   return level;
 }
 
