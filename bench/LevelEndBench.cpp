@@ -24,7 +24,7 @@
 #include "leveldata/Kinds.h"
 #include "leveldata/LevelTree.h"
 #include "leveldata/MemoryFileSystem.h"
-#include "pieces/ConstantPanels.h"
+#include "pieces/blockers/ConstantPanels.h"
 #include "pieces/NormalPiece.h"
 #include "runtime/Application.h"
 #include "runtime/Log.h"

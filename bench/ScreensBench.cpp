@@ -8,12 +8,12 @@
 #include "runtime/GameObject.h"
 #include "runtime/Log.h"
 #include "runtime/Reset.h"
-#include "screens/IGameScene.h"
-#include "screens/IPopupWnd.h"
-#include "screens/IUIOverlay.h"
-#include "screens/PopupAnimation.h"
-#include "screens/Scene.h"
-#include "screens/SceneMember.h"
+#include "screens/scene/IGameScene.h"
+#include "screens/scene/IPopupWnd.h"
+#include "screens/scene/IUIOverlay.h"
+#include "screens/scene/PopupAnimation.h"
+#include "screens/scene/Scene.h"
+#include "screens/scene/SceneMember.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "runtime/tk/SpriteCollection.h"
 #include "runtime/tk/TextMesh.h"
 #include "runtime/tk/UIItem.h"
-#include "screens/SpriteScrollPage.h"
-#include "screens/SpriteScrollbarExt.h"
+#include "screens/layout/SpriteScrollPage.h"
+#include "screens/layout/SpriteScrollbarExt.h"
 
 namespace {
 

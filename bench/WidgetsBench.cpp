@@ -17,8 +17,8 @@
 #include "runtime/ui/Image.h"
 #include "runtime/ui/RectTransform.h"
 #include "runtime/ui/ScrollRect.h"
-#include "screens/ScrollView.h"
-#include "screens/UScrollPage.h"
+#include "screens/layout/ScrollView.h"
+#include "screens/layout/UScrollPage.h"
 
 namespace {
 

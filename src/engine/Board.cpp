@@ -14,7 +14,7 @@
 #include "engine/StateInfo.h"
 #include "engine/Trackers.h"
 #include "framework/diagnostics/Debugger.h"
-#include "pieces/LineBreaker.h"
+#include "pieces/specials/LineBreaker.h"
 
 using Pallomir::Diagnostics::Debugger;
 

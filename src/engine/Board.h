@@ -21,7 +21,7 @@
 #include "engine/PuzzleTypes.h"
 #include "engine/SlotPool.h"
 #include "framework/util/Point.h"
-#include "pieces/LineBreaker.h"
+#include "pieces/specials/LineBreaker.h"
 #include "runtime/GameObject.h"
 #include "runtime/Math.h"
 

@@ -13,7 +13,7 @@
 #include "engine/PieceDefinition.h"
 #include "engine/QKVUtils.h"
 #include "framework/pool/QVPool.h"
-#include "pieces/LineBreaker.h"
+#include "pieces/specials/LineBreaker.h"
 #include "runtime/tween/Tweens.h"
 
 using Data::PieceCode;

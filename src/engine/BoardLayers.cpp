@@ -12,8 +12,8 @@
 #include "framework/diagnostics/Debugger.h"
 #include "framework/pool/QVPool.h"
 #include "framework/sound/QVSoundHelper.h"
-#include "pieces/ParticlePlayer.h"
-#include "pieces/Portal.h"
+#include "pieces/effects/ParticlePlayer.h"
+#include "pieces/belts/Portal.h"
 #include "runtime/draw/ParticleSystem.h"
 #include "runtime/tween/Tweens.h"
 

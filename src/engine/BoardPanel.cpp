@@ -12,7 +12,7 @@
 #include "engine/Trackers.h"
 #include "framework/diagnostics/Debugger.h"
 #include "framework/pool/QVPool.h"
-#include "pieces/DefaultPanel.h"
+#include "pieces/blockers/DefaultPanel.h"
 #include "runtime/tween/Tweens.h"
 
 using Data::PanelCode;

@@ -39,7 +39,7 @@
 #include "engine/PanelDefinition.h"
 #include "engine/PuzzleTypes.h"
 #include "framework/util/Point.h"
-#include "pieces/LineBreaker.h"
+#include "pieces/specials/LineBreaker.h"
 #include "runtime/Behaviour.h"
 #include "runtime/Math.h"
 #include "runtime/Routine.h"

@@ -10,7 +10,7 @@
 #include "framework/pool/QVPool.h"
 #include "framework/sound/QVSoundHelper.h"
 #include "leveldata/LevelTree.h"
-#include "pieces/ParticlePlayer.h"
+#include "pieces/effects/ParticlePlayer.h"
 #include "runtime/tween/Tweens.h"
 
 namespace tw = rt::tw;

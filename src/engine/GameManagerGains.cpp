@@ -19,7 +19,7 @@
 #include "framework/pool/QVPool.h"
 #include "framework/sound/QVSoundHelper.h"
 #include "leveldata/LevelTree.h"
-#include "pieces/LineBreaker.h"
+#include "pieces/specials/LineBreaker.h"
 #include "runtime/GameObject.h"
 #include "runtime/Prefab.h"
 #include "runtime/draw/SpriteRenderer.h"

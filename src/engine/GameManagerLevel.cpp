@@ -17,8 +17,8 @@
 #include "framework/tasks/StopwatchManager.h"
 #include "framework/util/QVTool.h"
 #include "leveldata/LevelTree.h"
-#include "pieces/Boss.h"
-#include "pieces/CoinBag.h"
+#include "pieces/rockets/Boss.h"
+#include "pieces/rockets/CoinBag.h"
 #include "runtime/tween/Tweens.h"
 
 using Pallomir::Diagnostics::Debugger;

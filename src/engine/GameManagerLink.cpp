@@ -17,7 +17,7 @@
 #include "engine/QKVRelay.h"
 #include "framework/pool/QVPool.h"
 #include "framework/sound/QVSoundHelper.h"
-#include "pieces/ParticlePlayer.h"
+#include "pieces/effects/ParticlePlayer.h"
 #include "runtime/GameObject.h"
 #include "runtime/tween/Tweens.h"
 

@@ -8,8 +8,8 @@
 #include "engine/QKVUtils.h"
 #include "engine/phases/Phases.h"
 #include "framework/diagnostics/Debugger.h"
-#include "pieces/BlockerPieces.h"
-#include "pieces/LayerPanels.h"
+#include "pieces/blockers/BlockerPieces.h"
+#include "pieces/blockers/LayerPanels.h"
 #include "runtime/tween/Tweens.h"
 
 using Data::PanelCode;

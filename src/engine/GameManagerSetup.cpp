@@ -18,8 +18,8 @@
 #include "framework/pool/QVPool.h"
 #include "framework/util/QVTool.h"
 #include "leveldata/LevelTree.h"
-#include "pieces/ConstantPanels.h"
-#include "pieces/TimeBombPiece.h"
+#include "pieces/blockers/ConstantPanels.h"
+#include "pieces/blockers/TimeBombPiece.h"
 #include "runtime/Log.h"
 
 using Data::PanelCode;

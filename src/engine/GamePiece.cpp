@@ -13,7 +13,7 @@
 #include "framework/diagnostics/Debugger.h"
 #include "framework/pool/QVPool.h"
 #include "leveldata/LevelTree.h"
-#include "pieces/LineBreaker.h"
+#include "pieces/specials/LineBreaker.h"
 #include "runtime/Time.h"
 #include "runtime/draw/SpriteRenderer.h"
 #include "runtime/tween/Tweens.h"

@@ -8,7 +8,7 @@
 
 #include "engine/PuzzleTypes.h"
 #include "framework/util/Point.h"
-#include "pieces/LineBreaker.h"
+#include "pieces/specials/LineBreaker.h"
 
 class LinkRules {
  public:

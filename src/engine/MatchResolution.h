@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/PuzzleTypes.h"
-#include "pieces/LineBreaker.h"
+#include "pieces/specials/LineBreaker.h"
 
 class MatchResolution {
  public:

@@ -11,7 +11,7 @@
 #include "engine/QKVRelay.h"
 #include "engine/QKVUtils.h"
 #include "framework/pool/QVPool.h"
-#include "pieces/BlockTraceEffect.h"
+#include "pieces/effects/BlockTraceEffect.h"
 
 using Data::PanelCode;
 using Data::PieceCode;

@@ -7,7 +7,7 @@
 #include "engine/QKVRelay.h"
 #include "framework/pool/QVPool.h"
 #include "leveldata/LevelTree.h"
-#include "pieces/CoinBag.h"
+#include "pieces/rockets/CoinBag.h"
 #include "runtime/tween/Tweens.h"
 
 NormalPiece::NormalPiece() {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/PieceDefinition.h"
-#include "pieces/ConstantPanels.h"
+#include "pieces/blockers/ConstantPanels.h"
 
 class PlaceholderPiece : public PieceDefinition {
   RT_COMPONENT(PlaceholderPiece, PieceDefinition, "Puzzle.PlaceholderPiece")

@@ -6,7 +6,7 @@
 #include "PuzzleFixture.h"
 #include "engine/Puzzle.h"
 #include "engine/Trackers.h"
-#include "pieces/ParticlePlayer.h"
+#include "pieces/effects/ParticlePlayer.h"
 #include "runtime/draw/ParticleSystem.h"
 #include "runtime/draw/SpriteRenderer.h"
 #include "runtime/physics/Collider.h"

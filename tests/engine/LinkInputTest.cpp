@@ -6,8 +6,8 @@
 
 #include "InputFixture.h"
 #include "engine/ITutorial.h"
-#include "pieces/CoinBag.h"
-#include "pieces/LineBreaker.h"
+#include "pieces/rockets/CoinBag.h"
+#include "pieces/specials/LineBreaker.h"
 #include "runtime/draw/SpriteRenderer.h"
 
 namespace puzzletest {

@@ -7,7 +7,7 @@
 
 #include "InputFixture.h"
 #include "engine/IBonusRibbon.h"
-#include "pieces/LineBreaker.h"
+#include "pieces/specials/LineBreaker.h"
 
 namespace puzzletest {
 namespace {

@@ -19,7 +19,7 @@
 #include "framework/FrameworkFixture.h"
 #include "framework/pool/QVPool.h"
 #include "leveldata/LevelFixtures.h"
-#include "pieces/ConstantPanels.h"
+#include "pieces/blockers/ConstantPanels.h"
 #include "pieces/NormalPiece.h"
 #include "runtime/Application.h"
 #include "runtime/Resources.h"

@@ -5,8 +5,8 @@
 
 #include "engine/ControllerFixture.h"
 #include "engine/phases/ConveyorPump.h"
-#include "pieces/Conveyor.h"
-#include "pieces/ConveyorPanel.h"
+#include "pieces/belts/Conveyor.h"
+#include "pieces/belts/ConveyorPanel.h"
 
 namespace puzzletest {
 

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "engine/MoveFixture.h"
-#include "pieces/BoardEffects.h"
-#include "pieces/ParticlePlayer.h"
-#include "pieces/SpecialEffect.h"
-#include "pieces/SpecialEffectJewel.h"
+#include "pieces/effects/BoardEffects.h"
+#include "pieces/effects/ParticlePlayer.h"
+#include "pieces/effects/SpecialEffect.h"
+#include "pieces/effects/SpecialEffectJewel.h"
 #include "runtime/draw/ParticleSystem.h"
 #include "runtime/draw/SpriteRenderer.h"
 

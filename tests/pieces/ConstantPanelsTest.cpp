@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/PuzzleFixture.h"
-#include "pieces/DefaultPanel.h"
+#include "pieces/blockers/DefaultPanel.h"
 #include "runtime/draw/SpriteRenderer.h"
 
 namespace puzzletest {

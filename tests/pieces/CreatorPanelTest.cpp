@@ -1,8 +1,8 @@
 // Creator cells: the kinds and their views, the handle's spin for every piece a creator makes (one turn
 // at a time), and the reset that puts the handle back upright.
 #include "engine/ControllerFixture.h"
-#include "pieces/Creator.h"
-#include "pieces/CreatorPanel.h"
+#include "pieces/belts/Creator.h"
+#include "pieces/belts/CreatorPanel.h"
 #include "runtime/tween/Tweens.h"
 
 namespace puzzletest {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "LayersFixture.h"
-#include "pieces/FrogPiece.h"
-#include "pieces/PackagePiece.h"
-#include "pieces/StonePiece.h"
+#include "pieces/creatures/FrogPiece.h"
+#include "pieces/creatures/PackagePiece.h"
+#include "pieces/blockers/StonePiece.h"
 #include "runtime/tk/TextMesh.h"
 
 namespace puzzletest {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "SpecialsFixture.h"
-#include "pieces/Lightning.h"
-#include "pieces/LightningNoise.h"
+#include "pieces/specials/Lightning.h"
+#include "pieces/specials/LightningNoise.h"
 #include "runtime/draw/Mesh.h"
 #include "runtime/draw/MeshRenderer.h"
 #include "runtime/draw/SpriteRenderer.h"

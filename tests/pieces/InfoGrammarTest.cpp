@@ -8,8 +8,8 @@
 
 #include "engine/Puzzle.h"
 #include "leveldata/LevelInfo.h"
-#include "pieces/BlockIndexInfo.h"
-#include "pieces/ConveyorPanel.h"
+#include "pieces/rockets/BlockIndexInfo.h"
+#include "pieces/belts/ConveyorPanel.h"
 #include "runtime/RuntimeFixture.h"
 #include "support/Mutate.h"
 

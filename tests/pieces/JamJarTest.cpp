@@ -6,8 +6,8 @@
 #include "engine/InputFixture.h"
 #include "engine/MoveFixture.h"
 #include "leveldata/LevelTree.h"
-#include "pieces/JamJarPiece.h"
-#include "pieces/PackagePiece.h"
+#include "pieces/creatures/JamJarPiece.h"
+#include "pieces/creatures/PackagePiece.h"
 #include "runtime/draw/Sprite.h"
 #include "runtime/draw/SpriteRenderer.h"
 

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "engine/PuzzleFixture.h"
-#include "pieces/BlockerPieces.h"
-#include "pieces/CakePanels.h"
-#include "pieces/CandyJarPanel.h"
-#include "pieces/CupcakePanel.h"
-#include "pieces/LayerPanels.h"
-#include "pieces/TimeBombPiece.h"
+#include "pieces/blockers/BlockerPieces.h"
+#include "pieces/blockers/CakePanels.h"
+#include "pieces/blockers/CandyJarPanel.h"
+#include "pieces/blockers/CupcakePanel.h"
+#include "pieces/blockers/LayerPanels.h"
+#include "pieces/blockers/TimeBombPiece.h"
 #include "runtime/audio/Audio.h"
 
 namespace puzzletest {

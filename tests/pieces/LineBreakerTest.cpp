@@ -5,9 +5,9 @@
 
 #include "engine/MatchResolution.h"
 #include "engine/MoveFixture.h"
-#include "pieces/LineBreaker.h"
-#include "pieces/LineBreakerEffect.h"
-#include "pieces/SpecialEffectJewel.h"
+#include "pieces/specials/LineBreaker.h"
+#include "pieces/effects/LineBreakerEffect.h"
+#include "pieces/effects/SpecialEffectJewel.h"
 #include "runtime/tween/Tweens.h"
 
 namespace puzzletest {

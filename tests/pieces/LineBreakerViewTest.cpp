@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "engine/MoveFixture.h"
-#include "pieces/LineBreaker.h"
-#include "pieces/LineBreakerEffect.h"
+#include "pieces/specials/LineBreaker.h"
+#include "pieces/effects/LineBreakerEffect.h"
 #include "runtime/draw/SpriteRenderer.h"
 #include "runtime/tween/Tweens.h"
 

@@ -7,7 +7,7 @@
 
 #include "SpecialsFixture.h"
 #include "engine/BlockCrash.h"
-#include "pieces/SpecialEffectJewel.h"
+#include "pieces/effects/SpecialEffectJewel.h"
 #include "runtime/tween/Tweens.h"
 
 namespace puzzletest {

@@ -5,9 +5,9 @@
 
 #include "engine/ControllerFixture.h"
 #include "leveldata/LevelTree.h"
-#include "pieces/BlockerPieces.h"
-#include "pieces/MysteryPiece.h"
-#include "pieces/TimeBombPiece.h"
+#include "pieces/blockers/BlockerPieces.h"
+#include "pieces/creatures/MysteryPiece.h"
+#include "pieces/blockers/TimeBombPiece.h"
 
 namespace puzzletest {
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/PuzzleFixture.h"
-#include "pieces/CoinBag.h"
+#include "pieces/rockets/CoinBag.h"
 
 namespace puzzletest {
 namespace {

@@ -8,8 +8,8 @@
 #include "engine/InputFixture.h"
 #include "engine/phases/Phases.h"
 #include "leveldata/LevelTree.h"
-#include "pieces/PenguinPiece.h"
-#include "pieces/StonePiece.h"
+#include "pieces/creatures/PenguinPiece.h"
+#include "pieces/blockers/StonePiece.h"
 #include "runtime/draw/Sprite.h"
 #include "runtime/draw/SpriteRenderer.h"
 

@@ -2,8 +2,8 @@
 // spinning icon, and the portal kinds for a cell that does carry one (pairing, the checked look-up of
 // the other side, falling).
 #include "engine/ControllerFixture.h"
-#include "pieces/Portal.h"
-#include "pieces/PortalPanels.h"
+#include "pieces/belts/Portal.h"
+#include "pieces/belts/PortalPanels.h"
 #include "runtime/Time.h"
 #include "runtime/physics/Collider.h"
 

@@ -10,8 +10,8 @@
 #include "engine/phases/Phases.h"
 #include "leveldata/LevelTree.h"
 #include "pieces/LevelGoals.h"
-#include "pieces/RocketBomb.h"
-#include "pieces/RocketBombPiece.h"
+#include "pieces/rockets/RocketBomb.h"
+#include "pieces/rockets/RocketBombPiece.h"
 #include "runtime/draw/Animator.h"
 #include "runtime/draw/SpriteRenderer.h"
 

@@ -8,8 +8,8 @@
 
 #include "engine/ControllerFixture.h"
 #include "engine/PuzzlePrefabs.h"
-#include "pieces/SpawnRule.h"
-#include "pieces/SpawnedBlock.h"
+#include "pieces/belts/SpawnRule.h"
+#include "pieces/belts/SpawnedBlock.h"
 #include "runtime/GameObject.h"
 #include "runtime/Prefab.h"
 #include "runtime/draw/SpriteRenderer.h"

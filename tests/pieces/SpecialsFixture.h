@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "engine/PuzzleFixture.h"
-#include "pieces/BombPiece.h"
-#include "pieces/GhostPiece.h"
-#include "pieces/LineSpecials.h"
-#include "pieces/SpecialFive.h"
-#include "pieces/XPiece.h"
+#include "pieces/specials/BombPiece.h"
+#include "pieces/specials/GhostPiece.h"
+#include "pieces/specials/LineSpecials.h"
+#include "pieces/specials/SpecialFive.h"
+#include "pieces/specials/XPiece.h"
 #include "runtime/Time.h"
 
 namespace puzzletest {

@@ -5,10 +5,10 @@
 #include "runtime/Prefab.h"
 #include "runtime/tk/SlicedSprite.h"
 #include "runtime/tk/Sprite.h"
-#include "screens/AnchorMultiResolution.h"
-#include "screens/AnchorPosition.h"
-#include "screens/GUIAnchor2.h"
-#include "screens/Stretcher.h"
+#include "screens/layout/AnchorMultiResolution.h"
+#include "screens/layout/AnchorPosition.h"
+#include "screens/layout/GUIAnchor2.h"
+#include "screens/layout/Stretcher.h"
 
 namespace {
 

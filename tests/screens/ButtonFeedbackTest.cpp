@@ -6,12 +6,12 @@
 #include "runtime/tk/UIItem.h"
 #include "runtime/tween/Tweens.h"
 #include "runtime/ui/EventData.h"
-#include "screens/AnimateFadeScale.h"
-#include "screens/ButtonTween.h"
-#include "screens/HandIndicator.h"
-#include "screens/JellyButtonTween.h"
-#include "screens/TweenAnim.h"
-#include "screens/UButton.h"
+#include "screens/widgets/AnimateFadeScale.h"
+#include "screens/widgets/ButtonTween.h"
+#include "screens/widgets/HandIndicator.h"
+#include "screens/widgets/JellyButtonTween.h"
+#include "screens/widgets/TweenAnim.h"
+#include "screens/widgets/UButton.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "runtime/draw/Sprite.h"
 #include "runtime/draw/SpriteRenderer.h"
 #include "runtime/draw/Texture.h"
-#include "screens/GUISceneFader.h"
+#include "screens/transitions/GUISceneFader.h"
 
 class FadeScreenshotTest : public ScreensTest {
  protected:

@@ -9,8 +9,8 @@
 #include "runtime/tk/Sprite.h"
 #include "runtime/tk/UIManager.h"
 #include "runtime/tween/Tweens.h"
-#include "screens/IOSSwitch.h"
-#include "screens/Scene.h"
+#include "screens/widgets/IOSSwitch.h"
+#include "screens/scene/Scene.h"
 
 namespace {
 

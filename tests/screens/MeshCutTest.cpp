@@ -6,9 +6,9 @@
 #include "runtime/draw/Mesh.h"
 #include "runtime/draw/MeshRenderer.h"
 #include "runtime/tk/Sprite.h"
-#include "screens/ProgressSprite.h"
-#include "screens/SpriteExpand.h"
-#include "screens/SpriteProgress.h"
+#include "screens/widgets/ProgressSprite.h"
+#include "screens/widgets/SpriteExpand.h"
+#include "screens/widgets/SpriteProgress.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "runtime/Log.h"
 #include "runtime/Prefab.h"
 #include "runtime/testing/RecordingJavaHost.h"
-#include "screens/OrientationObserver.h"
-#include "screens/SafeAreaController.h"
+#include "screens/layout/OrientationObserver.h"
+#include "screens/layout/SafeAreaController.h"
 
 RT_MESSAGES(WidgetTestScreenHandler, {"OnOrientationChanged", &WidgetTestScreenHandler::OnOrientationChanged});
 

@@ -5,7 +5,7 @@
 
 #include "WidgetFixture.h"
 #include "runtime/platform/Window.h"
-#include "screens/OrientationObserver.h"
+#include "screens/layout/OrientationObserver.h"
 
 namespace {
 

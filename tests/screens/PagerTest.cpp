@@ -14,8 +14,8 @@
 #include "runtime/ui/Image.h"
 #include "runtime/ui/RectTransform.h"
 #include "runtime/ui/Toggle.h"
-#include "screens/UScrollPage.h"
-#include "screens/UScrollRect.h"
+#include "screens/layout/UScrollPage.h"
+#include "screens/layout/UScrollRect.h"
 
 namespace {
 

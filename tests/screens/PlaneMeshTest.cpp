@@ -8,10 +8,10 @@
 #include "runtime/tk/Sprite.h"
 #include "runtime/Prefab.h"
 #include "runtime/tk/TextMesh.h"
-#include "screens/ColorButton.h"
-#include "screens/PlaneMeshObject.h"
-#include "screens/PlaneRoundSpotObject.h"
-#include "screens/SpriteButton.h"
+#include "screens/widgets/ColorButton.h"
+#include "screens/widgets/PlaneMeshObject.h"
+#include "screens/widgets/PlaneRoundSpotObject.h"
+#include "screens/widgets/SpriteButton.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "runtime/Prefs.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Time.h"
-#include "screens/GUISceneFader.h"
-#include "screens/GUISceneSpotlight.h"
-#include "screens/InterstitialTransition.h"
-#include "screens/Transition.h"
+#include "screens/transitions/GUISceneFader.h"
+#include "screens/transitions/GUISceneSpotlight.h"
+#include "screens/transitions/InterstitialTransition.h"
+#include "screens/transitions/Transition.h"
 
 using ::testing::ElementsAre;
 

@@ -2,7 +2,7 @@
 // refusals, and interstitials around shows and closes.
 #include "ScreensFixture.h"
 #include "runtime/draw/Camera.h"
-#include "screens/PopupAnimation.h"
+#include "screens/scene/PopupAnimation.h"
 
 using ::testing::ElementsAre;
 

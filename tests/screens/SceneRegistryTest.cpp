@@ -5,7 +5,7 @@
 #include "runtime/physics/Collider.h"
 #include "runtime/tk/UIManager.h"
 #include "runtime/ui/Text.h"
-#include "screens/IndicatorWithMessage.h"
+#include "screens/scene/IndicatorWithMessage.h"
 
 using ::testing::ElementsAre;
 

@@ -14,12 +14,12 @@
 #include "runtime/Any.h"
 #include "runtime/GameObject.h"
 #include "runtime/Log.h"
-#include "screens/IGameScene.h"
-#include "screens/IPopupWnd.h"
-#include "screens/IUIOverlay.h"
-#include "screens/Scene.h"
-#include "screens/SceneMember.h"
-#include "screens/ScreenServices.h"
+#include "screens/scene/IGameScene.h"
+#include "screens/scene/IPopupWnd.h"
+#include "screens/scene/IUIOverlay.h"
+#include "screens/scene/Scene.h"
+#include "screens/scene/SceneMember.h"
+#include "screens/scene/ScreenServices.h"
 
 // Every handler appends "<object>:<message>" here.
 struct Events {

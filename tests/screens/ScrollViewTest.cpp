@@ -7,8 +7,8 @@
 #include "runtime/Prefab.h"
 #include "runtime/input/Input.h"
 #include "runtime/physics/Collider.h"
-#include "screens/PackagePage.h"
-#include "screens/ScrollView.h"
+#include "screens/layout/PackagePage.h"
+#include "screens/layout/ScrollView.h"
 
 namespace {
 

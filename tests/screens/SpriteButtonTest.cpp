@@ -9,7 +9,7 @@
 #include "runtime/audio/AudioClip.h"
 #include "runtime/audio/AudioSource.h"
 #include "runtime/tk/Sprite.h"
-#include "screens/SpriteButton.h"
+#include "screens/widgets/SpriteButton.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "runtime/tk/Camera.h"
 #include "runtime/tk/ScrollableArea.h"
 #include "runtime/tk/UIItem.h"
-#include "screens/PackagePage.h"
-#include "screens/SpriteScrollPage.h"
+#include "screens/layout/PackagePage.h"
+#include "screens/layout/SpriteScrollPage.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "runtime/tk/ScrollableArea.h"
 #include "runtime/tk/UIItem.h"
 #include "runtime/tk/UIManager.h"
-#include "screens/IHandlerBase.h"
-#include "screens/SpriteScrollbarExt.h"
+#include "screens/scene/IHandlerBase.h"
+#include "screens/layout/SpriteScrollbarExt.h"
 
 namespace {
 

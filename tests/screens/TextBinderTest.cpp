@@ -10,10 +10,10 @@
 #include "runtime/tk/Sprite.h"
 #include "runtime/tk/TextMesh.h"
 #include "runtime/tk/UIItem.h"
-#include "screens/LocaleSprite.h"
-#include "screens/SpriteTextExt.h"
-#include "screens/TextWrap.h"
-#include "screens/UIColorUpDown.h"
+#include "screens/widgets/LocaleSprite.h"
+#include "screens/widgets/SpriteTextExt.h"
+#include "screens/widgets/TextWrap.h"
+#include "screens/widgets/UIColorUpDown.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "ToolkitExtFixture.h"
 #include "runtime/draw/Mesh.h"
 #include "runtime/draw/MeshRenderer.h"
-#include "screens/TileSlicedGeometry.h"
-#include "screens/TileSlicedSprite.h"
+#include "screens/widgets/TileSlicedGeometry.h"
+#include "screens/widgets/TileSlicedSprite.h"
 
 namespace {
 

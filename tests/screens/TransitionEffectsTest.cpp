@@ -8,9 +8,9 @@
 #include "runtime/draw/Mesh.h"
 #include "runtime/draw/MeshRenderer.h"
 #include "runtime/tween/Tweens.h"
-#include "screens/GUISceneFader.h"
-#include "screens/GUISceneSpotlight.h"
-#include "screens/PopupAnimation.h"
+#include "screens/transitions/GUISceneFader.h"
+#include "screens/transitions/GUISceneSpotlight.h"
+#include "screens/scene/PopupAnimation.h"
 
 class TransitionEffectsTest : public ScreensTest {};
 

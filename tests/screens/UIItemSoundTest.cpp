@@ -6,7 +6,7 @@
 #include "runtime/Resources.h"
 #include "runtime/audio/Audio.h"
 #include "runtime/tk/UIItem.h"
-#include "screens/UIItemSound.h"
+#include "screens/widgets/UIItemSound.h"
 
 namespace {
 

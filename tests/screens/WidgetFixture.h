@@ -10,9 +10,9 @@
 #include "runtime/draw/Screen.h"
 #include "runtime/tk/Camera.h"
 #include "runtime/tk/SpriteCollection.h"
-#include "screens/IGameScene.h"
-#include "screens/Scene.h"
-#include "screens/SceneMember.h"
+#include "screens/scene/IGameScene.h"
+#include "screens/scene/Scene.h"
+#include "screens/scene/SceneMember.h"
 
 // A screen that records what the screen manager tells it.
 class WidgetTestScreenHandler : public IGameScene {

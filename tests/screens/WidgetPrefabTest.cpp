@@ -11,9 +11,9 @@
 #include "runtime/input/Input.h"
 #include "runtime/tk/SlicedSprite.h"
 #include "runtime/tk/UIManager.h"
-#include "screens/IOSSwitch.h"
-#include "screens/MessageBlock.h"
-#include "screens/Widget.h"
+#include "screens/widgets/IOSSwitch.h"
+#include "screens/widgets/MessageBlock.h"
+#include "screens/widgets/Widget.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/Image.h"
 #include "runtime/ui/RectTransform.h"
-#include "screens/CaptureHelper.h"
-#include "screens/Gradient.h"
-#include "screens/MessageBlock.h"
-#include "screens/RenderTextureCamera.h"
-#include "screens/Widget.h"
+#include "screens/widgets/CaptureHelper.h"
+#include "screens/widgets/Gradient.h"
+#include "screens/widgets/MessageBlock.h"
+#include "screens/widgets/RenderTextureCamera.h"
+#include "screens/widgets/Widget.h"
 
 namespace fs = std::filesystem;
 

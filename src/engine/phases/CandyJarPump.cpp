@@ -4,7 +4,7 @@
 #include "engine/QKVRelay.h"
 #include "engine/phases/Phases.h"
 #include "leveldata/LevelTree.h"
-#include "pieces/CandyJarPanel.h"
+#include "pieces/blockers/CandyJarPanel.h"
 
 void CandyJarPump::ResetPump() {
   ++epoch_;

@@ -2,7 +2,7 @@
 
 #include "engine/GameManager.h"
 #include "engine/phases/Phases.h"
-#include "pieces/ConstantPanels.h"
+#include "pieces/blockers/ConstantPanels.h"
 
 GamePump* ColorChangerPump::Next() {
   GameManager* gm = GM();

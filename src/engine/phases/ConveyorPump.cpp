@@ -12,9 +12,9 @@
 #include "engine/QKVUtils.h"
 #include "engine/phases/Phases.h"
 #include "leveldata/LevelTree.h"
-#include "pieces/Conveyor.h"
-#include "pieces/ConveyorPanel.h"
-#include "pieces/LineBreaker.h"
+#include "pieces/belts/Conveyor.h"
+#include "pieces/belts/ConveyorPanel.h"
+#include "pieces/specials/LineBreaker.h"
 #include "runtime/tween/Tweens.h"
 
 namespace tw = rt::tw;

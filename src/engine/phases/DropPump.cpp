@@ -2,8 +2,8 @@
 
 #include "engine/GameManager.h"
 #include "engine/phases/Phases.h"
-#include "pieces/LineBreaker.h"
-#include "pieces/RocketBomb.h"
+#include "pieces/specials/LineBreaker.h"
+#include "pieces/rockets/RocketBomb.h"
 
 GamePump* DropPump::Next() {
   GameManager* gm = GM();

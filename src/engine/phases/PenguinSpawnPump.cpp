@@ -7,7 +7,7 @@
 #include "engine/phases/Phases.h"
 #include "framework/util/QVTool.h"
 #include "leveldata/LevelTree.h"
-#include "pieces/PenguinPiece.h"
+#include "pieces/creatures/PenguinPiece.h"
 #include "runtime/tween/Tweens.h"
 
 using Data::PanelCode;

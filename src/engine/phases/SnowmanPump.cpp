@@ -6,7 +6,7 @@
 #include "engine/phases/Phases.h"
 #include "framework/sound/QVSoundHelper.h"
 #include "framework/util/QVTool.h"
-#include "pieces/LayerPanels.h"
+#include "pieces/blockers/LayerPanels.h"
 
 using Data::PanelCode;
 

@@ -1,0 +1,33 @@
+#include "screens/transitions/InterstitialTransition.h"
+
+#include "framework/diagnostics/Debugger.h"
+#include "runtime/Log.h"
+#include "screens/scene/ScreenServices.h"
+
+using Pallomir::Diagnostics::Debugger;
+
+namespace {
+const std::string kInterstitial = "Interstitial";
+}
+
+const std::string& InterstitialTransition::Name() const { return kInterstitial; }
+
+void InterstitialTransition::SetCond(std::string name, bool enter) {
+  *sceneName_ = std::move(name);
+  isEnter_ = enter;
+  // The ad facade locks the screens while the ad shows; the change itself runs unlocked.
+  needLock = false;
+}
+
+rt::Routine InterstitialTransition::CoTransitionOut(float) {
+  rt::Log::Info("InterstitialTransition.CoTransitionOut");
+  IInterstitialAds& ads = ScreenServices::InterstitialAds();
+  Debugger::Assert(!sceneName_->empty(), "InterstitialTransition.CoTransitionOut : no zone name");
+  Debugger::Assert(ads.IsPossibleToShowInterstitial(*sceneName_, isEnter_),
+                   "InterstitialTransition.CoTransitionOut : no interstitial possible");
+  std::shared_ptr<std::string> stored = sceneName_;
+  ads.ShowInterstitial(*sceneName_, isEnter_, [stored](bool) { stored->clear(); });
+  co_yield rt::NextFrame{};
+}
+
+rt::Routine InterstitialTransition::CoTransitionIn(float) { co_yield rt::NextFrame{}; }
