@@ -20,6 +20,12 @@
 #include "runtime/draw/ScreenCapture.h"
 #include "runtime/draw/Screen.h"
 #include "runtime/platform/Window.h"
+#include "app/Registration.h"
+#include "editor/Registration.h"
+#include "popups/Registration.h"
+#include "services/Registration.h"
+#include "testserver/Registration.h"
+#include "tutorial/Registration.h"
 
 namespace {
 
@@ -85,6 +91,14 @@ int main(int argc, char** argv) {
       dynamic_cast<Pallomir::Diagnostics::VendorCrashReporter*>(&Pallomir::Diagnostics::CrashReporter::Get()) != nullptr;
   rt::Log::Info(std::string("Start : crash reporting ") + (reporting ? "installed" : "missing") + ", module template " +
                 (rt::Prefabs::Exists(Pallomir::Module::ModuleCntx) ? "registered" : "missing"));
+
+  // Every layer registers what it builds by name, lowest first.
+  RegisterServicesLayer();
+  RegisterAppLayer();
+  RegisterPopupsLayer();
+  RegisterTutorialLayer();
+  RegisterTestServerLayer();
+  RegisterEditorLayer();
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);

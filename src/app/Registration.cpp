@@ -1,0 +1,8 @@
+#include "app/Registration.h"
+
+#include "app/store/Tollvane.h"
+
+void RegisterAppLayer() {
+  // Each family of the layer adds its registration call here.
+  Pallomir::Store::Tollvane::InstallBuyerState();
+}
