@@ -2,6 +2,7 @@
 // loop, the timer of timed levels, and the state properties with side effects.
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/GameManager.h"
 #include "engine/HintHandler.h"
@@ -41,6 +42,7 @@ void GameManager::Reset(const Data::Level* level, bool forScreenShot) {
   CancelInvoke("Timer");
   tw::Kill(BoosterTweenId());
   ++levelEpoch_;
+  bonusOnResume_ = false;
 
   currentLevel_ = level;
   colorIndices_ = GetColorIndices();
@@ -138,6 +140,7 @@ void GameManager::Resume() {
   // there, and must not hand the level to the clear phase in PLAY a second time.
   if (state_ == QKV_GAMESTATE::PAUSE) state_ = pausedFrom_;
   canMove_ = true;
+  if (std::exchange(bonusOnResume_, false) && state_ == QKV_GAMESTATE::FINAL) StartCoroutine(CoBonusTime());
 }
 
 void GameManager::EndGame(GAMEOVER_REASON reason) {

@@ -153,6 +153,51 @@ TEST_F(LevelLifecycleTest, APauseDuringTheClearRibbonDoesNotStartBonusTimeTwice)
   EXPECT_EQ(overs, 1);
 }
 
+// The ribbon closing while the game is paused (the goal items were still flying, or the ribbon was
+// showing, when the pause was taken): bonus time starts on resume, once, and the level ends.
+TEST_F(LevelLifecycleTest, ARibbonClosedDuringAPauseStartsBonusTimeOnResume) {
+  struct HeldFlights : IPlayOverlay {
+    std::vector<Action> landings;
+    void AnimateGainMissionItem(const GainItem&, Action onLand) override { landings.push_back(std::move(onLand)); }
+  };
+  for (bool flying : {false, true}) {
+    SCOPED_TRACE(flying ? "paused with a goal item flying" : "paused with the ribbon showing");
+    HeldRibbon ribbon;
+    gm->bonusRibbon = &ribbon;
+    HeldFlights overlay;
+    gm->playOverlayHandler = &overlay;
+    level->isGetTypesGame = false;
+    int overs = 0;
+    const int id = QKVRelay::OnGameOver.Add([&](bool isWin, int, std::int64_t) {
+      overs += isWin ? 1 : 100;
+      return 0;
+    });
+    Lay();
+    if (flying) gm->AnimateGainJewel(Cell(0, 0)->Piece(), 0, Cell(0, 0)->ColorIndex());
+    gm->StartGame();
+    Frames(30);
+    ASSERT_EQ(gm->State(), State::FINAL);
+    gm->Pause();
+    if (flying) {
+      EXPECT_EQ(ribbon.shown, 0);
+      overlay.landings[0]();
+      Frames(2);
+    }
+    ASSERT_EQ(ribbon.shown, 1);
+    ribbon.Close();
+    Frames(30);
+    EXPECT_EQ(gm->State(), State::PAUSE);  // nothing of bonus time runs while paused
+    gm->Resume();
+    Run(8.0);
+    EXPECT_EQ(gm->State(), State::OVER);
+    EXPECT_EQ(overs, 1);
+    EXPECT_EQ(gm->Moves(), level->allowedMoves);
+    QKVRelay::OnGameOver.Remove(id);
+    gm->playOverlayHandler = nullptr;
+    gm->bonusRibbon = nullptr;
+  }
+}
+
 TEST_F(LevelLifecycleTest, TheTimerTicksASecondAfterStartAndNeverTwiceAfterAReset) {
   level->isTimerGame = true;
   level->givenTime = 30.f;
