@@ -223,7 +223,7 @@ void GameManager::SetMoves(int value) {
   if (!level->isTimerGame) QKVRelay::FireOnChangeRemainMove(ExtraMoves + level->allowedMoves - moves_);
 }
 
-bool GameManager::CanMove() const { return state_ == QKV_GAMESTATE::PLAY && IsAllBoardStable() && canMove_; }
+bool GameManager::CanMove() const { return TakesLinkInput() && IsAllBoardStable(); }
 
 void GameManager::SetCanMove(bool value) {
   if (value == canMove_) return;
