@@ -122,7 +122,8 @@ void GameManager::StartTimer() {
 
 void GameManager::StartGame() {
   Debugger::Assert(state_ == QKV_GAMESTATE::PENDING, "GameManager.StartGame : State is not 'PENDING'.");
-  StartCoroutine(CoPump());
+  // One turn loop: a reset for a screenshot keeps the routines, and with them a loop already running.
+  if (!pumpRoutine_.IsRunning()) pumpRoutine_ = StartCoroutine(CoPump());
   if (currentLevel_ && currentLevel_->isTimerGame) StartTimer();
   QKVRelay::FireOnGameStart();
   state_ = QKV_GAMESTATE::PLAY;
@@ -157,7 +158,12 @@ void GameManager::EndGame(GAMEOVER_REASON reason, bool isWin, int grade) {
 }
 
 void GameManager::ContinueGame() {
-  Debugger::Assert(state_ == QKV_GAMESTATE::OVER, "GameManager.ContinueGame : State is not 'OVER'.");
+  // Only an ended level continues: anywhere else the turn loop still runs, and a second one would
+  // advance every phase twice a frame.
+  if (state_ != QKV_GAMESTATE::OVER) {
+    Debugger::Assert(false, "GameManager.ContinueGame : State is not 'OVER'.");
+    return;
+  }
   ExplodedBomb = false;
   enabledPump_ = false;
   EscapedPenguin = false;
@@ -167,7 +173,9 @@ void GameManager::ContinueGame() {
   pump_ = dropPump;
   state_ = QKV_GAMESTATE::PLAY;
   canMove_ = true;
-  StartCoroutine(CoPump());
+  // A loop that has not yet seen OVER (the state was set without EndGame) ends here, not beside the new one.
+  StopCoroutine(pumpRoutine_);
+  pumpRoutine_ = StartCoroutine(CoPump());
 }
 
 rt::Routine GameManager::CoPump() {
