@@ -1,5 +1,8 @@
 #include "popups/Registration.h"
 
+#include "popups/common/LevelFlowPopups.h"
+
 void RegisterPopupsLayer() {
   // Each family of the layer adds its registration call here.
+  RegisterLevelFlowPopups();
 }

@@ -1,0 +1,11 @@
+#include "popups/common/LevelFlowPopups.h"
+
+#include "popups/ribbon/RibbonBonusPopupHandler.h"
+#include "popups/ribbon/RibbonPopupHandler.h"
+#include "screens/scene/ScreenCatalog.h"
+
+void RegisterLevelFlowPopups() {
+  using Root = ScreenCatalog::Root;
+  ScreenCatalog::Add(Root::PopupWnd, RibbonPopupHandler::kName, &RibbonPopupHandler::Build);
+  ScreenCatalog::Add(Root::PopupWnd, RibbonBonusPopupHandler::kName, &RibbonBonusPopupHandler::Build);
+}
