@@ -129,6 +129,7 @@ StandInPopup* PopupsTest::AddStandIn(const std::string& name) {
 }
 
 void PopupsTest::Start() {
+  Scene::SetEnableAndroidEscapeEvent(true);
   Scene::ChangeTo("TestScreen");
   Settle();
 }

@@ -118,6 +118,23 @@ void SetText(rt::tk::TextMesh* mesh, std::string_view text) {
     }
 }
 
+void SetTextFit(rt::tk::TextMesh* mesh, std::string_view text, float height, float maxWidth) {
+  if (!mesh) return;
+  auto apply = [&](rt::tk::TextMesh* m) {
+    const auto& font = m->font();
+    float line = font ? font->lineHeight() * font->texelSize() : 0.f;
+    float s = line > 0.f ? height / line : 1.f;
+    m->SetScale({s, s, 1.f});
+    float w = m->GetMeshDimensionsForString(text).x;
+    if (w > maxWidth && w > 0.f) s *= maxWidth / w;
+    m->SetScale({s, s, 1.f});
+  };
+  apply(mesh);
+  if (rt::Transform* sh = mesh->transform()->Find("shadow"))
+    if (auto* copy = sh->gameObject()->GetComponent<rt::tk::TextMesh>()) apply(copy);
+  SetText(mesh, text);
+}
+
 rt::tk::UIItem* Button(rt::Transform* parent, std::string name, std::string_view sprite, rt::Vector2 size,
                        rt::Vector3 position, std::string_view label, rt::GameObject* target, std::string method,
                        float labelHeight) {

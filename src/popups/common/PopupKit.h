@@ -56,6 +56,9 @@ rt::tk::TextMesh* Text(rt::Transform* parent, std::string name, std::string_view
                        float height, rt::Color colour, bool bold = true, bool shadow = false);
 // Writes the text (and its shadow copy, when it has one) and commits it.
 void SetText(rt::tk::TextMesh* mesh, std::string_view text);
+// Writes the text `height` units tall, shrunk (never grown) so that its widest line is at most
+// `maxWidth` units wide.
+void SetTextFit(rt::tk::TextMesh* mesh, std::string_view text, float height, float maxWidth);
 
 // A push button: a sliced sprite of `size` pixels with a box collider, a UI item that sends
 // `method`(item) to `target` when clicked, the press feedback, and a label with a shadow (none when the
