@@ -6,6 +6,8 @@
 #include <iterator>
 #include <set>
 
+#include "engine/GameManager.h"
+#include "engine/PuzzlePrefabs.h"
 #include "framework/store/InventoryItem.h"
 #include "framework/store/TollvaneContext.h"
 #include "framework/store/Wallet.h"
@@ -121,6 +123,20 @@ Data::Level* PopupsTest::MakeLevels(int count) {
 }
 
 Data::Level* PopupsTest::LevelAt(int globalIndex) { return tree->themes[0]->LevelAt(globalIndex - 1); }
+
+GameManager* PopupsTest::MakeController(Data::Level* level) {
+  gm = PuzzlePrefabs::CreatePuzzleBoard();
+  gm->transform()->SetPosition({-20000.f, 0.f, 0.f});
+  gm->SetCurrentLevel(level);
+  gm->playOverlayHandler = &overlay;
+  return gm;
+}
+
+FakeVideo* PopupsTest::UseVideo() {
+  auto video = std::make_shared<FakeVideo>();
+  VideoOffer::Install(video);
+  return video.get();
+}
 
 StandInPopup* PopupsTest::AddStandIn(const std::string& name) {
   SceneMember::Layout layout;

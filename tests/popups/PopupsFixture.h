@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/IPlayOverlay.h"
 #include "framework/FrameworkFixture.h"
+#include "popups/common/VideoOffer.h"
 #include "leveldata/LevelTree.h"
 #include "runtime/Any.h"
 #include "runtime/GameObject.h"
@@ -58,6 +60,34 @@ class StandInPopup : public IPopupWnd {
   void Close(const rt::Any& result = {});
 };
 
+// The play overlay as the level controller asks it: the goal icons it was given.
+struct FakeOverlay : IPlayOverlay {
+  std::vector<MissionGoal> goals;
+  std::vector<MissionGoal> CurrentMissions() const override { return goals; }
+};
+
+// The ad services' videos as the test decides: reachable, loaded, and the outcome of each view.
+struct FakeVideo : VideoOffer::Source {
+  bool reachable = true;
+  bool loaded = true;
+  std::vector<std::string> shown;  // zones, in order
+  std::function<void(VideoOffer::Outcome)> onClose;
+  bool IsInternetReachable() override { return reachable; }
+  bool IsPossibleToShowVideo() override { return loaded; }
+  void ShowVideo(const std::string& zone, std::function<void(VideoOffer::Outcome)> close) override {
+    shown.push_back(zone);
+    onClose = std::move(close);
+  }
+  // Ends the view being shown.
+  void Finish(VideoOffer::Outcome outcome) {
+    auto close = std::move(onClose);
+    onClose = nullptr;
+    if (close) close(outcome);
+  }
+};
+
+class GameManager;
+
 // A sound that started, in the order the voices report them.
 struct SoundStart {
   std::string clip;
@@ -73,6 +103,11 @@ class PopupsTest : public FrameworkTest {
   // records fresh. Levels are changed in place by the tests.
   Data::Level* MakeLevels(int count);
   Data::Level* LevelAt(int globalIndex);
+
+  // A level controller (the play scene's board) whose overlay reports `overlay.goals`, the level set.
+  GameManager* MakeController(Data::Level* level);
+  // Installs the fake video source.
+  FakeVideo* UseVideo();
 
   // Adds a stand-in popup under that name (before Start).
   StandInPopup* AddStandIn(const std::string& name);
@@ -114,6 +149,8 @@ class PopupsTest : public FrameworkTest {
   int closes = 0;
 
   SceneMember::Roots roots;
+  FakeOverlay overlay;
+  GameManager* gm = nullptr;
   std::unique_ptr<Data::Root> tree;
   std::unique_ptr<rt::LogCapture> log;
   std::vector<SoundStart> sounds;

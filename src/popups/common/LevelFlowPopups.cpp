@@ -1,5 +1,8 @@
 #include "popups/common/LevelFlowPopups.h"
 
+#include "popups/level/ContinuePopupHandler.h"
+#include "popups/level/FailPopupHandler.h"
+#include "popups/level/QuitPopupHandler.h"
 #include "popups/ready/BuyPopupHandler.h"
 #include "popups/ribbon/RibbonBonusPopupHandler.h"
 #include "popups/ribbon/RibbonPopupHandler.h"
@@ -9,5 +12,8 @@ void RegisterLevelFlowPopups() {
   using Root = ScreenCatalog::Root;
   ScreenCatalog::Add(Root::PopupWnd, RibbonPopupHandler::kName, &RibbonPopupHandler::Build);
   ScreenCatalog::Add(Root::PopupWnd, RibbonBonusPopupHandler::kName, &RibbonBonusPopupHandler::Build);
+  ScreenCatalog::Add(Root::PopupWnd, ContinuePopupHandler::kName, &ContinuePopupHandler::Build);
+  ScreenCatalog::Add(Root::PopupWnd, FailPopupHandler::kName, &FailPopupHandler::Build);
+  ScreenCatalog::Add(Root::PopupWnd, QuitPopupHandler::kName, &QuitPopupHandler::Build);
   ScreenCatalog::Add(Root::PopupWnd, BuyPopupHandler::kName, &BuyPopupHandler::Build);
 }

@@ -165,6 +165,14 @@ rt::tk::UIItem* IconButton(rt::Transform* parent, std::string name, std::string_
   return item;
 }
 
+rt::Transform* GoalWell(rt::Transform* form, float y) {
+  Sliced(form, "well", "popup_inner", {460.f, 200.f}, {0.f, y - 0.03f, 0.1f});
+  rt::GameObject* container = rt::GameObject::Create("missionContainer", form);
+  container->transform()->SetLocalPosition({0.f, y, 0.9f});
+  container->transform()->SetLocalScale({0.7f, 0.7f, 1.f});
+  return container->transform();
+}
+
 void Show(rt::GameObject* go, bool on) {
   if (go) go->SetActive(on);
 }

@@ -71,6 +71,10 @@ rt::tk::UIItem* Button(rt::Transform* parent, std::string name, std::string_view
 rt::tk::UIItem* IconButton(rt::Transform* parent, std::string name, std::string_view sprite, rt::Vector3 position,
                            float scale, rt::GameObject* target, std::string method);
 
+// The well the result popups show the goals still open in, centred at height y, and the container its
+// icons stand in (drawn at 0.7, so four goals at a popup's pitch fit the panel).
+rt::Transform* GoalWell(rt::Transform* form, float y);
+
 // The object's active flag, tolerating none.
 void Show(rt::GameObject* go, bool on);
 
