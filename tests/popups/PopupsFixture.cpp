@@ -11,6 +11,7 @@
 #include "framework/store/InventoryItem.h"
 #include "framework/store/TollvaneContext.h"
 #include "framework/store/Wallet.h"
+#include "leveldata/DataContainer.h"
 #include "leveldata/IJsonFileSystem.h"
 #include "leveldata/JsonFileSystem.h"
 #include "leveldata/ResourceFileSystem.h"
@@ -104,7 +105,9 @@ void PopupsTest::TearDown() {
 }
 
 Data::Level* PopupsTest::MakeLevels(int count) {
-  tree = std::make_unique<Data::Root>();
+  auto owned = std::make_unique<Data::Root>();
+  tree = owned.get();
+  ::Root::SetData(std::move(owned));
   tree->gameData = std::make_unique<Data::GameData>();
   tree->gameData->key = "gamedata";
   auto theme = std::make_unique<Data::Theme>();

@@ -151,7 +151,8 @@ class PopupsTest : public FrameworkTest {
   SceneMember::Roots roots;
   FakeOverlay overlay;
   GameManager* gm = nullptr;
-  std::unique_ptr<Data::Root> tree;
+  // The level tree, the game's live one (Root::Data()).
+  Data::Root* tree = nullptr;
   std::unique_ptr<rt::LogCapture> log;
   std::vector<SoundStart> sounds;
 

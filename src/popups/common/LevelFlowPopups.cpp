@@ -4,6 +4,7 @@
 #include "popups/level/FailPopupHandler.h"
 #include "popups/level/QuitPopupHandler.h"
 #include "popups/ready/BuyPopupHandler.h"
+#include "popups/ready/PlayReadyPopupHandler.h"
 #include "popups/ribbon/RibbonBonusPopupHandler.h"
 #include "popups/ribbon/RibbonPopupHandler.h"
 #include "screens/scene/ScreenCatalog.h"
@@ -15,5 +16,6 @@ void RegisterLevelFlowPopups() {
   ScreenCatalog::Add(Root::PopupWnd, ContinuePopupHandler::kName, &ContinuePopupHandler::Build);
   ScreenCatalog::Add(Root::PopupWnd, FailPopupHandler::kName, &FailPopupHandler::Build);
   ScreenCatalog::Add(Root::PopupWnd, QuitPopupHandler::kName, &QuitPopupHandler::Build);
+  ScreenCatalog::Add(Root::PopupWnd, PlayReadyPopupHandler::kName, &PlayReadyPopupHandler::Build);
   ScreenCatalog::Add(Root::PopupWnd, BuyPopupHandler::kName, &BuyPopupHandler::Build);
 }
