@@ -1,5 +1,11 @@
 #include "services/Registration.h"
 
+#include "services/consent/ConsentLinks.h"
+#include "services/consent/ConsentPrefabs.h"
+#include "services/consent/CountryOverride.h"
+
 void RegisterServicesLayer() {
-  // Each family of the layer adds its registration call here.
+  ConsentPrefabs::Register();
+  ConsentLinks::InstallDesktopOpener();
+  CountryOverride::ApplyFromEnvironment();
 }
