@@ -1,5 +1,6 @@
 #include "Generator.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -152,8 +153,14 @@ std::string ReportSummary(const Recipe& recipe, const std::vector<LevelReport>& 
     s.moves += r.m.budget;
   }
   std::string s = recipe.themeId + " (" + recipe.title + "):";
-  for (const auto& [letter, sum] : sums) {
-    const Band& b = recipe.bands.at(letter);
+  std::vector<const Band*> order;  // easiest first
+  for (const auto& [letter, band] : recipe.bands)
+    if (sums.count(letter)) order.push_back(&band);
+  std::sort(order.begin(), order.end(), [](const Band* a, const Band* b) { return a->rank < b->rank; });
+  for (const Band* band : order) {
+    const Band& b = *band;
+    const char letter = b.letter;
+    const Sum& sum = sums[letter];
     char part[120];
     std::snprintf(part, sizeof part, "  %c %d–%d %%: %d levels, won %d %%, %.1f moves", letter, b.lo, b.hi, sum.levels,
                   sum.levels ? sum.wins * 100 / (5 * sum.levels) : 0, sum.levels ? static_cast<double>(sum.moves) / sum.levels : 0.0);

@@ -634,7 +634,7 @@ std::string LevelPlan::Text() const {
   return s;
 }
 
-int StageOf(const Recipe& recipe, int position) { return recipe.themeIndex * recipe.levels + position; }
+int StageOf(const Recipe& recipe, int position) { return StageOf(recipe.themeIndex, position); }
 
 std::unique_ptr<Data::Level> LayLevel(const Recipe& recipe, int position, int attempt, LevelPlan& plan, std::string& why) {
   Rng rng = Rng::For(recipe.seed, {static_cast<std::uint64_t>(position), static_cast<std::uint64_t>(attempt)});

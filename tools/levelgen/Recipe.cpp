@@ -459,7 +459,7 @@ bool ParseRecipe(const std::string& text, const std::string& file, const std::st
   // Every generated level needs a goal it may have at its stage.
   for (int p = 1; p <= out.levels; ++p) {
     if (out.LessonAt(p)) continue;
-    const int stage = out.themeIndex * out.levels + p;
+    const int stage = StageOf(out.themeIndex, p);
     bool any = false;
     for (Goal g : out.goals) any = any || FirstStage(g) <= stage;
     if (!any)

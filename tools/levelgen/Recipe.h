@@ -117,6 +117,11 @@ bool ParseRecipe(const std::string& text, const std::string& file, const std::st
                  SourceError& error);
 bool LoadRecipe(const std::string& path, Recipe& out, SourceError& error);
 
+// Every theme of the game holds 40 levels (two episodes of 20), so a theme's first level is stage
+// 40 × its index + 1, whatever the length of a recipe (set A replaces only the first levels of its theme).
+inline constexpr int kThemeLevels = 40;
+inline int StageOf(int themeIndex, int position) { return themeIndex * kThemeLevels + position; }
+
 // The stage (1-based global level number) from which a kind or a goal may appear: a kind a lesson brings in
 // appears first on that lesson's level; 1 for everything else.
 int FirstStage(const Kind& kind);

@@ -1,6 +1,7 @@
-// levelgen --resources <folder> theme <recipe> <output folder>
+// levelgen --resources <folder> [--report <file>] theme <recipe> <output folder>
 //   Makes the theme of the recipe and writes "<output folder>/lv_<theme id>.txt" when every level passes; the
-//   curve (each level's band, budget and measured win rate) is printed.
+//   curve (each level's band, budget and measured win rate) is printed, and written to the report file when
+//   one is named.
 // levelgen --resources <folder> retune <recipe> <levels folder>
 //   Measures the budgets of the theme's existing levels (the recipe's `source`) and rewrites their
 //   allowedMoves and scoreToReach in place.
@@ -46,8 +47,8 @@ bool Replace(const std::string& path, const std::string& text) {
 }
 
 int Usage() {
-  std::cerr << "usage: levelgen --resources <folder> theme <recipe> <output folder>\n"
-               "       levelgen --resources <folder> retune <recipe> <levels folder>\n"
+  std::cerr << "usage: levelgen --resources <folder> [--report <file>] theme <recipe> <output folder>\n"
+               "       levelgen --resources <folder> [--report <file>] retune <recipe> <levels folder>\n"
                "       levelgen root <recipe>... <levels folder>\n"
                "       levelgen check <recipe>...\n";
   return 2;
@@ -57,9 +58,9 @@ int Usage() {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  std::string resources;
-  if (args.size() >= 2 && args[0] == "--resources") {
-    resources = args[1];
+  std::string resources, reportFile;
+  while (args.size() >= 2 && (args[0] == "--resources" || args[0] == "--report")) {
+    (args[0] == "--resources" ? resources : reportFile) = args[1];
     args.erase(args.begin(), args.begin() + 2);
   }
   if (args.empty()) return Usage();
@@ -117,6 +118,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::cout << ReportSummary(recipe, result.report) << "\n";
+  if (!reportFile.empty()) {
+    std::string report;
+    for (const auto& r : result.report) report += ReportLine(r) + "\n";
+    if (!Replace(reportFile, report + ReportSummary(recipe, result.report) + "\n")) {
+      std::cerr << "levelgen: cannot write " << reportFile << "\n";
+      return 1;
+    }
+  }
   std::printf("levelgen: %s: %d levels in %.1f s of CPU time\n", path.c_str(), recipe.levels, CpuSeconds() - start);
   return 0;
 }
