@@ -525,7 +525,8 @@ class GameManager : public rt::Behaviour {
   void OnMouseUpEvent(Point pt);
   // Abandons the link being drawn (the cancel area); a link already accepted as a move is left alone.
   void CancelSelect();
-  // A cell's piece was replaced: a link being drawn through that cell is abandoned (CancelSelect).
+  // A cell's piece was replaced, or hit outside a match: a link being drawn through that cell is
+  // abandoned (CancelSelect).
   void OnPieceReplaced(const Board* bd);
   bool CanSelectPiece(Point pt) const;
   bool IsBlocked(const Board* a, const Board* b) const;

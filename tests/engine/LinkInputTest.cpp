@@ -372,6 +372,38 @@ TEST_F(LinkInputTest, APieceChangedUnderTheLinkBeingDrawnDropsTheLink) {
   }
 }
 
+// A hit from outside the match (a splash, a special, a kind's routine) lands on a cell of the link being
+// drawn: the link is dropped as a replaced piece drops it, whichever cell it was, so the release that can
+// no longer reach the pressed view is not waited for; the board refills and the idle phase hints again.
+TEST_F(LinkInputTest, AHitOutsideTheMatchOnACellOfTheLinkBeingDrawnDropsTheLink) {
+  const std::vector<Point> path = {{1, 1}, {2, 1}, {3, 1}, {4, 1}};
+  for (Point hit : {Point{1, 1}, Point{2, 1}, Point{3, 1}}) {
+    SCOPED_TRACE("hit on " + hit.ToString());
+    Ready(path);
+    const int moves = gm->Moves();
+    Drag({path[0], path[1], path[2]}, false);
+    ASSERT_EQ(gm->mouseState, GameManager::INPUT_STATE::DRAG);
+    gm->Item(hit)->Hit();
+    EXPECT_TRUE(Link().empty());
+    EXPECT_EQ(Segments(), 0);
+    EXPECT_EQ(gm->mouseState, GameManager::INPUT_STATE::UP);
+    MoveTo(path[3]);
+    Release(path[3]);
+    EXPECT_EQ(gm->Moves(), moves);
+    Run(0.5);
+    ASSERT_TRUE(RunUntil(P::IDLE, 600));
+    EXPECT_TRUE(gm->Item(hit)->IsFilled());
+    const int shows = hints.shows;
+    Run(gm->suggestionTimer + 0.5);
+    EXPECT_GT(hints.shows, shows);
+    // The board takes the next link.
+    Ready({{5, 3}, {6, 3}, {7, 3}});
+    const int next = gm->Moves();
+    Drag({{5, 3}, {6, 3}, {7, 3}});
+    EXPECT_EQ(gm->Moves(), next + 1);
+  }
+}
+
 // The goal is met outside a turn (a jar's jam hits pieces after its turn has ended) while a link is
 // drawn, and the link is released before the board has settled: the turn those hits start clears the
 // level, so the kept release is never decided in play. The link must not stay drawn and selected through
