@@ -147,8 +147,9 @@ void GameManager::DecideRelease() {
   }
   const int minimum = Tutorial()->IsActive() ? TutorialBlksCount : kMinimumLink;
   selectedBoard_.front()->HideRoundMatchEffect();
-  const bool rejected =
-      static_cast<int>(selectedBoard_.size()) < minimum || IsNotMatchable(selectedBoard_) || !IsInOrderTutorial();
+  // A kept release is decided on what the cells hold now: a link that falls broke is no move.
+  const bool rejected = static_cast<int>(selectedBoard_.size()) < minimum || IsNotMatchable(selectedBoard_) ||
+                        !IsInOrderTutorial() || !LinkRules::IsDrawable(selectedBoard_);
   if (rejected) {
     for (Board* b : selectedBoard_)
       if (GamePiece* gp = b->Piece()) gp->Bounce();
