@@ -5,6 +5,7 @@
 // made elsewhere (the editor, tests), so it reads every array within its length (a missing entry is a
 // neutral cell) and checks the values it indexes with; each fault is logged once, and the level plays.
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "engine/DashBound.h"
 #include "engine/GameManager.h"
 #include "engine/PuzzleLog.h"
+#include "engine/PuzzlePrefabs.h"
 #include "engine/QKVRelay.h"
 #include "engine/RandomOrder.h"
 #include "framework/diagnostics/Debugger.h"
@@ -83,6 +85,20 @@ int LayerDurability(const Data::Level& level, std::string_view kind, std::string
                        std::string(kind) + " at " + pt.ToString() + " is outside 1.." + std::to_string(last + 1) +
                        "; it plays with " + std::to_string(used + 1) + ".");
   return used;
+}
+
+// A stored count plus one (strength, pieceStrengths) as durability: the least int stays the least
+// instead of wrapping round to the largest.
+int LessOne(int stored) { return stored == std::numeric_limits<int>::min() ? stored : stored - 1; }
+
+// A layer that lives on the cell itself (the shaded floor, a stick) as stored: below -1 is none; above
+// the last layer the views have it is logged once and plays as that last layer.
+int CellLayer(const Data::Level& level, std::string_view member, int layers, int durability, Point pt) {
+  if (durability < layers) return std::max(-1, durability);
+  PuzzleLog::ErrorOnce(LevelName(level) + ": " + std::string(member) + " " + std::to_string(durability) + " at " +
+                       pt.ToString() + " is outside -1.." + std::to_string(layers - 1) + "; it plays with " +
+                       std::to_string(layers - 1) + ".");
+  return layers - 1;
 }
 
 }  // namespace
@@ -228,16 +244,18 @@ void GameManager::SetupBoard(const Data::Level* level) {
       PieceDefinition* pd = PieceTypeAt(At(level->pieces, i, 0));
       PanelDefinition* pnd = PanelTypeAt(At(level->panels, i, 0));
       const int strength = At(level->strengths, i, 1);
+      const int strengthLessOne = LessOne(strength);
       rt::Any info = pnd ? pnd->ConvertToPanelInfo(At(level->panelInfos, i, kNoInfo)) : rt::Any{};
       int color = GetRandomColorIndex(IsNormalKind(pd) ? -1 : kCoinColor);
-      bd->SetShadedDurability(std::max(-1, At(level->shaded, i, -1)));
-      bd->ResetStickBlocker(At(level->blockerH, i, -1), At(level->blockerV, i, -1));
+      bd->SetShadedDurability(CellLayer(*level, "shaded", PuzzlePrefabs::kShadedLayers, At(level->shaded, i, -1), bd->PT));
+      bd->ResetStickBlocker(CellLayer(*level, "blockerH", PuzzlePrefabs::kStickLayers, At(level->blockerH, i, -1), bd->PT),
+                            CellLayer(*level, "blockerV", PuzzlePrefabs::kStickLayers, At(level->blockerV, i, -1), bd->PT));
       if (IsKindOf(pnd, PanelCode::PortalA)) {
         pnd = basicPanel;
-        bd->SetupPortal(PORTAL_TYPE::IN, strength - 1);
+        bd->SetupPortal(PORTAL_TYPE::IN, strengthLessOne);
       } else if (IsKindOf(pnd, PanelCode::PortalB)) {
         pnd = basicPanel;
-        bd->SetupPortal(PORTAL_TYPE::OUT, strength - 1);
+        bd->SetupPortal(PORTAL_TYPE::OUT, strengthLessOne);
       }
       if (portalArrays) {
         const int type = At(level->portalTypes, i, 0);
@@ -251,8 +269,9 @@ void GameManager::SetupBoard(const Data::Level* level) {
       }
       bd->ResetPuzzle();
       const int panelDurability =
-          pnd && !pnd->hasNoSkin ? LayerDurability(*level, pnd->ClassName(), "strength", pnd->skin.size(), strength - 1, bd->PT)
-                                 : strength - 1;
+          pnd && !pnd->hasNoSkin
+              ? LayerDurability(*level, pnd->ClassName(), "strength", pnd->skin.size(), strengthLessOne, bd->PT)
+              : strengthLessOne;
       bd->ResetPanel(pnd, panelDurability, std::move(info));
       if (!(IsKindOf(pnd, PanelCode::EmptyPanel) || IsKindOf(pnd, PanelCode::CreatorPanel) ||
             IsKindOf(pnd, PanelCode::InvisibleObstructionPanel)))
@@ -276,7 +295,7 @@ void GameManager::SetupBoard(const Data::Level* level) {
         bd->IsNeedDropCheck = true;
         continue;
       }
-      const int pieceStrength = At(level->pieceStrengths, i, 0);
+      const int pieceDurability = LessOne(At(level->pieceStrengths, i, 0));
       const int defaultFallBack = level->defaultFallBackTime;
       const int cellFallBack = At(level->fallBackTime, i, 0);
       // A bomb whose level gives no countdown above 0 would go off at the first move.
@@ -287,7 +306,7 @@ void GameManager::SetupBoard(const Data::Level* level) {
         bd->ResetPiece(normal, color, -1);
         if (fixed) fixedDict[static_cast<size_t>(cell)] = kFixedKeep;
       } else if (pd->Is(PieceCode::PackagePiece)) {
-        bd->ResetPiece(pd, color, pieceStrength - 1);
+        bd->ResetPiece(pd, color, pieceDurability);
         fixedDict[static_cast<size_t>(cell)] = fixed ? kFixedKeep : kFixedKind;
       } else if (pd->isMatchable) {
         bd->ResetPiece(pd, color, -1);
@@ -297,7 +316,7 @@ void GameManager::SetupBoard(const Data::Level* level) {
         if (pd->Is(PieceCode::StonePiece))
           bd->ResetPiece(pd, colorCode, -1);
         else if (pd->IsBlockerPiece()) {
-          const int layers = LayerDurability(*level, pd->ClassName(), "pieceStrengths", pd->skin.size(), pieceStrength - 1, bd->PT);
+          const int layers = LayerDurability(*level, pd->ClassName(), "pieceStrengths", pd->skin.size(), pieceDurability, bd->PT);
           bd->ResetPiece(pd, layers, layers);
         }
         else
