@@ -304,6 +304,9 @@ class GameManager : public rt::Behaviour {
   // The star thresholds of the level as played: three non-decreasing scores (a level with fewer was
   // logged and padded with its last one).
   const std::array<int, 3>& StarScores() const { return starScores_; }
+  // The level's three star thresholds as the game reads them: a missing one is the last one given, and
+  // none asks less than the one before. The grade and the score bar's star events both use these.
+  static std::array<int, 3> CheckedStarScores(const Data::Level& level);
   // The level's penguin spawn cells and treasure exits that lie on the board (others were logged).
   const std::vector<Point>& PenguinSpawnCells() const { return penguinSpawnCells_; }
   const std::vector<Point>& TreasureGoalCells() const { return treasureGoalCells_; }

@@ -105,21 +105,26 @@ int CellLayer(const Data::Level& level, std::string_view member, int layers, int
 
 // ---- Checked level values ----
 
+std::array<int, 3> GameManager::CheckedStarScores(const Data::Level& level) {
+  const auto& given = level.scoreToReach;
+  std::array<int, 3> out{};
+  int last = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    // A star that asks less than the one before would be given with it (a grade of three at the
+    // first star's score); it asks as much instead.
+    if (i < given.size()) last = i == 0 ? given[i] : std::max(last, given[i]);
+    out[i] = last;
+  }
+  return out;
+}
+
 void GameManager::CheckLevelValues(const Data::Level& level) {
   const auto& given = level.scoreToReach;
   if (given.size() < starScores_.size())
     PuzzleLog::ErrorOnce(LevelName(level) + ": scoreToReach needs three star scores; the last one given stands for the missing.");
-  int last = 0;
   bool falling = false;
-  for (size_t i = 0; i < starScores_.size(); ++i) {
-    if (i < given.size()) {
-      // A star that asks less than the one before would be given with it (a grade of three at the
-      // first star's score); it asks as much instead.
-      if (i > 0 && given[i] <= last) falling = true;
-      last = i == 0 ? given[i] : std::max(last, given[i]);
-    }
-    starScores_[i] = last;
-  }
+  for (size_t i = 1; i < given.size() && i < starScores_.size(); ++i) falling = falling || given[i] <= given[i - 1];
+  starScores_ = CheckedStarScores(level);
   if (falling)
     PuzzleLog::ErrorOnce(LevelName(level) + ": scoreToReach is not increasing; a star asks at least the score of the one before.");
   penguinSpawnCells_ = CheckedCells(level, "penguinSpawn", level.penguinSpawn);
