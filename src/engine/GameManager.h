@@ -127,6 +127,9 @@ class GameManager : public rt::Behaviour {
   int shadedScore = 0;
   int bonusScore = 1000;
   int movesPerBonus = 1;
+  // Tokens bonus time makes at most: a level cleared early with a huge move limit would otherwise
+  // spend minutes in it. The moves past them are spent at once, each worth its bonus score.
+  int maxBonusTokens = 60;
   float suggestionTimer = 5.f;
   // Colourings the shuffle tries after its first before it gives the level up.
   int shuffleTries = 1000;
@@ -412,6 +415,8 @@ class GameManager : public rt::Behaviour {
   bool IsRemainLineBreaker() const;
   // A cell drawn among those that hold a destroyable piece and no token; none when there is none.
   Board* GetBonusTargetBoard();
+  // The bonus score of `tokens` tokens never made (the moves past maxBonusTokens), in one change.
+  void IncreaseScoreOfUnmadeBonus(std::int64_t tokens);
   // A token of a drawn line kind on the cell, worth bonusScore; false without a cell.
   bool CreateLineBreakerPerBonus(Board* target);
   // Every token on the board is queued to fire (the drop phase fires them) and leaves its cell.
