@@ -128,8 +128,9 @@ std::array<int, 5> Measurer::MovesToClear(const Data::Level& level) {
         step();
         continue;
       }
+      gm_->Hints()->GetHintPieces();  // the longest chain on the board as it is now, as the level player asks
       const int before = gm_->Moves();
-      const std::vector<Board*> cells = gm_->Hints()->Hint();
+      const std::vector<Board*> cells = gm_->Hints()->IsFindedHint() ? gm_->Hints()->Hint() : std::vector<Board*>{};
       if (cells.empty()) {
         step();
         continue;
