@@ -21,6 +21,58 @@ Pool& Pool::Get() {
 
 void Pool::Silence(Tween* t) { t->KillInternal(true); }
 
+// ---- The indexes by id and by target ----------------------------------------------------------------
+
+std::size_t HashId(const TweenId& id) {
+  switch (id.kind()) {
+    case TweenId::Kind::Text: return std::hash<std::string>{}(id.text());
+    case TweenId::Kind::Object: return HashTarget(id.number()) ^ 0x5bd1e995u;
+    default: return HashTarget(id.number());
+  }
+}
+
+void TweenIndex::Insert(Tween* t, std::size_t hash) {
+  IndexLink& l = t->*link_;
+  if (l.linked) Remove(t);
+  if (count_ >= buckets_.size()) Grow();
+  Tween*& head = buckets_[hash & (buckets_.size() - 1)];
+  l.hash = hash;
+  l.prev = nullptr;
+  l.next = head;
+  if (head) (head->*link_).prev = t;
+  head = t;
+  l.linked = true;
+  ++count_;
+}
+
+void TweenIndex::Remove(Tween* t) {
+  IndexLink& l = t->*link_;
+  if (!l.linked) return;
+  if (l.prev)
+    (l.prev->*link_).next = l.next;
+  else
+    buckets_[l.hash & (buckets_.size() - 1)] = l.next;
+  if (l.next) (l.next->*link_).prev = l.prev;
+  l = IndexLink{};
+  --count_;
+}
+
+void TweenIndex::Grow() {
+  std::vector<Tween*> old = std::move(buckets_);
+  buckets_.assign(old.empty() ? 64 : old.size() * 2, nullptr);
+  for (Tween* head : old)
+    for (Tween* t = head; t;) {
+      IndexLink& l = t->*link_;
+      Tween* next = l.next;
+      Tween*& bucket = buckets_[l.hash & (buckets_.size() - 1)];
+      l.prev = nullptr;
+      l.next = bucket;
+      if (bucket) (bucket->*link_).prev = t;
+      bucket = t;
+      t = next;
+    }
+}
+
 namespace {
 void Hook(Pool& r) {
   if (r.hooked) return;
@@ -134,6 +186,24 @@ void Pool::CloseHoles() {
   run.resize(keep);
   hot.resize(keep);
   holes = 0;
+}
+
+std::vector<Tween*>& Pool::Match(const TweenId& x) {
+  if (matchDepth >= static_cast<int>(matched.size())) matched.push_back(std::make_unique<std::vector<Tween*>>());
+  std::vector<Tween*>& out = *matched[matchDepth++];
+  out.clear();
+  if (x.kind() == TweenId::Kind::None) return out;
+  auto live = [](const Tween* t) { return !t->killed_ && !t->parent_ && t->slot_ >= 0; };
+  byId.ForChain(HashId(x), [&](Tween* t) {
+    if (live(t) && t->id_ == x) out.push_back(t);
+  });
+  if (x.kind() == TweenId::Kind::Object)
+    byTarget.ForChain(HashTarget(x.number()), [&](Tween* t) {
+      if (live(t) && t->targetInstanceId_ == x.number() && t->target()) out.push_back(t);
+    });
+  std::sort(out.begin(), out.end(), [](const Tween* a, const Tween* b) { return a->slot_ < b->slot_; });
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
 }
 
 // ---- The frame's pass ------------------------------------------------------------------------------

@@ -50,7 +50,38 @@ struct alignas(64) Hot {
 };
 static_assert(sizeof(Hot) == 64, "one record per cache line");
 
+// Tweens by the hash of a key (an id, or a target's instance id), chained through their IndexLink:
+// finding the tweens of one key walks only the chain of its bucket. Grows with the tweens on it and
+// never shrinks, so a warm index allocates nothing.
+struct TweenIndex {
+  explicit TweenIndex(IndexLink Tween::*link) : link_(link) {}
+  void Insert(Tween* t, std::size_t hash);
+  void Remove(Tween* t);
+  // Every tween whose key hashes as `hash` (and some whose key only shares its bucket).
+  template <class F>
+  void ForChain(std::size_t hash, F&& f) const {
+    if (buckets_.empty()) return;
+    for (Tween* t = buckets_[hash & (buckets_.size() - 1)]; t; t = (t->*link_).next) f(t);
+  }
+
+ private:
+  void Grow();
+  IndexLink Tween::*link_;
+  std::vector<Tween*> buckets_;  // a power of two of them
+  std::size_t count_ = 0;
+};
+
+std::size_t HashId(const TweenId& id);
+inline std::size_t HashTarget(long long instanceId) {
+  // Instance ids are consecutive: spread them over the buckets.
+  auto h = static_cast<std::uint64_t>(instanceId) * 0x9E3779B97F4A7C15ull;
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
 struct Pool {
+  // Before the tweens, so that at exit the tweens go first.
+  TweenIndex byId{&Tween::idLink_};
+  TweenIndex byTarget{&Tween::targetLink_};
   std::vector<std::unique_ptr<Tweener>> tweeners;
   std::vector<std::unique_ptr<Sequence>> sequences;
   std::vector<Tweener*> freeTweeners;
@@ -59,6 +90,9 @@ struct Pool {
   std::vector<Tween*> run;
   std::vector<Hot> hot;
   std::vector<int> dropped;  // slots of tweens killed or placed in a sequence, not yet recycled
+  // Lists of the tweens a control call matched, one per level of calls made from its callbacks.
+  std::vector<std::unique_ptr<std::vector<Tween*>>> matched;
+  int matchDepth = 0;
   size_t holes = 0;          // null entries of `run`
   int depth = 0;             // > 0 while library code is on the stack: recycling waits
   bool hooked = false;
@@ -84,6 +118,23 @@ struct Pool {
   void StepAll(float deltaTime, float unscaledDeltaTime);
 
   static void Silence(Tween* t);
+
+  // The live top-level tweens with id `x`, or with the object `x` as target, in creation order: found
+  // through the indexes, never by walking every tween. The list is this level's (control calls made
+  // from callbacks get their own) until EndMatch.
+  std::vector<Tween*>& Match(const TweenId& x);
+  void EndMatch() { --matchDepth; }
+  // Whether any tween with id `x` or target `x` passes `keep`, in no particular order.
+  template <class F>
+  bool AnyMatch(const TweenId& x, F&& keep) const {
+    bool found = false;
+    byId.ForChain(HashId(x), [&](Tween* t) { found = found || (t->id() == x && keep(t)); });
+    if (!found && x.kind() == TweenId::Kind::Object)
+      byTarget.ForChain(HashTarget(x.number()), [&](Tween* t) {
+        found = found || (t->targetInstanceId_ == x.number() && t->target() && keep(t));
+      });
+    return found;
+  }
 
  private:
   void Enlist(Tween* t);
