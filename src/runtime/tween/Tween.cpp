@@ -450,7 +450,7 @@ void Tween::Complete(bool withCallbacks) {
     return;
   }
   if (loops_ < 0) return;  // an endless loop has no end to jump to
-  if (busy_) {
+  if (busy_ || Pool::Get().inSetter == this) {
     pendingComplete_ = withCallbacks ? 1 : 2;
     return;
   }

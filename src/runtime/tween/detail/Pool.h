@@ -8,9 +8,10 @@
 // pass writes it when a tween settles into plain play (set up, started, no delay left, no callback
 // per step), steps it there, and hands it back to the tween (DropTicket) for anything else: the end,
 // a lost target, a loop end with a callback or a value written through the tween, or any call that
-// changes the tween. A float held at an address is written from the record itself; other values are
-// written through the tween (transforms and colour sources by direct calls, value tweens through
-// their setter).
+// changes the tween. A float held at an address, and a float reached through a setter (the setters
+// lie side by side in the pool, in the order their tweens were made), are written from the record
+// itself; other values are written through the tween (transforms and colour sources by direct calls,
+// the other value tweens through their setter).
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -33,14 +34,18 @@ struct alignas(64) Hot {
     Value,  // a float at an address, written from here, loop ends included
     Write,  // timing here, the value written through the tween
     Hole,   // killed or placed in a sequence: left for recycling, then closed up
+    Setter,  // as Value, the float handed to a setter (which may call anything), each loop end shown
   };
   enum Flag : std::uint8_t { Unscaled = 1, Snap = 2, Yoyo = 4, Incremental = 8 };
 
   double position = 0;  // seconds since the start, loops included: the tween's own while ticketed
   double duration = 0;  // one loop
-  float* value = nullptr;
-  const rt::detail::Life* life = nullptr;  // Value: the object whose end ends the tween, if any
-  float start = 0, end = 0;                // Value: the float's ends
+  union {
+    float* value = nullptr;               // Value
+    std::function<void(float)>* setter;   // Setter
+  };
+  const rt::detail::Life* life = nullptr;  // Value, Setter: the object whose end ends the tween, if any
+  float start = 0, end = 0;                // Value, Setter: the float's ends
   float param = 0, period = 0;  // the ease's parameter, and its period as a fraction of the duration
   std::int32_t loop = 0;        // loops completed: the tween's own while ticketed
   std::int32_t loops = 1;       // -1: endless
@@ -89,6 +94,11 @@ struct Pool {
   // Top-level tweens and sequences in creation order (null where one was recycled), and their records.
   std::vector<Tween*> run;
   std::vector<Hot> hot;
+  // The float setters of the tween objects, by the object's number, in chunks that never move.
+  static constexpr size_t kSetterChunk = 1024;
+  std::vector<std::unique_ptr<std::function<void(float)>[]>> setters;
+  // The tween whose setter the pass is calling from its record: its Complete waits, as in a step.
+  Tween* inSetter = nullptr;
   std::vector<int> dropped;  // slots of tweens killed or placed in a sequence, not yet recycled
   // Lists of the tweens a control call matched, one per level of calls made from its callbacks.
   std::vector<std::unique_ptr<std::vector<Tween*>>> matched;
@@ -142,8 +152,13 @@ struct Pool {
   void CloseHoles();
   // Writes the tween's ticket when it has settled into plain play.
   void Issue(Tween& t);
+  // Gives a made tween object its setter slot.
+  Tweener* Made(std::unique_ptr<Tweener> t);
   // One frame of a ticketed tween; false when the frame needs the tween's own step.
+  // The timing of Value: the float to show, or false when the tween's own step must run (its end).
+  static bool Advance(Hot& h, double scaled, double unscaled, double& value);
   static bool StepValue(Hot& h, double scaled, double unscaled);
+  bool StepSetter(size_t slot, double scaled, double unscaled);
   bool StepWrite(size_t slot, double scaled, double unscaled);
 };
 
