@@ -14,10 +14,7 @@ namespace detail {
 
 void Warn(const char* what) { rt::Log::Warning(std::string("Tween: ") + what); }
 
-Pool& Pool::Get() {
-  static Pool r;
-  return r;
-}
+constinit Pool g_pool;
 
 void Pool::Silence(Tween* t) { t->KillInternal(true); }
 

@@ -59,7 +59,7 @@ static_assert(sizeof(Hot) == 64, "one record per cache line");
 // finding the tweens of one key walks only the chain of its bucket. Grows with the tweens on it and
 // never shrinks, so a warm index allocates nothing.
 struct TweenIndex {
-  explicit TweenIndex(IndexLink Tween::*link) : link_(link) {}
+  explicit constexpr TweenIndex(IndexLink Tween::*link) : link_(link) {}
   void Insert(Tween* t, std::size_t hash);
   void Remove(Tween* t);
   // Every tween whose key hashes as `hash` (and some whose key only shares its bucket).
@@ -108,6 +108,7 @@ struct Pool {
   bool hooked = false;
   std::uint32_t rng = 0x9E3779B9u;
 
+  // The one pool, constant-initialised (control calls reach it many times a frame: no first-use check).
   static Pool& Get();
   Tweener* NewTweener();
   Sequence* NewSequence();
@@ -161,6 +162,9 @@ struct Pool {
   bool StepSetter(size_t slot, double scaled, double unscaled);
   bool StepWrite(size_t slot, double scaled, double unscaled);
 };
+
+extern constinit Pool g_pool;
+inline Pool& Pool::Get() { return g_pool; }
 
 // RAII depth guard: recycling waits while any library code runs.
 struct Busy {
