@@ -61,7 +61,6 @@ void BM_PlayShippedLevels(benchmark::State& state) {
   player.beforeFrame = [&] { frameStart = ThreadCpuSeconds(); };
   player.afterFrame = [&] {
     const double s = ThreadCpuSeconds() - frameStart;
-    if (getenv("NIB_SLOW") && s > 0.0005) fprintf(stderr, "slow %zu %.3f ms\n", current, s * 1e3);
     if (s > worstFrame) {
       worstFrame = s;
       worstLevel = current;
