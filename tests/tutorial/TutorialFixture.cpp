@@ -251,6 +251,19 @@ int TutorialTest::Asserted(std::string_view message) const {
   return n;
 }
 
+std::string TutorialTest::BoardText() const {
+  std::string out;
+  for (int y = 8; y >= 0; --y) {
+    for (int x = 0; x < 9; ++x) {
+      const Board* b = gm->Item(x, y);
+      out += b->IsFilled() ? std::to_string(b->ColorIndex()) : std::string(".");
+      out += b->Breaker() ? "*" : " ";
+    }
+    out += "\n";
+  }
+  return out;
+}
+
 int TutorialTest::Warned(std::string_view part) const {
   int n = 0;
   for (const auto& line : log->Lines())

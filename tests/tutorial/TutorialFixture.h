@@ -107,7 +107,7 @@ struct Laid {
 };
 
 class TutorialTest : public FrameworkTest {
- protected:
+ public:
   static constexpr float kPlayOrtho = 16.f;
 
   void SetUp() override;
@@ -120,6 +120,8 @@ class TutorialTest : public FrameworkTest {
   // Runs frames until the board is still, at most `seconds`.
   void Settle(double seconds = 5.0);
   static void Run(double seconds);
+  using RuntimeTest::Frame;
+  using RuntimeTest::Frames;
 
   // Screen points.
   rt::Vector2 CellPoint(int x, int y) const;
@@ -142,6 +144,8 @@ class TutorialTest : public FrameworkTest {
   // Failed assertions whose text contains the message (blanks as "_").
   int Asserted(std::string_view message) const;
   int Warned(std::string_view part) const;
+  // The board as text, top row first: each cell's colour index, "." empty, "*" a token on it.
+  std::string BoardText() const;
 
   SceneMember::Roots roots;
   rt::GameObject* playScene = nullptr;
