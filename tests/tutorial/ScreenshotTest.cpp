@@ -55,5 +55,26 @@ TEST_F(ScreenshotTest, LessonOneFirstPhase) {
   EXPECT_GT(Brightness(shown), Brightness(dimmed) + 120) << "the hole lets the cell through undimmed";
 }
 
+TEST_F(ScreenshotTest, ScoreBoosterLessonOverTheReadyPopup) {
+  OpenReadyPopup(14);
+  Run(0.8);
+  ASSERT_TRUE(WaitForPhase());
+  Run(0.5);
+  auto shot = Shot("booster-lesson");
+  // Nothing dims the popup: its panel shows at full brightness beside the outlined toggle.
+  const rt::Vector3 panel = Scene::GetCamera(readyPopup)->WorldToScreenPoint(readyPopup->transform()->position() + rt::Vector3(0.f, 5.f, 0.f));
+  const rt::Color32 cream = At(*shot, {panel.x, panel.y});
+  EXPECT_GT(cream.r, 230);
+  EXPECT_GT(cream.g, 215);
+  // The toggle shows green through its mask.
+  const rt::Color32 toggle = At(*shot, PopupPoint(boosters[0]->gameObject()));
+  EXPECT_GT(toggle.g, toggle.r + 60);
+  // The balloon high on the screen (its text at dlgBound - 3): cream where the board shows in play.
+  const rt::Vector3 balloon = Overlay()->cam->WorldToScreenPoint(Overlay()->board->position() + rt::Vector3(1.7f, 1.5f, 0.f));
+  EXPECT_GT(balloon.y, 700.f) << "the message stands high, clear of the toggles";
+  const rt::Color32 paper = At(*shot, {balloon.x, balloon.y});
+  EXPECT_GT(paper.r + paper.g + paper.b, 700);
+}
+
 }  // namespace
 }  // namespace tuttest

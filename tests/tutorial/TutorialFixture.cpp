@@ -23,6 +23,19 @@ void StandInReadyPopup::OnEscape() {
     ++backKey;
 }
 
+void StandInReadyPopup::OnEnterPopup(const rt::Any& param) {
+  const int* level = std::any_cast<int>(&param);
+  const int stage = level ? TutorialGate::Get().GetBoostItemTutorialStage(*level) : 0;
+  if (stage < 0) StartCoroutine(CoShowBoostItemTutorial(stage));
+}
+
+rt::Routine StandInReadyPopup::CoShowBoostItemTutorial(int stage) {
+  co_yield rt::WaitForSeconds{0.7f};
+  TutorialGate::Get().SetCamPos({0.f, 0.f, -100.f});
+  const std::string id = TutorialGate::Get().GetAvailable(stage);
+  if (!id.empty()) TutorialGate::Get().Activate(id);
+}
+
 RT_MESSAGES(StandInPlayScene, {"OnEscape", &StandInPlayScene::OnEscape});
 RT_MESSAGES(StandInPlayOverlay, {"UpdateItems", &StandInPlayOverlay::UpdateItems});
 RT_MESSAGES(StandInReadyPopup, {"OnEscape", &StandInReadyPopup::OnEscape});
@@ -236,9 +249,15 @@ bool TutorialTest::WaitForClose(double seconds) {
   return !TutorialOverlayHandler::IsActive();
 }
 
-void TutorialTest::OpenReadyPopup() {
-  Scene::ShowPopup("PlayReadyPopup");
+void TutorialTest::OpenReadyPopup(int levelIndex) {
+  Scene::ShowPopup("PlayReadyPopup", levelIndex);
   for (int i = 0; i < 200 && Scene::IsPopupShowing(); ++i) Frame();
+  Frame();
+}
+
+void TutorialTest::CloseReadyPopup() {
+  Scene::ClosePopup("PlayReadyPopup");
+  for (int i = 0; i < 200 && Scene::IsPopupClosing(); ++i) Frame();
   Frame();
 }
 

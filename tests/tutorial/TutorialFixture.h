@@ -29,6 +29,7 @@
 #include "runtime/GameObject.h"
 #include "runtime/Log.h"
 #include "runtime/Resources.h"
+#include "runtime/Routine.h"
 #include "runtime/Transform.h"
 #include "runtime/draw/Camera.h"
 #include "runtime/draw/Screen.h"
@@ -72,15 +73,18 @@ class StandInPlayOverlay : public IUIOverlay {
   void UpdateItems() { ++updateItems; }
 };
 
+// The ready popup: opened with a level's global index, it asks for the booster lesson of that level as
+// the real one does (the stage, then 0.7 s later the camera place and the lesson).
 class StandInReadyPopup : public IPopupWnd {
   RT_COMPONENT(StandInReadyPopup, IPopupWnd, "Tests.PlayReadyPopupHandler")
 
  public:
   int backKey = 0;
   void DoDataExchange() override {}
-  void OnEnterPopup(const rt::Any&) override {}
+  void OnEnterPopup(const rt::Any& param) override;
   void OnLeavePopup() override {}
   void OnEscape();
+  rt::Routine CoShowBoostItemTutorial(int stage);
 };
 
 // A booster toggle: counts "UpdateBooster".
@@ -140,7 +144,9 @@ class TutorialTest : public FrameworkTest {
   bool WaitForPhase(double seconds = 5.0);
   // Waits until no lesson shows.
   bool WaitForClose(double seconds = 10.0);
-  void OpenReadyPopup();
+  // Opens the ready popup for a level (its global index) and waits until it has shown.
+  void OpenReadyPopup(int levelIndex);
+  void CloseReadyPopup();
   // Failed assertions whose text contains the message (blanks as "_").
   int Asserted(std::string_view message) const;
   int Warned(std::string_view part) const;
