@@ -204,8 +204,12 @@ void TutorialOverlayHandler::EnterCells(const std::shared_ptr<Phase>& p) {
   }
   if (p->movableBlks) {
     for (int& m : *p->movableBlks) {
-      if (m < 0 || m >= static_cast<int>(remap.size()) || remap[static_cast<size_t>(m)] < 0) {
+      if (m < 0 || m >= static_cast<int>(remap.size())) {
         Abandon("a movable index past its cell list");
+        return;
+      }
+      if (remap[static_cast<size_t>(m)] < 0) {
+        Abandon("a movable cell off the board");
         return;
       }
       m = remap[static_cast<size_t>(m)];

@@ -20,6 +20,8 @@ struct Buttons {
   bool done = false;
   float k = 0.f;
   float x = 0.f;
+
+  bool operator==(const Buttons&) const = default;
 };
 
 enum class Then {
