@@ -310,5 +310,39 @@ TEST_F(PhasesTest, HintsAndShufflesStayOffWhileALessonShows) {
   QKVRelay::OnShuffle.Remove(id);
 }
 
+// A circle phase is finished by the link input's own closed loop: the ring drawn back onto its first cell
+// is the ring's cells with the first one again at the end. A table of eight cells takes it (nine cells,
+// at least eight); a table that lists its first cell again at the end asks for exactly that (nine), and
+// an open path of eight is not enough there.
+TEST_F(PhasesTest, CirclePhasesAreFinishedByTheEnginesClosedLoop) {
+  const std::vector<std::pair<int, int>> ring = {{3, 6}, {2, 5}, {2, 4}, {3, 3}, {4, 3}, {5, 4}, {5, 5}, {4, 6}};
+  std::vector<Laid> cells;
+  for (auto [x, y] : ring) cells.push_back({x, y, 4});
+  for (const char* id : {"zkb_tutorial_18B", "tutorial_20"}) {
+    SCOPED_TRACE(id);
+    level = LayLevel(cells, 40);
+    level->normalProbability = {100, 100, 100, 100, 100, 0};
+    level->numToGet = {999, 999, 999, 999, 0, 0};
+    Start(level.get());
+    TutorialGate::Get().GetAvailable(0);
+    TutorialOverlayHandler::AddNewCondition(id, 5000, true, false);
+    TutorialGate::Get().Activate(id);
+    ASSERT_TRUE(WaitForPhase());
+    const bool repeated = std::string_view(id) == "tutorial_20";
+    EXPECT_EQ(gm->TutorialBlksCount, repeated ? 9 : 8);
+    EXPECT_EQ(Current().masks->size(), repeated ? 9u : 8u) << "one mask per entry, two over a repeated first cell";
+    if (repeated) {
+      EXPECT_FALSE(Link(ring)) << "the open path is one cell short";
+    }
+    std::vector<std::pair<int, int>> closed = ring;
+    closed.push_back(ring.front());
+    EXPECT_TRUE(Link(closed)) << "the closed loop";
+    for (int i = 0; i < 240 && Overlay()->current && Overlay()->current->blks; ++i) Frame();
+    ASSERT_TRUE(WaitForPhase(30.0)) << "the loop's tokens clear the board again and again before it settles";
+    EXPECT_EQ(Current().text.substr(0, 3), repeated ? "Exe" : "Was") << "on to the goal phase";
+    TutorialGate::Get().Close();
+  }
+}
+
 }  // namespace
 }  // namespace tuttest
