@@ -231,6 +231,28 @@ TEST_F(LinkInputTest, AReleaseWhileTheBoardSettlesIsKeptAndDecidedOnceItIsStable
   for (Point p : {Point(1, 1), Point(2, 1), Point(3, 1)}) EXPECT_FALSE(gm->Item(p)->IsSelected);
 }
 
+// A release kept while the board settles is decided on what the cells hold then: when a piece has
+// fallen out of the link and another of another colour into it, the link breaks the rules and is
+// refused, not played; a link the fall left whole is still played.
+TEST_F(LinkInputTest, AKeptReleaseWhoseCellsNoLongerMakeALinkIsRefused) {
+  for (bool broken : {true, false}) {
+    SCOPED_TRACE(broken ? "a piece of another colour fell into the link" : "the fall left the link whole");
+    Ready({{1, 1}, {2, 1}, {3, 1}});
+    if (!broken) gm->Item({2, 2})->ResetPiece(Normal(), kLinkColor, -1);
+    Drag({{1, 1}, {2, 1}, {3, 1}}, false);
+    Cell(2, 0)->Hit(0.3f);  // the column above (2, 0) falls, through the link's middle cell
+    Release({3, 1});
+    ASSERT_TRUE(gm->HasPendingRelease());
+    const int moves = gm->Moves();
+    ASSERT_TRUE(RunUntil(P::IDLE, 600));
+    for (int i = 0; i < 600 && (gm->HasPendingRelease() || Phase() != P::IDLE); ++i) Frame();
+    EXPECT_EQ(gm->Moves(), moves + (broken ? 0 : 1));
+    EXPECT_TRUE(Link().empty());
+    EXPECT_EQ(Segments(), 0);
+    for (Board* b : gm->Boards()) EXPECT_FALSE(b->IsSelected) << b->ToString();
+  }
+}
+
 TEST_F(LinkInputTest, AReleaseAfterTheLevelLeftPlayCancelsTheLink) {
   Ready({{1, 1}, {2, 1}, {3, 1}});
   Drag({{1, 1}, {2, 1}, {3, 1}}, false);
@@ -372,6 +394,38 @@ TEST_F(LinkInputTest, APieceChangedUnderTheLinkBeingDrawnDropsTheLink) {
   }
 }
 
+// A hit from outside the match (a splash, a special, a kind's routine) lands on a cell of the link being
+// drawn: the link is dropped as a replaced piece drops it, whichever cell it was, so the release that can
+// no longer reach the pressed view is not waited for; the board refills and the idle phase hints again.
+TEST_F(LinkInputTest, AHitOutsideTheMatchOnACellOfTheLinkBeingDrawnDropsTheLink) {
+  const std::vector<Point> path = {{1, 1}, {2, 1}, {3, 1}, {4, 1}};
+  for (Point hit : {Point{1, 1}, Point{2, 1}, Point{3, 1}}) {
+    SCOPED_TRACE("hit on " + hit.ToString());
+    Ready(path);
+    const int moves = gm->Moves();
+    Drag({path[0], path[1], path[2]}, false);
+    ASSERT_EQ(gm->mouseState, GameManager::INPUT_STATE::DRAG);
+    gm->Item(hit)->Hit();
+    EXPECT_TRUE(Link().empty());
+    EXPECT_EQ(Segments(), 0);
+    EXPECT_EQ(gm->mouseState, GameManager::INPUT_STATE::UP);
+    MoveTo(path[3]);
+    Release(path[3]);
+    EXPECT_EQ(gm->Moves(), moves);
+    Run(0.5);
+    ASSERT_TRUE(RunUntil(P::IDLE, 600));
+    EXPECT_TRUE(gm->Item(hit)->IsFilled());
+    const int shows = hints.shows;
+    Run(gm->suggestionTimer + 0.5);
+    EXPECT_GT(hints.shows, shows);
+    // The board takes the next link.
+    Ready({{5, 3}, {6, 3}, {7, 3}});
+    const int next = gm->Moves();
+    Drag({{5, 3}, {6, 3}, {7, 3}});
+    EXPECT_EQ(gm->Moves(), next + 1);
+  }
+}
+
 // The goal is met outside a turn (a jar's jam hits pieces after its turn has ended) while a link is
 // drawn, and the link is released before the board has settled: the turn those hits start clears the
 // level, so the kept release is never decided in play. The link must not stay drawn and selected through
@@ -400,6 +454,42 @@ TEST_F(LinkInputTest, AKeptReleaseIsDroppedWhenTheLevelClearsBeforeItIsDecided) 
   Run(20.0);
   EXPECT_EQ(gm->State(), QKV_GAMESTATE::OVER);
   dropped();
+}
+
+// A timed level whose time runs out while the player draws nothing, or holds a link: the input stops at
+// 0 s and the level ends as soon as the board is stable, lost (no goal met), once; a link drawn after
+// the time is up is no move.
+TEST_F(LinkInputTest, ATimedLevelEndsAtZeroSecondsWhetherOrNotTheFingerIsDown) {
+  for (bool holding : {false, true}) {
+    SCOPED_TRACE(holding ? "a link held as the time runs out" : "no finger on the board");
+    level->isTimerGame = true;
+    level->givenTime = 3.f;
+    int overs = 0;
+    const int id = QKVRelay::OnGameOver.Add([&](bool isWin, int, std::int64_t) {
+      overs += isWin ? 100 : 1;
+      return 0;
+    });
+    Ready({{1, 1}, {2, 1}, {3, 1}, {5, 5}, {6, 5}, {7, 5}});
+    if (holding) Drag({{1, 1}, {2, 1}, {3, 1}}, false);
+    for (int i = 0; i < 600 && gm->PlayTime < 3.f; ++i) Frame();
+    ASSERT_GE(gm->PlayTime, 3.f);
+    EXPECT_FALSE(gm->CanMove());
+    // The level waits for no further input: the end decision runs within a few frames.
+    Frames(10);
+    EXPECT_NE(gm->State(), QKV_GAMESTATE::PLAY);
+    if (holding) {
+      EXPECT_TRUE(Link().empty());
+      EXPECT_EQ(Segments(), 0);
+      Release({3, 1});
+    }
+    Drag({{5, 5}, {6, 5}, {7, 5}});
+    Run(3.0);
+    EXPECT_EQ(gm->State(), QKV_GAMESTATE::OVER);
+    EXPECT_EQ(gm->GameoverReason, GAMEOVER_REASON::TIMER);
+    EXPECT_EQ(gm->Moves(), 0);
+    EXPECT_EQ(overs, 1);
+    QKVRelay::OnGameOver.Remove(id);
+  }
 }
 
 }  // namespace
