@@ -1,12 +1,16 @@
-// The booster lessons on the ready popup of levels 14 and 25: asked for 0.7 s after the popup opens,
-// drawn above it, the toggle tapped through and shown switched on; whatever closes them (their end, the
-// back key, the popup closing under them), the overlay's camera and dimming layer are as they were.
+// The booster lessons on the real ready popup of levels 14 and 25: asked for 0.7 s after the popup opens,
+// drawn above it, the toggle tapped and shown switched on; whatever closes them (their end, the back key,
+// the popup closing under them), the overlay's camera and dimming layer are as they were.
 #include "LessonPlayer.h"
 #include "app/records/TutorialGate.h"
 #include "framework/store/Wallet.h"
 #include "runtime/Prefs.h"
 #include "runtime/draw/Camera.h"
 #include "runtime/physics/Collider.h"
+#include "popups/common/PopupToggle.h"
+#include "popups/ready/PlayReadyPopupHandler.h"
+#include "runtime/tk/Sprite.h"
+#include "runtime/tk/TextMesh.h"
 #include "tutorial/overlay/TutorialHooks.h"
 
 namespace tuttest {
@@ -20,10 +24,7 @@ class BoosterLessonTest : public TutorialTest {
       economy.push_back(std::string(from) + " " + std::string(type) + " " + std::string(item) + " " + std::to_string(n));
     };
   }
-  rt::GameObject* ToggleChild(int booster, const char* path) const {
-    rt::Transform* t = boosters[booster]->transform()->Find(path);
-    return t ? t->gameObject() : nullptr;
-  }
+  std::string CountShown(int booster) const { return boosters[booster]->countText->text(); }
   float OverlayDepth() const { return Overlay()->cam->depth; }
   std::vector<std::string> economy;
 };
@@ -43,34 +44,35 @@ TEST_F(BoosterLessonTest, TheReadyPopupOfLevels14And25ShowsItsBoosterLessonAbove
     economy.clear();
     const float depthBefore = OverlayDepth();
     const int held = Pallomir::Wallet::GetItemCount(c.item);
-    OpenReadyPopup(c.level);
-    Run(0.5);
+    Scene::ShowPopup(PlayReadyPopupHandler::kName, LevelAt(c.level));
+    Run(0.65);
     EXPECT_FALSE(TutorialOverlayHandler::IsActive()) << "not before 0.7 s";
-    Run(0.3);
+    Run(0.1);
     ASSERT_TRUE(TutorialOverlayHandler::IsActive());
     EXPECT_EQ(TutorialOverlayHandler::CurrentCond()->id, c.lesson);
     EXPECT_EQ(TutorialOverlayHandler::camPos, rt::Vector3(0.f, 0.f, -100.f));
     EXPECT_EQ(Pallomir::Wallet::GetItemCount(c.item), held + 3) << "granted before the phase";
     EXPECT_EQ(economy, std::vector<std::string>{std::string("TUTORIAL SUPPLY ") + c.logItem + " 3"});
-    EXPECT_EQ(boosters[c.booster]->updates, 1) << "the toggle shows its new count";
+    EXPECT_EQ(CountShown(c.booster), "3") << "the toggle shows its new count";
     ASSERT_TRUE(WaitForPhase());
     EXPECT_EQ(OverlayDepth(), Scene::GetCamera(readyPopup)->depth + 1.f) << "drawn above the popup";
     EXPECT_FALSE(Overlay()->curtain->activeSelf()) << "the popup is not dimmed";
     EXPECT_EQ(ShownButton("skip"), nullptr);
     EXPECT_EQ(ShownButton("next"), nullptr);
     EXPECT_EQ(ShownButton("done"), nullptr);
-    // The mask sits on the toggle: a tap there clicks it through and shows it switched on.
-    TapAt(PopupPoint(boosters[c.booster]->gameObject()));
-    EXPECT_EQ(boosterClicks[c.booster], 1);
-    EXPECT_TRUE(ToggleChild(c.booster, "Item/On")->activeSelf());
-    EXPECT_FALSE(ToggleChild(c.booster, "Item/Off")->activeSelf());
-    EXPECT_FALSE(ToggleChild(c.booster, "Item/Count")->activeSelf());
-    EXPECT_FALSE(ToggleChild(c.booster, "Item")->GetComponent<rt::BoxCollider>()->enabled());
+    // The mask sits on the toggle: a tap there shows it switched on, its count hidden.
+    EXPECT_FALSE(boosters[c.booster]->toggle->isOn());
+    TapAt(BoosterPoint(c.booster));
+    EXPECT_TRUE(boosters[c.booster]->toggle->isOn());
+    EXPECT_TRUE(boosters[c.booster]->toggle->onObject->activeSelf());
+    EXPECT_FALSE(boosters[c.booster]->countBG->gameObject()->activeSelf());
+    EXPECT_FALSE(boosters[c.booster]->button->GetComponent<rt::BoxCollider>()->enabled());
+    EXPECT_FALSE(boosters[1 - c.booster]->toggle->isOn()) << "the other toggle stays as it was";
     ASSERT_TRUE(WaitForClose());
     EXPECT_EQ(rt::Prefs::GetInt(c.lesson, 0), 1);
     EXPECT_EQ(OverlayDepth(), depthBefore);
     EXPECT_TRUE(Overlay()->curtain->activeSelf()) << "the next lesson has its dimming layer";
-    EXPECT_TRUE(Scene::IsPopupOpen("PlayReadyPopup")) << "the popup stays";
+    EXPECT_TRUE(Scene::IsPopupOpen(PlayReadyPopupHandler::kName)) << "the popup stays";
     CloseReadyPopup();
   }
 }
@@ -97,13 +99,14 @@ TEST_F(BoosterLessonTest, ClosedByTheBackKeyOrThePopupClosingTheOverlayIsAsBefor
   ASSERT_TRUE(WaitForPhase());
   BackKey();
   EXPECT_FALSE(TutorialOverlayHandler::IsActive()) << "the back key closes the lesson";
-  EXPECT_TRUE(Scene::IsPopupOpen("PlayReadyPopup")) << "and only the lesson";
-  EXPECT_EQ(readyPopup->GetComponent<StandInReadyPopup>()->backKey, 0);
+  EXPECT_TRUE(Scene::IsPopupOpen(PlayReadyPopupHandler::kName)) << "and only the lesson";
+  EXPECT_TRUE(Scene::IsPopupOpen(PlayReadyPopupHandler::kName));
   EXPECT_EQ(OverlayDepth(), depthBefore);
   EXPECT_TRUE(Overlay()->curtain->activeSelf());
   BackKey();
-  EXPECT_EQ(readyPopup->GetComponent<StandInReadyPopup>()->backKey, 1) << "a second back key is the popup's own";
-  CloseReadyPopup();
+  Settle();
+  Run(0.5);
+  EXPECT_FALSE(Scene::IsPopupOpen(PlayReadyPopupHandler::kName)) << "a second back key is the popup's own";
 
   OpenReadyPopup(25);
   Run(0.8);

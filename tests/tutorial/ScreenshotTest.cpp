@@ -39,6 +39,9 @@ class ScreenshotTest : public TutorialTest {
     return shot.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y));
   }
   static int Brightness(rt::Color32 c) { return c.r + c.g + c.b; }
+  static bool Near(rt::Color32 a, rt::Color32 b, int tol) {
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+  }
 };
 
 TEST_F(ScreenshotTest, LessonOneFirstPhase) {
@@ -61,19 +64,18 @@ TEST_F(ScreenshotTest, ScoreBoosterLessonOverTheReadyPopup) {
   ASSERT_TRUE(WaitForPhase());
   Run(0.5);
   auto shot = Shot("booster-lesson");
-  // Nothing dims the popup: its panel shows at full brightness beside the outlined toggle.
-  const rt::Vector3 panel = Scene::GetCamera(readyPopup)->WorldToScreenPoint(readyPopup->transform()->position() + rt::Vector3(0.f, 5.f, 0.f));
-  const rt::Color32 cream = At(*shot, {panel.x, panel.y});
-  EXPECT_GT(cream.r, 230);
-  EXPECT_GT(cream.g, 215);
-  // The toggle shows green through its mask.
-  const rt::Color32 toggle = At(*shot, PopupPoint(boosters[0]->gameObject()));
-  EXPECT_GT(toggle.g, toggle.r + 60);
-  // The balloon high on the screen (its text at dlgBound - 3): cream where the board shows in play.
+  // The balloon high on the screen (its text at dlgBound - 3), clear of the toggles.
   const rt::Vector3 balloon = Overlay()->cam->WorldToScreenPoint(Overlay()->board->position() + rt::Vector3(1.7f, 1.5f, 0.f));
-  EXPECT_GT(balloon.y, 700.f) << "the message stands high, clear of the toggles";
+  EXPECT_GT(balloon.y, 700.f);
   const rt::Color32 paper = At(*shot, {balloon.x, balloon.y});
-  EXPECT_GT(paper.r + paper.g + paper.b, 700);
+  EXPECT_GT(paper.r + paper.g + paper.b, 700) << "the cream balloon";
+  // Nothing dims the popup: the same pixel with and without the lesson.
+  const rt::Vector2 beside = BoosterPoint(1);
+  const rt::Color32 lit = At(*shot, beside);
+  TutorialGate::Get().Close();
+  Run(0.5);
+  auto after = Shot("booster-lesson-closed");
+  EXPECT_TRUE(Near(lit, At(*after, beside), 6)) << "the popup is not dimmed under the lesson";
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "pieces/NormalPiece.h"
 #include "runtime/Prefs.h"
 #include "runtime/physics/Collider.h"
+#include "popups/common/PopupToggle.h"
+#include "runtime/tk/TextMesh.h"
 #include "tutorial/overlay/TutorialHooks.h"
 
 namespace tuttest {
@@ -91,7 +93,7 @@ TEST_P(ScriptTableTest, RunsFromItsFirstStepToItsExit) {
   level->numToGet = {999, 999, 999, 999, 0, 0};
   Start(level.get());
   if (IsBooster(*script)) {
-    OpenReadyPopup(0);  // a level without a booster lesson of its own
+    OpenReadyPopup(1);  // a level without a booster lesson of its own
   }
   TutorialGate::Get().GetAvailable(0);  // set A
   TutorialOverlayHandler::AddNewCondition(script->id, 5000, true, false);
@@ -184,20 +186,19 @@ TEST_F(TutorialTest, EachGrantIsMadeAsItsScriptWritesIt) {
 // "tutorial_bItem_1" grants bombs while pointing at boosterItemA, the score toggle in set A, and its tap
 // only clicks the toggle through: the switched-on display is set A's booster lessons' own.
 TEST_F(TutorialTest, TheSharedBombLessonPointsAtTheFirstToggleAndOnlyClicksItThrough) {
-  OpenReadyPopup(0);
+  OpenReadyPopup(1);
   TutorialOverlayHandler::MakeConditionsB();
   TutorialGate::Get().Activate(TutorialGate::Get().GetAvailable(-1));
   ASSERT_TRUE(WaitForPhase());
   EXPECT_EQ(Pallomir::Wallet::GetItemCount("bomb"), 3);
   EXPECT_EQ(Pallomir::Wallet::GetItemCount("score"), 0);
-  EXPECT_EQ(boosters[0]->updates, 1);
-  EXPECT_EQ(boosters[1]->updates, 0);
-  TapAt(PopupPoint(boosters[0]->gameObject()));
-  EXPECT_EQ(boosterClicks[0], 1);
-  rt::Transform* on = boosters[0]->transform()->Find("Item/On");
-  EXPECT_FALSE(on->gameObject()->activeSelf());
-  EXPECT_TRUE(boosters[0]->transform()->Find("Item")->gameObject()->GetComponent<rt::BoxCollider>()->enabled());
-  EXPECT_TRUE(WaitForClose());
+  EXPECT_EQ(Overlay()->boosterItemA.get(), boosters[0]->gameObject()) << "the score toggle";
+  EXPECT_FALSE(boosters[0]->countText->gameObject()->activeSelf()) << "refreshed: the score toggle still holds none";
+  EXPECT_TRUE(boosters[0]->plus->gameObject()->activeSelf());
+  TapAt(BoosterPoint(0));
+  EXPECT_TRUE(WaitForClose()) << "the tap ends the lesson";
+  EXPECT_FALSE(boosters[0]->toggle->isOn()) << "the switched-on display belongs to set A's lessons";
+  EXPECT_TRUE(boosters[0]->button->GetComponent<rt::BoxCollider>()->enabled());
 }
 
 }  // namespace

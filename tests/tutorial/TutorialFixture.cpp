@@ -2,6 +2,11 @@
 
 #include "app/records/TutorialGate.h"
 #include "engine/DashBound.h"
+#include "leveldata/JsonFileSystem.h"
+#include "leveldata/ResourceFileSystem.h"
+#include "leveldata/DataContainer.h"
+#include "popups/Registration.h"
+#include "popups/ready/PlayReadyPopupHandler.h"
 #include "framework/util/QVTool.h"
 #include "runtime/physics/Collider.h"
 #include "runtime/tk/Sprite.h"
@@ -16,30 +21,8 @@ void StandInPlayScene::OnEscape() {
     ++quitAsked;
 }
 
-void StandInReadyPopup::OnEscape() {
-  if (TutorialGate::Get().IsShowing())
-    TutorialGate::Get().Close();
-  else
-    ++backKey;
-}
-
-void StandInReadyPopup::OnEnterPopup(const rt::Any& param) {
-  const int* level = std::any_cast<int>(&param);
-  const int stage = level ? TutorialGate::Get().GetBoostItemTutorialStage(*level) : 0;
-  if (stage < 0) StartCoroutine(CoShowBoostItemTutorial(stage));
-}
-
-rt::Routine StandInReadyPopup::CoShowBoostItemTutorial(int stage) {
-  co_yield rt::WaitForSeconds{0.7f};
-  TutorialGate::Get().SetCamPos({0.f, 0.f, -100.f});
-  const std::string id = TutorialGate::Get().GetAvailable(stage);
-  if (!id.empty()) TutorialGate::Get().Activate(id);
-}
-
 RT_MESSAGES(StandInPlayScene, {"OnEscape", &StandInPlayScene::OnEscape});
 RT_MESSAGES(StandInPlayOverlay, {"UpdateItems", &StandInPlayOverlay::UpdateItems});
-RT_MESSAGES(StandInReadyPopup, {"OnEscape", &StandInReadyPopup::OnEscape});
-RT_MESSAGES(StandInBoosterItem, {"UpdateBooster", &StandInBoosterItem::UpdateBooster});
 
 namespace {
 
@@ -109,21 +92,30 @@ void TutorialTest::SetUp() {
   const rt::Color colours[3] = {{0.95f, 0.55f, 0.2f, 1.f}, {0.6f, 0.4f, 0.95f, 1.f}, {1.f, 0.8f, 0.2f, 1.f}};
   for (int i = 0; i < 3; ++i) items[i] = Clickable(hudRoot, names[i], {-4.f + 4.f * i, -13.5f, 0.f}, 2.6f, 2.6f, colours[i], &itemClicks[i]);
 
-  SceneMember::Layout popupLayout;
-  popupLayout.position = {52000.f, 0.f, 0.f};
-  popupLayout.orthographicSize = kPlayOrtho;
-  readyPopup = SceneMember::Build<StandInReadyPopup>(roots.popupWnd->transform(), "PlayReadyPopup", popupLayout)->gameObject();
-  Box(Child(readyPopup, "panel", {0.f, 0.f, 0.5f}), 15.f, 16.f, rt::Color(1.f, 0.93f, 0.8f, 1.f));
-  for (int i = 0; i < 2; ++i) {
-    rt::GameObject* toggle = Clickable(readyPopup, i == 0 ? "BoosterScore" : "BoosterBomb", {-2.5f + 5.f * i, -2.f, 0.f}, 3.4f, 3.4f,
-                                       i == 0 ? rt::Color(0.3f, 0.75f, 0.35f, 1.f) : rt::Color(0.9f, 0.3f, 0.3f, 1.f), &boosterClicks[i]);
-    boosters[i] = toggle->AddComponent<StandInBoosterItem>();
-    rt::GameObject* item = Child(toggle, "Item", {0.f, 0.f, -0.1f});
-    item->AddComponent<rt::BoxCollider>()->size = {3.f, 3.f, 0.1f};
-    Child(item, "On", {0.f, 0.f, 0.f})->SetActive(false);
-    Child(item, "Off", {0.f, 0.f, 0.f});
-    Child(item, "Count", {1.2f, 1.2f, 0.f});
+  // The level tree: plain levels, so the ready popup opens for any global index up to 30.
+  Data::JsonFileSystem::SetFileSystem(std::make_shared<Data::ResourceFileSystem>());
+  auto owned = std::make_unique<Data::Root>();
+  tree = owned.get();
+  ::Root::SetData(std::move(owned));
+  tree->gameData = std::make_unique<Data::GameData>();
+  tree->gameData->key = "gamedata";
+  auto theme = std::make_unique<Data::Theme>();
+  theme->key = "theme0";
+  for (int i = 0; i < 30; ++i) {
+    auto l = nibtest::MakeLevel("level" + std::to_string(i));
+    theme->levels.push_back(std::move(l));
   }
+  tree->themes.push_back(std::move(theme));
+  tree->Initialize();
+  // By level 14 the player has the score and bomb boosters.
+  tree->gameData->record().ScoreUnlocked = true;
+  tree->gameData->record().BombUnlocked = true;
+
+  RegisterPopupsLayer();
+  readyPopup = ScreenCatalog::Build(roots, PlayReadyPopupHandler::kName);
+  ASSERT_NE(readyPopup, nullptr);
+  for (BoosterItem* b : readyPopup->GetComponentsInChildren<BoosterItem>(true))
+    if (b->type != BOOSTER_ITEM_TYPE::MOVE) boosters[static_cast<int>(b->type)] = b;
 
   RegisterTutorialLayer();
   ASSERT_NE(ScreenCatalog::Build(roots, TutorialOverlayHandler::kOverlayName), nullptr);
@@ -136,6 +128,7 @@ void TutorialTest::SetUp() {
 }
 
 void TutorialTest::TearDown() {
+  Pallomir::Wallet::Reset();
   log.reset();
   FrameworkTest::TearDown();
 }
@@ -183,10 +176,12 @@ rt::Vector2 TutorialTest::OverlayPoint(rt::GameObject* go) const {
   return {s.x, s.y};
 }
 
-rt::Vector2 TutorialTest::PopupPoint(rt::GameObject* go) const {
-  const rt::Vector3 s = Scene::GetCamera(readyPopup)->WorldToScreenPoint(go->transform()->position());
+rt::Vector2 TutorialTest::BoosterPoint(int booster) const {
+  const rt::Vector3 s = Scene::GetCamera(readyPopup)->WorldToScreenPoint(boosters[booster]->button->transform()->position());
   return {s.x, s.y};
 }
+
+Data::Level* TutorialTest::LevelAt(int globalIndex) const { return tree->themes[0]->LevelAt(globalIndex - 1); }
 
 bool TutorialTest::Link(const std::vector<std::pair<int, int>>& cells) {
   const int before = gm->Moves();
@@ -250,13 +245,13 @@ bool TutorialTest::WaitForClose(double seconds) {
 }
 
 void TutorialTest::OpenReadyPopup(int levelIndex) {
-  Scene::ShowPopup("PlayReadyPopup", levelIndex);
+  Scene::ShowPopup(PlayReadyPopupHandler::kName, LevelAt(levelIndex));
   for (int i = 0; i < 200 && Scene::IsPopupShowing(); ++i) Frame();
   Frame();
 }
 
 void TutorialTest::CloseReadyPopup() {
-  Scene::ClosePopup("PlayReadyPopup");
+  Scene::ClosePopup(PlayReadyPopupHandler::kName);
   for (int i = 0; i < 200 && Scene::IsPopupClosing(); ++i) Frame();
   Frame();
 }

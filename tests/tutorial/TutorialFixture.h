@@ -1,10 +1,10 @@
 #pragma once
 // The "Play" scene as far as the lessons need it, on the manual clock: the three screen roots, a play
 // screen carrying the real level controller, a heads-up overlay with the goal display and the three item
-// buttons, a ready popup with the score and bomb booster toggles, and the tutorial overlay as the
-// program builds it (the screen catalogue's builder). The stand-ins answer the names and messages the
-// real screens give the lessons ("PlayOverlayHandler" takes "UpdateItems", "BoosterItem" takes
-// "UpdateBooster") and count what they receive.
+// buttons, the real ready popup, and the tutorial overlay as the program builds it (the screen
+// catalogue's builders). The play screen and its overlay are stand-ins until the real ones exist: they
+// answer the names and messages the real screens give the lessons ("MissionTarget", "ItemA".."ItemC",
+// "PlayOverlayHandler" taking "UpdateItems") and count what they receive.
 //
 // Everything is driven as a player would: touches at the screen points of cells (through the game
 // camera) and taps at the screen points of buttons (through the overlay's camera).
@@ -25,6 +25,8 @@
 #include "framework/store/Wallet.h"
 #include "leveldata/Kinds.h"
 #include "leveldata/LevelFixtures.h"
+#include "leveldata/LevelTree.h"
+#include "popups/ready/BoosterItem.h"
 #include "runtime/Application.h"
 #include "runtime/GameObject.h"
 #include "runtime/Log.h"
@@ -73,29 +75,6 @@ class StandInPlayOverlay : public IUIOverlay {
   void UpdateItems() { ++updateItems; }
 };
 
-// The ready popup: opened with a level's global index, it asks for the booster lesson of that level as
-// the real one does (the stage, then 0.7 s later the camera place and the lesson).
-class StandInReadyPopup : public IPopupWnd {
-  RT_COMPONENT(StandInReadyPopup, IPopupWnd, "Tests.PlayReadyPopupHandler")
-
- public:
-  int backKey = 0;
-  void DoDataExchange() override {}
-  void OnEnterPopup(const rt::Any& param) override;
-  void OnLeavePopup() override {}
-  void OnEscape();
-  rt::Routine CoShowBoostItemTutorial(int stage);
-};
-
-// A booster toggle: counts "UpdateBooster".
-class StandInBoosterItem : public rt::Behaviour {
-  RT_COMPONENT(StandInBoosterItem, rt::Behaviour, "Tests.BoosterItem")
-
- public:
-  int updates = 0;
-  void UpdateBooster() { ++updates; }
-};
-
 // The play overlay as the engine asks it: a bomb may be armed.
 struct ArmedBooster : IPlayOverlay {
   GAME_ITEM armed = GAME_ITEM::NONE;
@@ -130,7 +109,8 @@ class TutorialTest : public FrameworkTest {
   // Screen points.
   rt::Vector2 CellPoint(int x, int y) const;
   rt::Vector2 OverlayPoint(rt::GameObject* go) const;
-  rt::Vector2 PopupPoint(rt::GameObject* go) const;
+  // Where a booster toggle shows (its touch item's centre).
+  rt::Vector2 BoosterPoint(int booster) const;
   // A finger drawn through the cells, a frame per event; true when the controller counted a move.
   bool Link(const std::vector<std::pair<int, int>>& cells);
   void TapAt(rt::Vector2 p);
@@ -162,9 +142,12 @@ class TutorialTest : public FrameworkTest {
   rt::GameObject* missionTarget = nullptr;
   rt::GameObject* items[3] = {nullptr, nullptr, nullptr};
   int itemClicks[3] = {0, 0, 0};
+  // The real ready popup, and its score and bomb toggles.
   rt::GameObject* readyPopup = nullptr;
-  StandInBoosterItem* boosters[2] = {nullptr, nullptr};
-  int boosterClicks[2] = {0, 0};
+  BoosterItem* boosters[2] = {nullptr, nullptr};
+  // A level tree of 30 plain levels (global indexes 1 .. 30), the game's live one.
+  Data::Root* tree = nullptr;
+  Data::Level* LevelAt(int globalIndex) const;
   ArmedBooster armed;
   std::unique_ptr<Data::Level> level;
   std::unique_ptr<rt::LogCapture> log;

@@ -4,9 +4,10 @@
 #include "runtime/GameObject.h"
 #include "runtime/Transform.h"
 #include "runtime/physics/Collider.h"
-#include "runtime/ui/Toggle.h"
+#include "popups/common/PopupToggle.h"
+#include "popups/ready/BoosterItem.h"
+#include "runtime/tk/Sprite.h"
 #include "screens/scene/Scene.h"
-#include "screens/widgets/IOSSwitch.h"
 
 using Pallomir::Diagnostics::Debugger;
 
@@ -21,17 +22,6 @@ bool HasHandler(rt::GameObject* go, std::string_view handlerType) {
   return false;
 }
 
-void CollectOfType(rt::GameObject* go, std::string_view typeName, std::vector<rt::GameObject*>& out) {
-  if (!go->activeInHierarchy()) return;
-  if (HasHandler(go, typeName)) out.push_back(go);
-  for (rt::Transform* child : go->transform()->children()) CollectOfType(child->gameObject(), typeName, out);
-}
-
-rt::GameObject* Child(rt::GameObject* go, std::string_view path) {
-  rt::Transform* t = go->transform()->Find(path);
-  return t ? t->gameObject() : nullptr;
-}
-
 }  // namespace
 
 rt::GameObject* FindActive(std::string_view name) {
@@ -44,12 +34,12 @@ bool IsA(const rt::Component* c, std::string_view typeName) {
   return false;
 }
 
-rt::GameObject* BoosterToggle(int n) {
+rt::GameObject* BoosterToggle(int type) {
   rt::GameObject* popup = Scene::CurrentPopup();
-  if (!popup || n < 0) return nullptr;
-  std::vector<rt::GameObject*> toggles;
-  CollectOfType(popup, kBoosterItemType, toggles);
-  return n < static_cast<int>(toggles.size()) ? toggles[static_cast<size_t>(n)] : nullptr;
+  if (!popup) return nullptr;
+  for (BoosterItem* b : popup->GetComponentsInChildren<BoosterItem>())
+    if (static_cast<int>(b->type) == type) return b->gameObject();
+  return nullptr;
 }
 
 bool SendToHandlers(std::string_view handlerType, std::string_view message) {
@@ -68,18 +58,16 @@ bool SendToHandlers(std::string_view handlerType, std::string_view message) {
 }
 
 void UpdateBooster(rt::GameObject* toggle) {
-  if (toggle) toggle->SendMessage("UpdateBooster", {}, rt::SendMessageOptions::DontRequireReceiver);
+  if (BoosterItem* b = toggle ? toggle->GetComponent<BoosterItem>() : nullptr) b->UpdateBooster();
 }
 
 void ShowBoosterOn(rt::GameObject* toggle) {
-  if (!toggle) return;
-  if (auto* sw = toggle->GetComponentInChildren<IOSSwitch>(true)) sw->SetIsOn(true);
-  if (auto* t = toggle->GetComponentInChildren<rt::ui::Toggle>(true)) t->SetIsOn(true);
-  if (rt::GameObject* on = Child(toggle, "Item/On")) on->SetActive(true);
-  if (rt::GameObject* off = Child(toggle, "Item/Off")) off->SetActive(false);
-  if (rt::GameObject* count = Child(toggle, "Item/Count")) count->SetActive(false);
-  if (rt::GameObject* item = Child(toggle, "Item"))
-    if (auto* box = item->GetComponent<rt::BoxCollider>()) box->SetEnabled(false);
+  BoosterItem* b = toggle ? toggle->GetComponent<BoosterItem>() : nullptr;
+  if (!b) return;
+  if (b->toggle) b->toggle->SetIsOn(true);
+  if (b->countBG) b->countBG->gameObject()->SetActive(false);
+  if (rt::Transform* item = toggle->transform()->Find("Item"))
+    if (auto* box = item->gameObject()->GetComponent<rt::BoxCollider>()) box->SetEnabled(false);
 }
 
 }  // namespace SceneContacts

@@ -2,6 +2,7 @@
 
 #include "framework/diagnostics/Debugger.h"
 #include "runtime/Reset.h"
+#include "services/ads/AdManager.h"
 
 namespace {
 const bool kReset = rt::RegisterReset(rt::Layer::Tutorial, "TutorialHooks", &TutorialHooks::Reset);
@@ -25,7 +26,11 @@ void TutorialHooks::SendEconomyLog(std::string_view logItem, int quantity) {
   Pallomir::Diagnostics::Debugger::Log("TutorialOverlay.Grant : economy TUTORIAL SUPPLY ", logItem, " ", quantity);
 }
 
-float TutorialHooks::BannerHeightInPixel() { return bannerHeightInPixel() ? bannerHeightInPixel()() : 0.f; }
+float TutorialHooks::BannerHeightInPixel() {
+  if (bannerHeightInPixel()) return bannerHeightInPixel()();
+  AdManager* ads = AdManager::Get();
+  return ads ? static_cast<float>(ads->GetBannerHeightInPixel()) : 0.f;
+}
 
 void TutorialHooks::Reset() {
   economyLog() = nullptr;

@@ -15,6 +15,7 @@
 #include "runtime/draw/Camera.h"
 #include "runtime/physics/PointerEvents.h"
 #include "runtime/tk/Sprite.h"
+#include "popups/ready/BoosterItem.h"
 #include "runtime/tween/Sequence.h"
 #include "screens/scene/Scene.h"
 #include "tutorial/conditions/ConditionSets.h"
@@ -183,8 +184,9 @@ void TutorialOverlayHandler::OnEnterUIOveray(const rt::Any&) {
 }
 
 void TutorialOverlayHandler::ResolveSceneObjects() {
-  boosterItemA.Reset(SceneContacts::BoosterToggle(0));
-  boosterItemB.Reset(SceneContacts::BoosterToggle(1));
+  // Set A pairs the first with the score booster and the second with the bomb booster.
+  boosterItemA.Reset(SceneContacts::BoosterToggle(static_cast<int>(BOOSTER_ITEM_TYPE::SCORE)));
+  boosterItemB.Reset(SceneContacts::BoosterToggle(static_cast<int>(BOOSTER_ITEM_TYPE::BOMB)));
   missionTarget.Reset(SceneContacts::FindActive(SceneContacts::kMissionTargetName));
 }
 
