@@ -3,6 +3,7 @@
 // the popup closing under them), the overlay's camera and dimming layer are as they were.
 #include "LessonPlayer.h"
 #include "app/records/TutorialGate.h"
+#include "engine/ShippedLevels.h"
 #include "framework/store/Wallet.h"
 #include "runtime/Prefs.h"
 #include "runtime/draw/Camera.h"
@@ -37,14 +38,19 @@ struct BoosterCase {
   const char* logItem;
 };
 
+// On the shipped levels 14 and 25.
 TEST_F(BoosterLessonTest, TheReadyPopupOfLevels14And25ShowsItsBoosterLessonAbovePopup) {
+  puzzletest::ShippedLevels shipped;
+  ASSERT_TRUE(shipped.Loaded());
   for (BoosterCase c : {BoosterCase{14, "zkb_tutorial_bItem_1", 0, "score", "R_SCORE"},
                         BoosterCase{25, "zkb_tutorial_bItem_2", 1, "bomb", "R_BOMB"}}) {
     SCOPED_TRACE(c.lesson);
     economy.clear();
     const float depthBefore = OverlayDepth();
     const int held = Pallomir::Wallet::GetItemCount(c.item);
-    Scene::ShowPopup(PlayReadyPopupHandler::kName, LevelAt(c.level));
+    Data::Level* shippedLevel = shipped.Level(DataSetLoader::MASTER_NAME, c.level);
+    ASSERT_EQ(shippedLevel->GlobalIndex(), c.level);
+    Scene::ShowPopup(PlayReadyPopupHandler::kName, shippedLevel);
     Run(0.65);
     EXPECT_FALSE(TutorialOverlayHandler::IsActive()) << "not before 0.7 s";
     Run(0.1);
