@@ -38,6 +38,12 @@ std::string TimeText(std::chrono::system_clock::time_point t) {
   return buf;
 }
 
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 std::string Cut(std::string_view s, std::size_t max) { return std::string(s.substr(0, max)); }
 
 // One prepared statement, finalised on scope exit.
@@ -90,13 +96,18 @@ DesktopAnalyticsStore::~DesktopAnalyticsStore() {
 
 std::string DesktopAnalyticsStore::path() const { return folder_.empty() ? std::string() : (fs::path(folder_) / kFileName).string(); }
 
+DesktopAnalyticsStore::Latency DesktopAnalyticsStore::latency() const {
+  std::lock_guard lock(mutex_);
+  return latency_;
+}
+
 std::int64_t DesktopAnalyticsStore::dropped() const {
   std::lock_guard lock(mutex_);
   return dropped_;
 }
 
 void DesktopAnalyticsStore::Add(std::string_view name, const EventParameters& parameters) {
-  Pending p{std::chrono::system_clock::now(), std::string(name), parameters};
+  Pending p{std::chrono::system_clock::now(), std::chrono::steady_clock::now(), std::string(name), parameters};
   {
     std::lock_guard lock(mutex_);
     if (pending_.size() >= kMaxPending) {
@@ -106,6 +117,9 @@ void DesktopAnalyticsStore::Add(std::string_view name, const EventParameters& pa
     }
     pending_.push_back(std::move(p));
     ++added_;
+    // The writer needs waking for the first event of a batch and when a batch is full; in between it
+    // is gathering and would only check and sleep again.
+    if (pending_.size() != 1 && pending_.size() != kBatch) return;
   }
   wake_.notify_one();
 }
@@ -113,7 +127,11 @@ void DesktopAnalyticsStore::Add(std::string_view name, const EventParameters& pa
 void DesktopAnalyticsStore::Flush() {
   std::unique_lock lock(mutex_);
   std::uint64_t target = added_;
+  if (done_ >= target) return;
+  ++flushes_;
+  wake_.notify_one();
   idle_.wait(lock, [&] { return done_ >= target; });
+  --flushes_;
 }
 
 void DesktopAnalyticsStore::Run() {
@@ -123,13 +141,19 @@ void DesktopAnalyticsStore::Run() {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [&] { return stop_ || !pending_.empty(); });
       if (pending_.empty() && stop_) return;
+      // A transaction per event would cost more than the event: the writer gathers what arrives in a
+      // few milliseconds (or a batch's worth) into one, unless someone waits for it.
+      wake_.wait_for(lock, kGatherWindow, [&] { return stop_ || flushes_ > 0 || pending_.size() >= kBatch; });
       batch.assign(std::make_move_iterator(pending_.begin()), std::make_move_iterator(pending_.end()));
       pending_.clear();
     }
+    double cpu0 = ThreadCpuSeconds();
     Write(batch);
+    double cpu = ThreadCpuSeconds() - cpu0;
     {
       std::lock_guard lock(mutex_);
       done_ += batch.size();
+      latency_.writerCpuSeconds += cpu;
     }
     batch.clear();
     idle_.notify_all();
@@ -137,7 +161,8 @@ void DesktopAnalyticsStore::Run() {
 }
 
 void DesktopAnalyticsStore::Write(std::vector<Pending>& batch) {
-  // The log line of each event is written here too, off the main thread.
+  if (!folder_.empty()) WriteRows(batch);
+  // The log line of each event is written here too, off the caller's thread.
   for (const Pending& p : batch) {
     bool identifiers = p.name == "devicetoken";
     constexpr std::size_t kShown = 200;  // a log line shows the start of a long text
@@ -154,40 +179,56 @@ void DesktopAnalyticsStore::Write(std::vector<Pending>& batch) {
     }
     Log::Info(text);
   }
-  if (folder_.empty()) return;
+}
+
+int DesktopAnalyticsStore::Step(sqlite3_stmt* statement) {
+  int code = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  return code == SQLITE_DONE || code == SQLITE_ROW ? SQLITE_OK : code;
+}
+
+void DesktopAnalyticsStore::WriteRows(std::vector<Pending>& batch) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!EnsureOpen()) break;
-    int code = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    {
-      Statement insert(db_, "INSERT INTO events (time, session, name, params) VALUES (?, ?, ?, ?)");
-      if (code == SQLITE_OK && !insert.Ok()) code = insert.Code();
-      for (std::size_t i = 0; code == SQLITE_OK && i < batch.size(); ++i) {
-        const Pending& p = batch[i];
-        bool identifiers = p.name == "devicetoken";
-        nlohmann::ordered_json params = nlohmann::ordered_json::object();
-        std::size_t n = 0;
-        for (auto& [k, v] : p.parameters) {
-          if (++n > kMaxParameters) break;
-          params[Cut(k, kMaxNameBytes)] = identifiers ? MaskSecret(v) : Cut(v, kMaxValueBytes);
-        }
-        std::string time = TimeText(p.when), name = Cut(p.name, kMaxNameBytes);
-        std::string json = params.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-        sqlite3_reset(insert.get());
-        sqlite3_bind_text(insert.get(), 1, time.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert.get(), 2, session_.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert.get(), 3, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert.get(), 4, json.c_str(), -1, SQLITE_TRANSIENT);
-        int step = sqlite3_step(insert.get());
-        if (step != SQLITE_DONE) code = step;
+    int code = Step(begin_);
+    for (std::size_t i = 0; code == SQLITE_OK && i < batch.size(); ++i) {
+      const Pending& p = batch[i];
+      bool identifiers = p.name == "devicetoken";
+      nlohmann::ordered_json params = nlohmann::ordered_json::object();
+      std::size_t n = 0;
+      for (auto& [k, v] : p.parameters) {
+        if (++n > kMaxParameters) break;
+        params[Cut(k, kMaxNameBytes)] = identifiers ? MaskSecret(v) : Cut(v, kMaxValueBytes);
       }
+      std::string time = TimeText(p.when), name = Cut(p.name, kMaxNameBytes);
+      std::string json = params.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+      sqlite3_bind_text(insert_, 1, time.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(insert_, 2, session_.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(insert_, 3, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_text(insert_, 4, json.c_str(), -1, SQLITE_TRANSIENT);
+      code = Step(insert_);
     }
+    // The newest rows stay: ids only grow, so everything at or below max - limit goes, once the table
+    // holds more than its bound.
+    bool trim = rows_ + static_cast<std::int64_t>(batch.size()) > maxEvents_;
+    if (code == SQLITE_OK && trim) {
+      sqlite3_bind_int64(trim_, 1, maxEvents_);
+      code = Step(trim_);
+    }
+    if (code == SQLITE_OK) code = Step(commit_);
     if (code == SQLITE_OK) {
-      // The newest rows stay: ids only grow, so everything at or below max - limit goes.
-      std::string trim = "DELETE FROM events WHERE id <= (SELECT MAX(id) FROM events) - " + std::to_string(maxEvents_);
-      code = sqlite3_exec(db_, trim.c_str(), nullptr, nullptr, nullptr);
+      rows_ = trim ? maxEvents_ : rows_ + static_cast<std::int64_t>(batch.size());
+      // How long each row took from the hand-off to its commit.
+      auto now = std::chrono::steady_clock::now();
+      std::lock_guard lock(mutex_);
+      for (const Pending& p : batch) {
+        double seconds = std::chrono::duration<double>(now - p.handed).count();
+        latency_.committed += 1;
+        latency_.totalSeconds += seconds;
+        latency_.maxSeconds = std::max(latency_.maxSeconds, seconds);
+      }
+      return;
     }
-    if (code == SQLITE_OK) code = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-    if (code == SQLITE_OK) return;
     std::string why = ErrorText(db_, code);
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     int primary = code & 0xff;
@@ -239,7 +280,9 @@ bool DesktopAnalyticsStore::Open() {
         why = "the file is read-only";
         damaged = true;
       } else if ((code = sqlite3_exec(db,
-                                      "PRAGMA journal_mode = WAL;"
+                                      // A row reaches the file at its commit; the disk is synced at the log's
+                                      // checkpoints, so a commit costs microseconds, not a sync.
+                                      "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
                                       "CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY AUTOINCREMENT, "
                                       "time TEXT NOT NULL, session TEXT NOT NULL, name TEXT NOT NULL, params TEXT NOT NULL);",
                                       nullptr, nullptr, &err)) != SQLITE_OK) {
@@ -259,7 +302,13 @@ bool DesktopAnalyticsStore::Open() {
           damaged = true;
         } else {
           db_ = db;
-          return true;
+          if (Prepare()) return true;
+          why = ErrorText(db_, sqlite3_errcode(db_));
+          Close();
+          db = nullptr;
+          Log::Warning("[vendor] Analytics store : the statements could not be prepared (" + why + "); events are not stored");
+          unusable_ = true;
+          return false;
         }
       }
       sqlite3_free(err);
@@ -281,7 +330,19 @@ bool DesktopAnalyticsStore::Open() {
   return false;
 }
 
+bool DesktopAnalyticsStore::Prepare() {
+  auto prepare = [this](const char* sql, sqlite3_stmt*& out) { return sqlite3_prepare_v2(db_, sql, -1, &out, nullptr) == SQLITE_OK; };
+  rows_ = maxEvents_ + 1;  // unknown: the first batch trims whatever an earlier run left
+  return prepare("BEGIN IMMEDIATE", begin_) && prepare("COMMIT", commit_) &&
+         prepare("INSERT INTO events (time, session, name, params) VALUES (?, ?, ?, ?)", insert_) &&
+         prepare("DELETE FROM events WHERE id <= (SELECT MAX(id) FROM events) - ?", trim_);
+}
+
 void DesktopAnalyticsStore::Close() {
+  for (sqlite3_stmt** st : {&begin_, &commit_, &insert_, &trim_}) {
+    sqlite3_finalize(*st);
+    *st = nullptr;
+  }
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
 }
