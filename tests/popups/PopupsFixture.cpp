@@ -83,6 +83,13 @@ void PopupsTest::SetUp() {
       entry.consumable = std::string(id) != "adfree";
       ctx->inventoryItems.push_back(entry);
     }
+    Pallomir::ShopItem adfree;
+    adfree.id = "adfree";
+    adfree.name = "No Ads";
+    adfree.productType = Pallomir::ProductType::NonConsumable;
+    adfree.productId = "com.nibbleton.adfree";
+    adfree.rewards = {{"adfree", 1}};
+    ctx->shopItems.push_back(adfree);
   });
 
   roots = SceneMember::BuildRoots();
