@@ -1,5 +1,6 @@
 #include "popups/level/ClearPopupHandler.h"
 
+#include "app/root/Director.h"
 #include "framework/diagnostics/Debugger.h"
 #include "framework/platform/Context.h"
 #include "framework/pool/QVPool.h"
@@ -24,6 +25,7 @@
 #include "runtime/tween/Sequence.h"
 #include "runtime/tween/Tweens.h"
 #include "screens/scene/Scene.h"
+#include "services/ads/BannerAnchor.h"
 
 using Pallomir::Diagnostics::Debugger;
 using Pallomir::Wallet;
@@ -34,6 +36,8 @@ RT_MESSAGES(ClearPopupHandler, {"DoDataExchange", &ClearPopupHandler::DoDataExch
             {"OnClickNext", &ClearPopupHandler::OnClickNext}, {"OnClickReplay", &ClearPopupHandler::OnClickReplay},
             {"OnClickRewardVideo", &ClearPopupHandler::OnClickRewardVideo},
             {"OnClickStoreItem", &ClearPopupHandler::OnClickStoreItem});
+
+void ClearPopupHandler::Awake() { Director::InspectPublicField(this); }
 
 namespace {
 
@@ -55,8 +59,7 @@ bool ClearPopupHandler::IsBonus() const { return currentLevel && currentLevel->i
 void ClearPopupHandler::OnEnterPopup(const rt::Any& param) {
   const ClearInfo* given = rt::AnyAs<ClearInfo>(param);
   Debugger::Assert(given != nullptr, "ClearPopupHandler.OnEnterPopup : Param is wrong.");
-  // The game runs with the banner anchoring off (the application root turns it off at start).
-  if (form) form->transform()->SetLocalPosition({0.f, 0.f, -1.f});
+  if (form) form->transform()->SetLocalPosition({0.f, BannerAnchor::BannerActive() ? 2.f : 0.f, -1.f});
   info = given ? *given : ClearInfo{};
   currentLevel = info.level;
   const bool bonus = IsBonus();
@@ -108,7 +111,7 @@ void ClearPopupHandler::OnEnterPopup(const rt::Any& param) {
     }));
   });
 
-  missions.Show(missionContainer, kIconPitch, kIconScale);
+  missions.Show(missionContainer, kIconPitch, 0.f, -1.f, kIconScale);
   missions.CheckAll();
   PopupKit::Show(adfreeBanner, IsTimeToShowAdfreeBanner());
   QVSoundHelper::Play("game_clear");
@@ -314,10 +317,10 @@ void ClearPopupHandler::OnClickRewardVideo(rt::tk::UIItem*) {
 
 void ClearPopupHandler::RegisterRewardVideoCallback() {
   if (!rewardVideo) return;
-  rewardVideo->ZoneName = kVideoZone;
+  rewardVideo->SetZoneName(kVideoZone);
   rewardVideo->OnChangeActiveCallback = [this](bool on) { OnChangeRewardVideoActiveCallback(on); };
   rewardVideo->OnShowVideoSuccessCallback = [this](std::function<void()> a) { OnShowVideoSuccessCallback(std::move(a)); };
-  rewardVideo->OnShowVideoFailCallback = [this](VideoOffer::FAIL_TYPE t) { OnShowVideoFailCallback(t); };
+  rewardVideo->OnShowVideoFailCallback = [this](RewardVideoHandler::FAIL_TYPE t) { OnShowVideoFailCallback(t); };
   videoSubscribed_ = true;
   rewardVideo->CheckVideoAds();
 }
@@ -342,8 +345,8 @@ void ClearPopupHandler::OnShowVideoSuccessCallback(std::function<void()>) {
   UnRegisterRewardVideoCallback();
 }
 
-void ClearPopupHandler::OnShowVideoFailCallback(VideoOffer::FAIL_TYPE type) {
-  if (type == VideoOffer::FAIL_TYPE::CONNECT_FAIL || type == VideoOffer::FAIL_TYPE::SHOW_VIDEO_FAIL)
+void ClearPopupHandler::OnShowVideoFailCallback(RewardVideoHandler::FAIL_TYPE type) {
+  if (type == RewardVideoHandler::FAIL_TYPE::CONNECT_FAIL || type == RewardVideoHandler::FAIL_TYPE::SHOW_VIDEO_FAIL)
     Scene::ShowPopup("ConnectionErrorPopup");
 }
 
@@ -379,7 +382,7 @@ void ClearPopupHandler::RegisterCoinItem() {
 rt::GameObject* ClearPopupHandler::Build(rt::Transform* root, const std::string& name, rt::Vector3 position) {
   PopupKit::Frame f = PopupKit::Member(root, name, position, PopupAnimation::DIRECTION::DOWN, PopupAnimation::DIRECTION::UP);
   auto* h = f.member->AddComponent<ClearPopupHandler>();
-  h->rewardVideo = f.member->AddComponent<VideoOffer>();
+  h->rewardVideo = f.member->AddComponent<RewardVideoHandler>();
   h->form = f.form;
   rt::Transform* form = f.form->transform();
   rt::GameObject* target = f.member;

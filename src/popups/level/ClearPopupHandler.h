@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/records/PopupRecords.h"
-#include "popups/common/GoalRow.h"
-#include "popups/common/VideoOffer.h"
+#include "app/hud/MissionRow.h"
+#include "services/ads/RewardVideoHandler.h"
 #include "runtime/Math.h"
 #include "runtime/Routine.h"
 #include "screens/scene/IPopupWnd.h"
@@ -71,15 +71,16 @@ class ClearPopupHandler : public IPopupWnd {
   rt::Transform* nextButton = nullptr;
   std::vector<ClearPopupButton*> buttons;
   rt::GameObject* adfreeBanner = nullptr;
-  VideoOffer* rewardVideo = nullptr;
+  RewardVideoHandler* rewardVideo = nullptr;
 
   // Run time.
   rt::tw::Sequence* seq = nullptr;
   ClearInfo info;
   Data::Level* currentLevel = nullptr;
-  GoalRow missions;
+  MissionRow missions;
   std::vector<rt::GameObject*> coinItems;
 
+  void Awake() override;
   void DoDataExchange() override {}
   void OnEnterPopup(const rt::Any& param) override;
   void OnLeavePopup() override;
@@ -94,7 +95,7 @@ class ClearPopupHandler : public IPopupWnd {
   void UnRegisterRewardVideoCallback();
   void OnChangeRewardVideoActiveCallback(bool isActive);
   void OnShowVideoSuccessCallback(std::function<void()> checkVideoAdsAfterSuccess);
-  void OnShowVideoFailCallback(VideoOffer::FAIL_TYPE type);
+  void OnShowVideoFailCallback(RewardVideoHandler::FAIL_TYPE type);
 
   bool IsTimeToShowAdfreeBanner() const;
   void CheckCanShowHavingFunPopup();

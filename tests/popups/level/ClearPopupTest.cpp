@@ -3,6 +3,7 @@
 // the coin doubling for a video.
 #include <gtest/gtest.h>
 
+#include "app/hud/Mission.h"
 #include "framework/pool/QVPool.h"
 #include "framework/store/Wallet.h"
 #include "popups/PopupsFixture.h"
@@ -31,8 +32,12 @@ class ClearTest : public PopupsTest {
         [this](const std::string& id, int change, int, const std::string& where, float) {
           earned.push_back(id + "+" + std::to_string(change) + ":" + where);
         };
-    overlay.goals = {{GAME_MODE::SNOW, 0, 10, 0}, {GAME_MODE::JEWEL, 2, 20, 0}};
-    MakeController(LevelAt(1));
+    Data::Level* l = LevelAt(1);
+    l->isSnowGame = true;
+    l->isGetTypesGame = true;
+    l->numToGet = {0, 0, 20, 0, 0, 0};
+    MakeController(l);
+    MakeGoalBar({{GAME_MODE::JEWEL, 2, 0}});
   }
   void TearDown() override {
     Pallomir::WalletReports::logItemEarn = Pallomir::WalletReports::logItemBuy = nullptr;
@@ -265,7 +270,7 @@ TEST_F(ClearTest, NextOnABonusLevelFliesTheCoinsCountsThemUpAndClosesAboutTwoSec
 }
 
 TEST_F(ClearTest, ABonusLevelDoublesItsCoinsForAWatchedVideo) {
-  FakeVideo* video = UseVideo();
+  AdVideos* video = UseVideo();
   LevelAt(16)->isBonusGame = true;
   SetWallet({{"coin", 0}});
   earned.clear();
@@ -275,8 +280,7 @@ TEST_F(ClearTest, ABonusLevelDoublesItsCoinsForAWatchedVideo) {
   EXPECT_FALSE(Active(kClear, "slide/form/normalGameButtons"));
   UntilUnlocked();
   Click(kClear, "slide/form/bonusGameButtons/rewardVideo");
-  EXPECT_EQ(video->shown, std::vector<std::string>{"doubleCoin"});
-  video->Finish(VideoOffer::Outcome::Rewarded);
+  video->Plays(true);
   StepFor(0.6);
   EXPECT_EQ(Count("coin"), 120);
   EXPECT_EQ(SavedCount("coin"), 120);
@@ -294,8 +298,8 @@ TEST_F(ClearTest, AnOrdinaryLevelShowsItsStarsScoreAndGoalsMet) {
   ClearPopupHandler* h = Handler();
   ASSERT_EQ(h->missions.Count(), 2);
   EXPECT_NEAR(h->missions.At(0)->transform()->localPosition().x, -0.77f, 1e-4);
-  EXPECT_TRUE(h->missions.At(1)->transform()->Find("completeIcon")->gameObject()->activeSelf());
-  EXPECT_FALSE(h->missions.At(1)->transform()->Find("label")->gameObject()->activeSelf());
+  EXPECT_TRUE(h->missions.At(1)->completeIcon->gameObject()->activeSelf());
+  EXPECT_FALSE(h->missions.At(1)->label->gameObject()->activeSelf());
   EXPECT_FALSE(Active(kClear, "slide/form/myCoin"));
   auto shot = Shot("ClearPopup");
   EXPECT_GT(DistinctColours(*shot), 40);
