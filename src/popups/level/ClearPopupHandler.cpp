@@ -97,19 +97,21 @@ void ClearPopupHandler::OnEnterPopup(const rt::Any& param) {
   for (rt::GameObject* p : particles) PopupKit::Show(p, false);
   for (ClearPopupButton* b : buttons) b->ResetButton();
 
+  // The buttons' fade-in waits from here for the stars to land (started now rather than when they
+  // land, so no frame of the animation builds a routine); it dies with the popup like any routine.
   rt::Ref<ClearPopupHandler> self(this);
+  starsLanded_ = false;
   ShowStarEffect(info.currGrade, [self] {
-    ClearPopupHandler* h = self.get();
-    if (!h || !h->gameObject()->activeInHierarchy()) return;
-    h->StartCoroutine(h->CoFadeInButtons([self] {
-      ClearPopupHandler* c = self.get();
-      if (!c) return;
-      for (ClearPopupButton* b : c->buttons)
-        if (b->buttonCollider) b->buttonCollider->SetEnabled(true);
-      Scene::Unlock();
-      c->CheckCanShowHavingFunPopup();
-    }));
+    if (ClearPopupHandler* h = self.get()) h->starsLanded_ = true;
   });
+  StartCoroutine(CoFadeInButtons([self] {
+    ClearPopupHandler* c = self.get();
+    if (!c) return;
+    for (ClearPopupButton* b : c->buttons)
+      if (b->buttonCollider) b->buttonCollider->SetEnabled(true);
+    Scene::Unlock();
+    c->CheckCanShowHavingFunPopup();
+  }));
 
   missions.Show(missionContainer, kIconPitch, 0.f, -1.f, kIconScale);
   missions.CheckAll();
@@ -158,6 +160,7 @@ void ClearPopupHandler::ShowStarEffect(int starCount, std::function<void()> call
 
 rt::Routine ClearPopupHandler::CoFadeInButtons(std::function<void()> callback) {
   Debugger::Assert(static_cast<bool>(callback), "ClearPopupHandler.CoFadeInButtons : Callback is null.");
+  while (!starsLanded_) co_yield rt::NextFrame{};
   for (size_t i = 0; i < buttons.size(); ++i) {
     ClearPopupButton* b = buttons[i];
     // A button of the group not shown needs no time of its own.
@@ -262,12 +265,33 @@ void ClearPopupHandler::Leave(CLEAR_RESULT result) {
 
 rt::Routine ClearPopupHandler::CoFlyCoins(CLEAR_RESULT result) {
   MoveCoins();
+  CountUpCoinsAfter(1.f);
   co_yield rt::WaitForSeconds{1.f};
   QVSoundHelper::Play("coin_get");
-  Pallomir::SpriteTextMeshEx::IncreaseNumberWithAnimation(myCoinText, Wallet::GetItemCount("coin"), 0.3f);
   co_yield rt::WaitForSeconds{0.8f};
   Scene::Unlock();
   Scene::ClosePopup(kName, result);
+}
+
+void ClearPopupHandler::CountUpCoinsAfter(float delay) {
+  // The counter's count-up from the number it shows to the wallet's, 0.3 s long, as the framework's
+  // count-up makes it (TextMeshEx::CountUp); made now and started by its delay, so that the frame the
+  // coins land in builds nothing.
+  if (!myCoinText) return;
+  rt::GameObject* owner = myCoinText->gameObject();
+  rt::tw::Kill(owner, false);
+  auto value = std::make_shared<int>(Pallomir::SpriteTextMeshEx::TrimToNumber(myCoinText));
+  rt::Ref<rt::tk::TextMesh> label(myCoinText);
+  rt::tw::ToInt([value] { return *value; }, [value](int v) { *value = v; }, Wallet::GetItemCount("coin"), 0.3f, myCoinText)
+      ->SetEase(rt::tw::Ease::Linear)
+      ->SetDelay(delay)
+      ->SetId(owner)
+      ->OnUpdate([value, label] {
+        if (rt::tk::TextMesh* t = label.get()) {
+          t->SetText(rt::data::FormatN0(static_cast<int64_t>(*value)));
+          t->Commit();
+        }
+      });
 }
 
 void ClearPopupHandler::MoveCoins() {
@@ -284,11 +308,17 @@ void ClearPopupHandler::MoveCoins() {
     rt::tw::PathOptions path;
     path.type = rt::tw::PathType::CatmullRom;
     path.resolution = 10;
-    float at = 0.1f * static_cast<float>(i);
+    // Coin i leaves 0.1·i s after the first. Every tween starts now, its start held back by its ease
+    // (still until its turn, then InSine over its 1 s), so no later frame of the flight builds one.
+    const float wait = 0.1f * static_cast<float>(i);
+    const float hold = wait / (1.f + wait);
+    rt::tw::EaseFunction lateInSine = [hold](float t) {
+      return t <= hold ? 0.f : rt::tw::Evaluate(rt::tw::Ease::InSine, (t - hold) / (1.f - hold));
+    };
     rt::Ref<rt::GameObject> coinRef(coin);
     rt::tw::Sequence* flight = rt::tw::NewSequence();
-    flight->Insert(at, rt::tw::DOPath(coin->transform(), {s, mid, d}, 1.f, path)->SetEase(rt::tw::Ease::InSine));
-    flight->Insert(at, rt::tw::DOScale(coin->transform(), 1.1f, 1.f)->SetEase(rt::tw::Ease::InSine));
+    flight->Insert(0.f, rt::tw::DOPath(coin->transform(), {s, mid, d}, 1.f + wait, path)->SetEase(lateInSine));
+    flight->Insert(0.f, rt::tw::DOScale(coin->transform(), 1.1f, 1.f + wait)->SetEase(lateInSine));
     flight->OnComplete([self, coinRef] {
       if (rt::GameObject* c = coinRef.get(); c && QVPool::IsOccupied(c)) QVPool::Abandon(c);
       if (ClearPopupHandler* h = self.get()) h->coinItems.clear();

@@ -114,8 +114,10 @@ class ClearPopupHandler : public IPopupWnd {
   // The closing by Next, Close or the back key: the coin flight first on a bonus level with coins.
   void Leave(CLEAR_RESULT result);
   void MoveCoins();
+  void CountUpCoinsAfter(float delay);
   void AbandonCoins();
   rt::Routine CoFadeInButtons(std::function<void()> callback);
   rt::Routine CoFlyCoins(CLEAR_RESULT result);
   bool videoSubscribed_ = false;
+  bool starsLanded_ = false;
 };
