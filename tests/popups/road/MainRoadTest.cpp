@@ -7,7 +7,9 @@
 // is written as a screenshot into the build folder.
 //
 // The road runs through the play screen ("PlayScene") and the world map ("WorldScene"); until both are
-// registered by the program the test stops where the road leaves what exists, and says so.
+// registered by the program the test stops where the road leaves what exists, and says so. It reads the
+// play screen's own level controller and draws on the board through the main camera, as the runtime
+// casts touches.
 #include "app/GameFixture.h"
 
 #include <algorithm>
@@ -69,9 +71,19 @@ class MainRoadTest : public GameFixture {
     EXPECT_FALSE(shot.IsOneColour()) << name;
   }
 
+  // The level controller the play screen runs its levels on (its own, under the screen).
+  static GameManager* PlayGM() {
+    rt::GameObject* screen = Scene::FindRegisteredScene("PlayScene");
+    GameManager* own = screen ? screen->GetComponentInChildren<GameManager>(true) : nullptr;
+    return own ? own : QKVUtils::GM;
+  }
+
   // The board as a finger plays it: the controller's hint (the longest link on the board), the whole of
   // it or its first three cells, drawn by touches at the cells' screen positions.
+  // The runtime casts touches on the board through the main camera (the play screen's, which frames
+  // the board); the screen's own camera when there is none.
   static rt::Camera* BoardCamera(GameManager* gm) {
+    if (rt::Camera* main = rt::Camera::main()) return main;
     rt::Camera* cam = Scene::FindCameraForObject(gm->gameObject());
     return cam ? cam : Scene::SceneCamera();
   }
@@ -79,8 +91,27 @@ class MainRoadTest : public GameFixture {
     return gm->State() == QKV_GAMESTATE::PLAY && gm->CanMove() && gm->IsIdlePump() && gm->IsStable() &&
            gm->SelectedBoard().empty() && gm->Hints()->CanShowHint() && !Scene::IsPopupOpen();
   }
+  // Three cells in a row of one plain colour the level does not ask for (the least help towards its
+  // goals); none when the board has no such link.
+  static std::vector<Board*> UselessLink(GameManager* gm) {
+    const Data::Level* level = gm->CurrentLevel();
+    auto wanted = [level](int colour) {
+      return level && level->isGetTypesGame && colour >= 0 && colour < static_cast<int>(level->numToGet.size()) &&
+             level->numToGet[static_cast<size_t>(colour)] > 0;
+    };
+    for (Board* a : gm->Boards()) {
+      if (!a || !a->IsMatchable() || wanted(a->ColorIndex())) continue;
+      for (Board* b : a->Neighbours()) {
+        if (!b || !b->IsMatchable() || b->ColorIndex() != a->ColorIndex()) continue;
+        for (Board* c : b->Neighbours())
+          if (c && c != a && c->IsMatchable() && c->ColorIndex() == a->ColorIndex()) return {a, b, c};
+      }
+    }
+    return {};
+  }
   static void DrawLink(GameManager* gm, bool whole) {
-    std::vector<Board*> cells = gm->Hints()->Hint();
+    std::vector<Board*> cells = whole ? std::vector<Board*>{} : UselessLink(gm);
+    if (cells.empty()) cells = gm->Hints()->Hint();
     if (!whole && cells.size() > 3) cells.resize(3);
     if (cells.empty()) return;
     rt::Camera* cam = BoardCamera(gm);
@@ -99,7 +130,7 @@ class MainRoadTest : public GameFixture {
   }
   // Plays links until a popup comes up (the bonus ribbon, the continue or the clear popup) or the time runs out.
   static bool PlayUntilAPopup(bool wholeLinks, double seconds = 240.0) {
-    GameManager* gm = QKVUtils::GM;
+    GameManager* gm = PlayGM();
     return RunUntil(
         [&] {
           if (Scene::IsPopupOpen()) return true;
@@ -133,11 +164,12 @@ TEST_F(MainRoadTest, TitleToAWonLevelToALostOneToTheMapAndASecondTheme) {
   EXPECT_EQ(::Root::Data()->currentLevel, first);
   ASSERT_TRUE(WaitForPopup("RibbonPopup", 5.0));
   Shoot("ribbon");
-  ASSERT_TRUE(RunUntil([] { return !Scene::IsPopupOpen() && QKVUtils::GM && QKVUtils::GM->State() == QKV_GAMESTATE::PLAY; }, 5.0))
+  ASSERT_TRUE(RunUntil([] { return !Scene::IsPopupOpen() && PlayGM() && PlayGM()->State() == QKV_GAMESTATE::PLAY; }, 5.0))
       << "the ribbon's close starts the level";
   Shoot("play");
   ASSERT_TRUE(PlayUntilAPopup(true));
-  ASSERT_TRUE(WaitForPopup("RibbonBonusPopup", 5.0)) << "the first level is won with the longest links";
+  ASSERT_TRUE(WaitForPopup("RibbonBonusPopup", 5.0)) << "the first level is won with the longest links; up instead: "
+                                                      << CurrentPopupName();
   Shoot("bonus_ribbon");
   ASSERT_TRUE(WaitForPopup("ClearPopup", 120.0));
   RunUntil([] { return !Scene::IsLocked(); }, 5.0);  // the stars and the buttons
@@ -145,7 +177,8 @@ TEST_F(MainRoadTest, TitleToAWonLevelToALostOneToTheMapAndASecondTheme) {
   EXPECT_TRUE(first->record().Cleared);
   EXPECT_GE(first->record().Grade, 1);
   EXPECT_GE(Coins(), startCoins);
-  EXPECT_EQ(SavedCoins(), Coins());
+  // Saved whenever coins were credited (nothing is stored before the first change).
+  EXPECT_EQ(SavedCoins() < 0 ? startCoins : SavedCoins(), Coins());
 
   // ---- Next: the ready popup of the second level, Play. ----
   Press("ClearPopup", "next");
@@ -159,7 +192,8 @@ TEST_F(MainRoadTest, TitleToAWonLevelToALostOneToTheMapAndASecondTheme) {
 
   // ---- Lost by moves (short links), a continue bought with coins. ----
   ASSERT_TRUE(PlayUntilAPopup(false));
-  ASSERT_TRUE(WaitForPopup("ContinuePopup", 30.0)) << "the second level is lost by moves with three-cell links";
+  ASSERT_TRUE(WaitForPopup("ContinuePopup", 30.0)) << "the second level is lost by moves with three-cell links; popup "
+                                                    << CurrentPopupName();
   Shoot("continue");
   const int beforeContinue = Coins();
   ASSERT_GE(beforeContinue, 120);
@@ -168,7 +202,7 @@ TEST_F(MainRoadTest, TitleToAWonLevelToALostOneToTheMapAndASecondTheme) {
   EXPECT_EQ(SavedCoins(), beforeContinue - 120);
 
   // ---- The back key during play: the quit popup, resumed. ----
-  RunUntil([] { return QKVUtils::GM && QKVUtils::GM->State() == QKV_GAMESTATE::PLAY && !Scene::IsPopupOpen(); }, 10.0);
+  RunUntil([] { return PlayGM() && PlayGM()->State() == QKV_GAMESTATE::PLAY && !Scene::IsPopupOpen(); }, 10.0);
   PressEscape();
   ASSERT_TRUE(WaitForPopup("QuitPopup", 5.0));
   Shoot("quit");
@@ -182,6 +216,9 @@ TEST_F(MainRoadTest, TitleToAWonLevelToALostOneToTheMapAndASecondTheme) {
   Shoot("fail");
   EXPECT_EQ(Coins(), beforeContinue - 120);
   EXPECT_GE(second->record().StraightFailCount, 1);
+  if (!Scene::IsRegisteredScene("WorldScene"))
+    GTEST_SKIP() << "the road reached the fail popup; it leaves what exists here: the world map \"WorldScene\" "
+                    "is not registered yet";
   Pallomir::Profile::SetUserLv(Pallomir::Profile::ENABLE_CHEAT);  // every level open on the map
   Press("FailPopup", "level");
   ASSERT_TRUE(RunUntil([] { return CurrentSceneName() == "WorldScene"; }, 10.0));
