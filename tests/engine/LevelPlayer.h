@@ -8,6 +8,7 @@
 //
 // It needs only the controller and the runtime (the benchmarks play levels with it too).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,11 +49,16 @@ class LevelPlayer {
     }
   };
 
-  // Frames run at this step (seconds): coarser than a display's, the same game.
+  // Frames run at this step (seconds) unless the player is made with another: coarser than a display's,
+  // the same game.
   static constexpr double kStep = 1.0 / 30.0;
 
+  // Called around every frame the player runs, so a benchmark can time the engine's frames alone and a
+  // test can count what they allocate (the player's own hint search and input are outside).
+  std::function<void()> beforeFrame, afterFrame;
+
   // Uses the scene's main camera, or makes one that sees the whole board.
-  explicit LevelPlayer(GameManager* gm) : gm_(gm) {
+  explicit LevelPlayer(GameManager* gm, double step = kStep) : gm_(gm), step_(step) {
     cam_ = rt::Camera::main();
     if (!cam_) {
       auto* go = rt::GameObject::Create("LevelPlayerCamera");
@@ -84,7 +90,7 @@ class LevelPlayer {
     QVCommon::QVTool::SetSeed(seed);
     gm_->Reset(level, false);
     gm_->StartGame();
-    if (frameCap <= 0) frameCap = FrameCap(*level);
+    if (frameCap <= 0) frameCap = FrameCap(*level, step_);
     for (; r.frames < frameCap && gm_->State() != QKV_GAMESTATE::OVER; ++r.frames) {
       if (ReadyForALink()) {
         // The longest chain on the board as it is now: a hint found before late hits refilled cells
@@ -124,13 +130,17 @@ class LevelPlayer {
   }
 
   // Enough frames for every move to settle and for bonus time, with room to spare.
-  static int FrameCap(const Data::Level& level) {
+  static int FrameCap(const Data::Level& level, double step = kStep) {
     const double seconds = level.isTimerGame ? level.givenTime * 2.0 + 120.0 : level.allowedMoves * 12.0 + 120.0;
-    return static_cast<int>(seconds / kStep);
+    return static_cast<int>(seconds / step);
   }
 
  private:
-  static void Step() { rt::Application::Step(kStep); }
+  void Step() {
+    if (beforeFrame) beforeFrame();
+    rt::Application::Step(step_);
+    if (afterFrame) afterFrame();
+  }
 
   // The controller takes a press and knows a hint.
   bool ReadyForALink() const {
@@ -155,6 +165,7 @@ class LevelPlayer {
   }
 
   GameManager* gm_;
+  double step_;
   rt::Camera* cam_ = nullptr;
 };
 
