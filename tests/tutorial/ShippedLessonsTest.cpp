@@ -53,7 +53,7 @@ TEST_P(ShippedLessonsTest, TheLessonPlaysThroughOnItsShippedLevel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(SetA, ShippedLessonsTest, ::testing::Values(1, 3, 5, 7, 8, 16, 18, 20, 28, 31, 33, 38, 41),
+INSTANTIATE_TEST_SUITE_P(SetA, ShippedLessonsTest, ::testing::Values(1, 3, 5, 7, 8, 16, 18, 20, 28, 31, 33, 38, 41, 131, 151, 161, 281, 321, 351, 1101),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace
