@@ -19,6 +19,7 @@
 #include "services/ads/AdManagerScreens.h"
 #include "services/ads/Banner.h"
 #include "services/ads/Configuration.h"
+#include "services/ads/DesktopAdCard.h"
 #include "services/ads/Interstitial.h"
 #include "services/ads/Video.h"
 
@@ -76,6 +77,7 @@ void AdManager::Awake() {
   Pallomir::Context::AdManager = this;
   Pallomir::TaskRunner::Instance();
   AdManagerScreens::Install();
+  DesktopAdCard::Attach();  // the desktop network's full-screen ads are drawn by the game
   ConfigSlot() = Configuration::GetConfig();
   if (!ConfigSlot()) {
     Debugger::Assert(false, "AdManager.Awake configuration is null");
