@@ -107,6 +107,12 @@ TEST_F(AdScreensTest, ABuyerIsNeverOfferedAnInterstitial) {
   Scene::ChangeTo("B");
   Settle();
   EXPECT_EQ(Shows(), 0);
+  // Nor when something asks the manager itself (the resume interstitial, say).
+  std::optional<bool> result;
+  ads->ShowInterstitial("B", true, [&](bool r) { result = r; });
+  Frame();
+  EXPECT_EQ(result, false);
+  EXPECT_EQ(Shows(), 0);
 }
 
 TEST_F(AdScreensTest, AnAdsCloseEndsOnlyTheLockTheAdTook) {

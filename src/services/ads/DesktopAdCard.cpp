@@ -174,8 +174,10 @@ void DesktopAdCard::OnClickOffer() {
 }
 
 void DesktopAdCard::Update() {
+  // On the key's release, as the screen manager's back key, which still sees the ad's lock this frame:
+  // one press closes the ad and never also the popup under it.
   if (interstitial && (interstitial->activeSelf() || (video && video->activeSelf())) &&
-      rt::Input::GetKeyDown(rt::KeyCode::Escape))
+      rt::Input::GetKeyUp(rt::KeyCode::Escape))
     OnClickClose();
   Refresh();
 }

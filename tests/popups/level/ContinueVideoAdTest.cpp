@@ -101,3 +101,23 @@ TEST_F(ContinueVideoAdTest, AVideoClosedEarlyGrantsNothingAndThePopupStaysOpen) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ContinueVideoAdTest, TheEscapeKeyClosesTheVideoAndNotThePopupUnderIt) {
+  Start();
+  Open(kContinue, level);
+  Click(kContinue, "slide/form/bonusGameButtons/continueReward");
+  StepFor(1.5);  // past the back key's one-second interval
+  rt::Input::InjectKey(rt::KeyCode::Escape, true);
+  Step();
+  rt::Input::InjectKey(rt::KeyCode::Escape, false);
+  Step();
+  StepFor(0.5);
+  Settle();
+  EXPECT_FALSE(card->video->activeSelf());
+  EXPECT_EQ(closes, 0) << "the same press must not also back out of the continue popup";
+  EXPECT_FALSE(MoveContinue());
+}
+
+}  // namespace
