@@ -64,6 +64,13 @@ void FadeTo(rt::GameObject* go, float alpha) {
   if (go) SceneObjectExt2::FadeIn(go, TutorialOverlayHandler::FADESEC, alpha);
 }
 
+// The hand's own fade: a tween on its sprite, which stopping the hand kills with the rest of its tweens
+// (a fade that started later would show the hand again after the phase hid it).
+void FadeHandIn(rt::tk::Sprite* hand) {
+  hand->SetColor({1.f, 1.f, 1.f, 0.f});
+  tw::DOFade(hand, 1.f, TutorialOverlayHandler::FADESEC);
+}
+
 void FadeAway(rt::GameObject* go) {
   if (go && go->activeInHierarchy()) SceneObjectExt2::FadeOut(go, TutorialOverlayHandler::FADESEC, false);
 }
@@ -282,7 +289,7 @@ void TutorialOverlayHandler::ShowHand(const std::shared_ptr<Phase>& p, const std
   } else if (p->dir == 5) {
     const Vector3 at = t->position();
     t->SetPosition({at.x + 0.3f, at.y - 0.3f, kHandDepth});
-    FadeTo(hand->gameObject(), 1.f);
+    FadeHandIn(hand);
     seq->Append(tw::DOLocalMove(t, {0.2f, -0.2f, 0.f}, 0.5f)->SetRelative()->SetEase(tw::Ease::OutQuad, 1.7f));
     seq->Append(tw::DOLocalMove(t, {-0.2f, 0.2f, 0.f}, 0.5f)->SetRelative()->SetEase(tw::Ease::OutQuad, 1.7f));
   }
@@ -336,8 +343,9 @@ void TutorialOverlayHandler::EnterFocus(const std::shared_ptr<Phase>& p) {
     const int pivot = p->pivot >= 0 && p->pivot < static_cast<int>(p->masks->size()) ? p->pivot : 0;
     const Vector3 at = (*p->masks)[static_cast<size_t>(pivot)]->transform()->position();
     hand->transform()->SetPosition({at.x, at.y, kHandDepth});
+    hand->gameObject()->SetActive(true);
     SceneObjectExt2::Blink(hand->gameObject(), 0.3f);
-    FadeTo(hand->gameObject(), 1.f);
+    FadeHandIn(hand);
   }
 }
 
