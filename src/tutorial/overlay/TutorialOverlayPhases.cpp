@@ -19,6 +19,7 @@
 #include "runtime/GameObject.h"
 #include "runtime/Transform.h"
 #include "runtime/draw/Camera.h"
+#include "runtime/draw/MeshRenderer.h"
 #include "runtime/draw/Renderer.h"
 #include "runtime/physics/Collider.h"
 #include "runtime/tk/Sprite.h"
@@ -179,12 +180,20 @@ void TutorialOverlayHandler::PhaseEnter(const std::shared_ptr<Phase>& p) {
   }
   p->masks.emplace();
   handPath_.clear();
+  UseOutlineMaterial();
   if (p->blks)
     EnterCells(p);
   else if (p->focusObj)
     EnterFocus(p);
   if (instance != this) return;
   if (p->onEnter) p->onEnter();
+}
+
+void TutorialOverlayHandler::UseOutlineMaterial() {
+  // Only in place of the board outline's shared material: once a fade has taken the renderer's own copy
+  // of ours, that copy stays (the fades running on it hold it).
+  auto* r = bound ? bound->GetComponent<rt::MeshRenderer>() : nullptr;
+  if (r && outlineMaterial && r->sharedMaterial() == DashBound::SharedMaterial()) r->SetSharedMaterial(outlineMaterial);
 }
 
 void TutorialOverlayHandler::EnterCells(const std::shared_ptr<Phase>& p) {
