@@ -8,6 +8,7 @@
 //
 // It needs only the controller and the runtime (the benchmarks play levels with it too).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,10 @@ class LevelPlayer {
 
   // Frames run at this step (seconds): coarser than a display's, the same game.
   static constexpr double kStep = 1.0 / 30.0;
+  // The step the frames run at (kStep unless a test plays at another frame rate).
+  double step = kStep;
+  // Called after every frame, for tests that watch the board as it plays.
+  std::function<void()> afterFrame;
 
   // Uses the scene's main camera, or makes one that sees the whole board.
   explicit LevelPlayer(GameManager* gm) : gm_(gm) {
@@ -110,13 +115,16 @@ class LevelPlayer {
   }
 
   // Enough frames for every move to settle and for bonus time, with room to spare.
-  static int FrameCap(const Data::Level& level) {
+  int FrameCap(const Data::Level& level) const {
     const double seconds = level.isTimerGame ? level.givenTime * 2.0 + 120.0 : level.allowedMoves * 12.0 + 120.0;
-    return static_cast<int>(seconds / kStep);
+    return static_cast<int>(seconds / step);
   }
 
  private:
-  static void Step() { rt::Application::Step(kStep); }
+  void Step() {
+    rt::Application::Step(step);
+    if (afterFrame) afterFrame();
+  }
 
   // The controller takes a press and knows a hint.
   bool ReadyForALink() const {
