@@ -80,7 +80,6 @@ TEST_F(ViewsAfterFallsTest, WheneverTheBoardTakesAPressEveryViewStandsOnItsCell)
     std::vector<int> seeds;
   };
   const std::vector<Case> cases = {{"MASTER 80", Master(shipped, 80), {1, 5}}, {"A 8", shipped.Level("A", 8), {1, 3}}};
-  LevelPlayer player(gm);
   for (const Case& c : cases) {
     ASSERT_NE(c.level, nullptr) << c.name;
     const int fails = c.level->record().StraightFailCount;
@@ -94,7 +93,7 @@ TEST_F(ViewsAfterFallsTest, WheneverTheBoardTakesAPressEveryViewStandsOnItsCell)
           SCOPED_TRACE(when);
           int checked = 0;
           bool failed = false;
-          player.step = step;
+          LevelPlayer player(gm, step);
           player.afterFrame = [&] {
             if (failed || !TakesAPress()) return;
             ++checked;
@@ -107,7 +106,6 @@ TEST_F(ViewsAfterFallsTest, WheneverTheBoardTakesAPressEveryViewStandsOnItsCell)
     }
     c.level->record().StraightFailCount = fails;
   }
-  player.afterFrame = nullptr;
 }
 
 }  // namespace
