@@ -37,7 +37,8 @@ class LevelPlayer {
     int links = 0;         // links the player drew
     int refused = 0;       // drawn links the controller did not take as a move
     int interrupted = 0;   // drawn links overtaken by the board: a cell of theirs changed meanwhile (a coin
-                           // landed), or the level ended before their release was decided
+                           // landed), the board destroyed pieces meanwhile (a jam jar's beams landed), or
+                           // the level ended before their release was decided
     int shuffles = 0;
     int frames = 0;
     std::string Text() const {
@@ -81,6 +82,10 @@ class LevelPlayer {
       return 0;
     });
     const int shuffleId = QKVRelay::OnShuffle.Add([&r] { ++r.shuffles; });
+    // Pieces the board destroys while a link is drawn or its release waits (a jam jar's beams land a few
+    // seconds after its move, whatever the player does meanwhile): a link they overtake is interrupted.
+    int destroyedMeanwhile = 0;
+    const int destroyId = QKVRelay::OnPieceDestroy.Add([&destroyedMeanwhile](GamePiece*) { ++destroyedMeanwhile; });
     // As the play screen sets a level up: the seed first (QVTool.Rand follows it), then the reset.
     QVCommon::QVTool::SetSeed(seed);
     gm_->Reset(level, false);
@@ -88,16 +93,24 @@ class LevelPlayer {
     if (frameCap <= 0) frameCap = FrameCap(*level, step_);
     for (; r.frames < frameCap && gm_->State() != QKV_GAMESTATE::OVER; ++r.frames) {
       if (ReadyForALink()) {
+        // The longest chain on the board as it is now: a hint found before late hits refilled cells
+        // may no longer be a link.
+        gm_->Hints()->GetHintPieces();
+        if (!gm_->Hints()->IsFindedHint()) {
+          Step();
+          continue;
+        }
         const int before = gm_->Moves();
         const std::vector<Board*> cells = gm_->Hints()->Hint();
         std::vector<int> colours;
         for (const Board* b : cells) colours.push_back(b->ColorIndex());
+        destroyedMeanwhile = 0;
         Draw(cells, r);
         ++r.links;
         // A release made while the board still settles is decided later, by the idle phase.
         for (; gm_->HasPendingRelease() && r.frames < frameCap && gm_->State() == QKV_GAMESTATE::PLAY; ++r.frames) Step();
         if (gm_->Moves() == before) {
-          bool changed = gm_->State() != QKV_GAMESTATE::PLAY;
+          bool changed = gm_->State() != QKV_GAMESTATE::PLAY || destroyedMeanwhile > 0;
           for (size_t i = 0; i < cells.size(); ++i) changed = changed || cells[i]->ColorIndex() != colours[i];
           ++(changed ? r.interrupted : r.refused);
         }
@@ -112,6 +125,7 @@ class LevelPlayer {
     r.moves = gm_->Moves();
     QKVRelay::OnGameOver.Remove(overId);
     QKVRelay::OnShuffle.Remove(shuffleId);
+    QKVRelay::OnPieceDestroy.Remove(destroyId);
     return r;
   }
 

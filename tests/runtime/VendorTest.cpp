@@ -344,6 +344,7 @@ TEST_F(VendorTest, DesktopClientsLogWhatTheyAreAskedAndAnswerAsOffline) {
   Inbox inbox;
 
   Services::analytics()->LogEvent("Tollvane_Use", {{"v1", "hammer"}, {"v2", "1"}});
+  std::dynamic_pointer_cast<DesktopAnalytics>(Services::analytics())->Flush();  // logged off the caller's thread
   EXPECT_TRUE(log.Contains("[vendor] Analytics.LogEvent Tollvane_Use v1:hammer v2:1"));
   Services::attribution()->SetDevKey("secret-key");
   EXPECT_FALSE(log.Contains("secret-key"));

@@ -101,6 +101,7 @@ GameObject* PointerEvents::pressedObject() { return P().pressed.get(); }
 GameObject* PointerEvents::hoveredObject() { return P().hovered.get(); }
 bool PointerEvents::pointerDown() { return P().down; }
 void PointerEvents::SetCamera(Camera* camera) { P().camera.Reset(camera); }
+Camera* PointerEvents::camera() { return P().camera.get(); }
 void PointerEvents::SetEnabled(bool enabled) {
   PointerState& p = P();
   p.enabled = enabled;

@@ -33,6 +33,31 @@ std::shared_ptr<SupportDesk> MakeDesktopSupportDesk();
 std::shared_ptr<Social> MakeDesktopSocial();
 std::shared_ptr<RealTimeMatches> MakeDesktopRealTimeMatches();
 
+// Keeps every event in the data folder's analytics database (DesktopAnalyticsStore) once the preference
+// store is open on a file there; before that, and in runs without a data folder, events are only logged.
+// Logging and writing happen on the store's writer thread, never on the caller's.
+class DesktopAnalytics : public Analytics {
+ public:
+  DesktopAnalytics();
+  ~DesktopAnalytics() override;
+  void CheckDependenciesAsync(std::function<void(DependencyStatus)> continuation) override;
+  void EnsureDefaultApp() override;
+  void DisposeDefaultApp() override;
+  void SetCollectionEnabled(bool enabled) override;
+  void LogEvent(std::string_view name, const EventParameters& parameters) override;
+  void SetUserId(std::string_view id) override;
+  void SetUserProperty(std::string_view name, std::string_view value) override;
+
+  // Waits until every event logged so far is written (tests, quitting).
+  void Flush();
+  // The store, made on the first event (null before).
+  class DesktopAnalyticsStore* store();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
 // What is on screen while a desktop full-screen ad is up.
 struct FullScreenAd {
   enum class Kind { None, Interstitial, RewardedVideo };
