@@ -42,6 +42,7 @@ ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" \
 # Leaks are checked after every input that allocated more than it freed (libFuzzer's -detect_leaks with
 # the sanitizer's leak checker on).
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
+export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp:${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 found=0
 for t in "${targets[@]}"; do
