@@ -1,6 +1,7 @@
 #include "app/Registration.h"
 
 #include "app/root/EngineScenes.h"
+#include "app/hud/HudRegistration.h"
 #include "app/store/Tollvane.h"
 #include "app/title/TitleScreens.h"
 #include "app/world/WorldScreens.h"
@@ -11,4 +12,5 @@ void RegisterAppLayer() {
   EngineScenes::Register();
   RegisterTitleScreens();
   RegisterWorldScreens();
+  RegisterHudTemplates();
 }

@@ -631,6 +631,9 @@ class GameManager : public rt::Behaviour {
   // again does not write its answer over the new level's first phase.
   unsigned levelEpoch_ = 0;
   QKV_GAMESTATE pausedFrom_ = QKV_GAMESTATE::PLAY;
+  // The bonus ribbon closed while the game was paused in FINAL: Resume starts bonus time.
+  bool bonusOnResume_ = false;
+  rt::Coroutine pumpRoutine_;  // the turn loop
 
   const Data::Level* currentLevel_ = nullptr;
   QKV_GAMESTATE state_ = QKV_GAMESTATE::PENDING;

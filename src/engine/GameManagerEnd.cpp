@@ -170,7 +170,14 @@ rt::Routine GameManager::CoShowClearRibbonPopup() {
   // then belongs to no level and does not start.
   const unsigned epoch = levelEpoch_;
   BonusRibbon()->ShowRibbonBonusPopup([this, epoch] {
-    if (epoch == levelEpoch_ && state_ == QKV_GAMESTATE::FINAL) StartCoroutine(CoBonusTime());
+    if (epoch != levelEpoch_) return;
+    if (state_ == QKV_GAMESTATE::FINAL) {
+      StartCoroutine(CoBonusTime());
+    } else if (state_ == QKV_GAMESTATE::PAUSE && pausedFrom_ == QKV_GAMESTATE::FINAL) {
+      // Closed while the game is paused: bonus time starts when the game resumes, not before and
+      // not never (nothing else would move a won level on from FINAL).
+      bonusOnResume_ = true;
+    }
   });
 }
 

@@ -2,6 +2,7 @@
 // loop, the timer of timed levels, and the state properties with side effects.
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/GameManager.h"
 #include "engine/HintHandler.h"
@@ -41,6 +42,7 @@ void GameManager::Reset(const Data::Level* level, bool forScreenShot) {
   CancelInvoke("Timer");
   tw::Kill(BoosterTweenId());
   ++levelEpoch_;
+  bonusOnResume_ = false;
 
   currentLevel_ = level;
   colorIndices_ = GetColorIndices();
@@ -120,7 +122,8 @@ void GameManager::StartTimer() {
 
 void GameManager::StartGame() {
   Debugger::Assert(state_ == QKV_GAMESTATE::PENDING, "GameManager.StartGame : State is not 'PENDING'.");
-  StartCoroutine(CoPump());
+  // One turn loop: a reset for a screenshot keeps the routines, and with them a loop already running.
+  if (!pumpRoutine_.IsRunning()) pumpRoutine_ = StartCoroutine(CoPump());
   if (currentLevel_ && currentLevel_->isTimerGame) StartTimer();
   QKVRelay::FireOnGameStart();
   state_ = QKV_GAMESTATE::PLAY;
@@ -138,6 +141,7 @@ void GameManager::Resume() {
   // there, and must not hand the level to the clear phase in PLAY a second time.
   if (state_ == QKV_GAMESTATE::PAUSE) state_ = pausedFrom_;
   canMove_ = true;
+  if (std::exchange(bonusOnResume_, false) && state_ == QKV_GAMESTATE::FINAL) StartCoroutine(CoBonusTime());
 }
 
 void GameManager::EndGame(GAMEOVER_REASON reason) {
@@ -154,7 +158,12 @@ void GameManager::EndGame(GAMEOVER_REASON reason, bool isWin, int grade) {
 }
 
 void GameManager::ContinueGame() {
-  Debugger::Assert(state_ == QKV_GAMESTATE::OVER, "GameManager.ContinueGame : State is not 'OVER'.");
+  // Only an ended level continues: anywhere else the turn loop still runs, and a second one would
+  // advance every phase twice a frame.
+  if (state_ != QKV_GAMESTATE::OVER) {
+    Debugger::Assert(false, "GameManager.ContinueGame : State is not 'OVER'.");
+    return;
+  }
   ExplodedBomb = false;
   enabledPump_ = false;
   EscapedPenguin = false;
@@ -164,7 +173,9 @@ void GameManager::ContinueGame() {
   pump_ = dropPump;
   state_ = QKV_GAMESTATE::PLAY;
   canMove_ = true;
-  StartCoroutine(CoPump());
+  // A loop that has not yet seen OVER (the state was set without EndGame) ends here, not beside the new one.
+  StopCoroutine(pumpRoutine_);
+  pumpRoutine_ = StartCoroutine(CoPump());
 }
 
 rt::Routine GameManager::CoPump() {
@@ -220,7 +231,7 @@ void GameManager::SetMoves(int value) {
   if (!level->isTimerGame) QKVRelay::FireOnChangeRemainMove(ExtraMoves + level->allowedMoves - moves_);
 }
 
-bool GameManager::CanMove() const { return state_ == QKV_GAMESTATE::PLAY && IsAllBoardStable() && canMove_; }
+bool GameManager::CanMove() const { return TakesLinkInput() && IsAllBoardStable(); }
 
 void GameManager::SetCanMove(bool value) {
   if (value == canMove_) return;

@@ -27,7 +27,9 @@ constexpr size_t kPreviewLength = 5;
 constexpr float kFlashDepth = 10.f;
 }  // namespace
 
-bool GameManager::TakesLinkInput() const { return state_ == QKV_GAMESTATE::PLAY && canMove_; }
+// Input stops with the limit: once a timed level's time is up (or the last move is spent) no link is
+// taken, and the idle phase hands the level to its end decision.
+bool GameManager::TakesLinkInput() const { return state_ == QKV_GAMESTATE::PLAY && canMove_ && !IsOverTimeOrMove(); }
 
 // ---- Press, drag, release ----
 

@@ -15,7 +15,8 @@ int CountCode(const std::vector<int>& cells, int code) {
 }
 
 // Sums over stored records saturate: a damaged record cannot wrap a total into a negative number.
-int AddSaturated(int total, int value) {
+int AddSaturated(int total, long long value) {
+  value = std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
   long long sum = static_cast<long long>(total) + value;
   return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }

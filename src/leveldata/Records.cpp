@@ -16,7 +16,7 @@ namespace {
 template <class R>
 struct Member {
   const char* name;
-  std::variant<int R::*, bool R::*> field;
+  std::variant<int R::*, std::int64_t R::*, bool R::*> field;
 };
 
 template <class R>
@@ -54,7 +54,8 @@ struct Members<GameDataRecord> {
                                        {"HoneyBrushUnlocked", &R::HoneyBrushUnlocked}};
 };
 
-// Integers outside the 32-bit range, and members of another JSON type, are not taken.
+// Integers outside the member's range (32 bits, or 64 for the score), and members of another JSON type,
+// are not taken.
 bool Take(const nlohmann::json& v, int& out) {
   if (!v.is_number_integer()) return false;
   if (v.is_number_unsigned()) {
@@ -66,6 +67,18 @@ bool Take(const nlohmann::json& v, int& out) {
   auto s = v.get<std::int64_t>();
   if (s < std::numeric_limits<int>::min() || s > std::numeric_limits<int>::max()) return false;
   out = static_cast<int>(s);
+  return true;
+}
+
+bool Take(const nlohmann::json& v, std::int64_t& out) {
+  if (!v.is_number_integer()) return false;
+  if (v.is_number_unsigned()) {
+    auto u = v.get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return false;
+    out = static_cast<std::int64_t>(u);
+    return true;
+  }
+  out = v.get<std::int64_t>();
   return true;
 }
 

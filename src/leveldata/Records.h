@@ -2,6 +2,7 @@
 // The per-player progress records of the level tree. Each is stored as one compact JSON object whose members
 // are the record's read-write properties in declaration order; read-only properties are never written and
 // always read false or 0. Reading takes the members it knows, in any order, and ignores the rest.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,7 @@ namespace Data {
 struct LevelRecord {
   static constexpr const char* kTypeName = "Data.Level+Record";
   int Grade = 0;  // best star grade, 0 to 3
-  int Score = 0;  // best score
+  std::int64_t Score = 0;  // best score: 64 bits, as the controller counts it (older records hold 32-bit values)
   bool Cleared = false;  // won at least once
   int StraightFailCount = 0;  // failures in a row; drives the easy colour weights
   bool operator==(const LevelRecord&) const = default;
@@ -59,7 +60,7 @@ template <class T>
 std::string RecordText(const T& record);
 
 // What a stored record text gave: the record, and the names of its members that held a value the record
-// cannot take (of another kind, or outside 32 bits), which keep their defaults.
+// cannot take (of another kind, or outside the member's range), which keep their defaults.
 template <class T>
 struct RecordRead {
   T record;

@@ -153,6 +153,51 @@ TEST_F(LevelLifecycleTest, APauseDuringTheClearRibbonDoesNotStartBonusTimeTwice)
   EXPECT_EQ(overs, 1);
 }
 
+// The ribbon closing while the game is paused (the goal items were still flying, or the ribbon was
+// showing, when the pause was taken): bonus time starts on resume, once, and the level ends.
+TEST_F(LevelLifecycleTest, ARibbonClosedDuringAPauseStartsBonusTimeOnResume) {
+  struct HeldFlights : IPlayOverlay {
+    std::vector<Action> landings;
+    void AnimateGainMissionItem(const GainItem&, Action onLand) override { landings.push_back(std::move(onLand)); }
+  };
+  for (bool flying : {false, true}) {
+    SCOPED_TRACE(flying ? "paused with a goal item flying" : "paused with the ribbon showing");
+    HeldRibbon ribbon;
+    gm->bonusRibbon = &ribbon;
+    HeldFlights overlay;
+    gm->playOverlayHandler = &overlay;
+    level->isGetTypesGame = false;
+    int overs = 0;
+    const int id = QKVRelay::OnGameOver.Add([&](bool isWin, int, std::int64_t) {
+      overs += isWin ? 1 : 100;
+      return 0;
+    });
+    Lay();
+    if (flying) gm->AnimateGainJewel(Cell(0, 0)->Piece(), 0, Cell(0, 0)->ColorIndex());
+    gm->StartGame();
+    Frames(30);
+    ASSERT_EQ(gm->State(), State::FINAL);
+    gm->Pause();
+    if (flying) {
+      EXPECT_EQ(ribbon.shown, 0);
+      overlay.landings[0]();
+      Frames(2);
+    }
+    ASSERT_EQ(ribbon.shown, 1);
+    ribbon.Close();
+    Frames(30);
+    EXPECT_EQ(gm->State(), State::PAUSE);  // nothing of bonus time runs while paused
+    gm->Resume();
+    Run(8.0);
+    EXPECT_EQ(gm->State(), State::OVER);
+    EXPECT_EQ(overs, 1);
+    EXPECT_EQ(gm->Moves(), level->allowedMoves);
+    QKVRelay::OnGameOver.Remove(id);
+    gm->playOverlayHandler = nullptr;
+    gm->bonusRibbon = nullptr;
+  }
+}
+
 TEST_F(LevelLifecycleTest, TheTimerTicksASecondAfterStartAndNeverTwiceAfterAReset) {
   level->isTimerGame = true;
   level->givenTime = 30.f;
@@ -199,11 +244,31 @@ TEST_F(LevelLifecycleTest, TheTimerTicksASecondAfterStartAndNeverTwiceAfterARese
 
 TEST_F(LevelLifecycleTest, EndGameStopsTheLoopAndContinueRestartsItWithTheDrop) {
   rt::LogCapture capture;
+  ChosenHints hints;
+  gm->hintHandler = &hints;
+  // One loop counts the idle seconds to the hint (5 s) once per frame; a second would halve them.
+  auto oneLoop = [&](const char* when) {
+    SCOPED_TRACE(when);
+    Cell(4, 4)->RemovePiece();  // a refill: the idle phase counts afresh after it
+    Frames(2);
+    ASSERT_TRUE(RunUntil(PUMP_STATE::IDLE));
+    const int shows = hints.shows;
+    Run(4.0);
+    EXPECT_EQ(hints.shows, shows);
+    Run(1.5);
+    EXPECT_EQ(hints.shows, shows + 1);
+  };
   Play();
-  ASSERT_TRUE(RunUntil(PUMP_STATE::IDLE));
-  gm->ContinueGame();  // not OVER: warned, and it goes on
-  EXPECT_EQ(capture.Count(rt::LogType::Exception, kContinueWarning), 1);
-  ASSERT_TRUE(RunUntil(PUMP_STATE::IDLE));
+  // Not OVER: refused with a warning, and the state and the one turn loop stay as they were.
+  for (State from : {State::PLAY, State::PAUSE, State::FINAL, State::BONUS, State::SHUFFLE}) {
+    const State before = gm->State();
+    gm->SetState(from);
+    gm->ContinueGame();
+    EXPECT_EQ(gm->State(), from) << static_cast<int>(from);
+    gm->SetState(before);
+  }
+  EXPECT_EQ(capture.Count(rt::LogType::Exception, kContinueWarning), 5);
+  oneLoop("after continuing in play");
   gm->EndGame(GAMEOVER_REASON::MOVE);
   EXPECT_EQ(gm->State(), State::OVER);
   EXPECT_EQ(gm->GameoverReason, GAMEOVER_REASON::MOVE);
@@ -213,12 +278,17 @@ TEST_F(LevelLifecycleTest, EndGameStopsTheLoopAndContinueRestartsItWithTheDrop) 
   EXPECT_FALSE(Cell(2, 2)->IsFilled());
 
   gm->ContinueGame();
-  EXPECT_EQ(capture.Count(rt::LogType::Exception, kContinueWarning), 1);
+  EXPECT_EQ(capture.Count(rt::LogType::Exception, kContinueWarning), 5);
   EXPECT_EQ(gm->State(), State::PLAY);
   EXPECT_EQ(Phase(), PUMP_STATE::DROP);
   ASSERT_TRUE(RunUntil(PUMP_STATE::IDLE));
   EXPECT_TRUE(Cell(2, 2)->IsFilled());
   EXPECT_TRUE(gm->CanMove());
+  oneLoop("after continuing an ended level");
+  // Set to OVER without EndGame, so the loop had no frame yet to see it: continuing still runs one loop.
+  gm->SetState(State::OVER);
+  gm->ContinueGame();
+  oneLoop("after continuing a level its loop had not seen end");
 }
 
 TEST_F(LevelLifecycleTest, AResetStopsTheBoostersOfTheLevelBefore) {

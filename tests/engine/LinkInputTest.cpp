@@ -402,5 +402,41 @@ TEST_F(LinkInputTest, AKeptReleaseIsDroppedWhenTheLevelClearsBeforeItIsDecided) 
   dropped();
 }
 
+// A timed level whose time runs out while the player draws nothing, or holds a link: the input stops at
+// 0 s and the level ends as soon as the board is stable, lost (no goal met), once; a link drawn after
+// the time is up is no move.
+TEST_F(LinkInputTest, ATimedLevelEndsAtZeroSecondsWhetherOrNotTheFingerIsDown) {
+  for (bool holding : {false, true}) {
+    SCOPED_TRACE(holding ? "a link held as the time runs out" : "no finger on the board");
+    level->isTimerGame = true;
+    level->givenTime = 3.f;
+    int overs = 0;
+    const int id = QKVRelay::OnGameOver.Add([&](bool isWin, int, std::int64_t) {
+      overs += isWin ? 100 : 1;
+      return 0;
+    });
+    Ready({{1, 1}, {2, 1}, {3, 1}, {5, 5}, {6, 5}, {7, 5}});
+    if (holding) Drag({{1, 1}, {2, 1}, {3, 1}}, false);
+    for (int i = 0; i < 600 && gm->PlayTime < 3.f; ++i) Frame();
+    ASSERT_GE(gm->PlayTime, 3.f);
+    EXPECT_FALSE(gm->CanMove());
+    // The level waits for no further input: the end decision runs within a few frames.
+    Frames(10);
+    EXPECT_NE(gm->State(), QKV_GAMESTATE::PLAY);
+    if (holding) {
+      EXPECT_TRUE(Link().empty());
+      EXPECT_EQ(Segments(), 0);
+      Release({3, 1});
+    }
+    Drag({{5, 5}, {6, 5}, {7, 5}});
+    Run(3.0);
+    EXPECT_EQ(gm->State(), QKV_GAMESTATE::OVER);
+    EXPECT_EQ(gm->GameoverReason, GAMEOVER_REASON::TIMER);
+    EXPECT_EQ(gm->Moves(), 0);
+    EXPECT_EQ(overs, 1);
+    QKVRelay::OnGameOver.Remove(id);
+  }
+}
+
 }  // namespace
 }  // namespace puzzletest

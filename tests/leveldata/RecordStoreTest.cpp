@@ -125,7 +125,7 @@ TEST_F(RecordStore, DeepLongOrOutOfRangeTextsAreRefusedWithAWarning) {
       {"nested 100000 deep", std::string(100000, '[') + std::string(100000, ']'), false},
       {"a deep unknown member", R"({"Grade":1,"x":)" + std::string(40, '[') + std::string(40, ']') + "}", false},
       {"a megabyte long", R"({"Grade":1,"x":")" + std::string(1 << 20, 'a') + "\"}", false},
-      {"beyond 32 bits", R"({"Grade":2147483648,"Score":-2147483649,"Cleared":true})", true},
+      {"beyond the members' widths", R"({"Grade":2147483648,"Score":-9223372036854775809,"Cleared":true})", true},
       {"far beyond 64 bits", R"({"Grade":1e400,"Score":123456789012345678901234567890})", false},
   };
   for (const auto& c : cases) {

@@ -23,6 +23,13 @@ GamePump* IdlePump::Next() {
     idleTime = gm->suggestionTimer;
     return needDrop ? static_cast<GamePump*>(gm->puzzlePump) : gm->matchPump;
   }
+  // The time ran out (or the moves) with no turn under way: no end of a turn comes to decide the
+  // level, so the idle phase does, on the stable board; a link being drawn is no move any more.
+  if (gm->State() == QKV_GAMESTATE::PLAY && gm->IsOverTimeOrMove()) {
+    gm->CancelSelect();
+    gm->SetIsStable(false);
+    return GetNextPhaseOfEnd();
+  }
   if (gm->State() != QKV_GAMESTATE::PLAY || gm->Tutorial()->IsActive()) return this;
   HintHandler* hints = gm->Hints();
   if (!hints->IsFindedHint()) hints->GetHintPieces();

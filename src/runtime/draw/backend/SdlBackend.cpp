@@ -69,6 +69,46 @@ std::vector<PolyVertex> Clip(const std::vector<PolyVertex>& in, bool useU, float
 
 bool InRange(float f) { return f >= -1e-4f && f <= 1.f + 1e-4f; }
 
+// SDL's software renderer (2.26) overflows its fixed-point sums on a large textured triangle of a large
+// texture: a screen-sized card from a big atlas draws sheared and reads beyond its texture. Triangles
+// larger than this on screen are cut into four at their edge midpoints until each is small enough.
+constexpr float kSoftwareMaxDoubledArea = 262144.f;  // 2^18: half the failing size
+
+float DoubledArea(const PolyVertex& a, const PolyVertex& b, const PolyVertex& c) {
+  return std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
+}
+
+void SplitTriangle(const PolyVertex& a, const PolyVertex& b, const PolyVertex& c, int depth, std::vector<DrawVertex>& outV,
+                   std::vector<int>& outI) {
+  if (depth == 0 || DoubledArea(a, b, c) <= kSoftwareMaxDoubledArea) {
+    int base = static_cast<int>(outV.size());
+    outV.push_back(FromPoly(a));
+    outV.push_back(FromPoly(b));
+    outV.push_back(FromPoly(c));
+    outI.insert(outI.end(), {base, base + 1, base + 2});
+    return;
+  }
+  PolyVertex ab = Lerp(a, b, 0.5f), bc = Lerp(b, c, 0.5f), ca = Lerp(c, a, 0.5f);
+  SplitTriangle(a, ab, ca, depth - 1, outV, outI);
+  SplitTriangle(ab, b, bc, depth - 1, outV, outI);
+  SplitTriangle(ca, bc, c, depth - 1, outV, outI);
+  SplitTriangle(ab, bc, ca, depth - 1, outV, outI);
+}
+
+// True (and the cut geometry in outV, outI) when some triangle was too large.
+bool SplitLargeTriangles(const DrawVertex* v, const int* idx, int indexCount, std::vector<DrawVertex>& outV,
+                         std::vector<int>& outI) {
+  bool large = false;
+  for (int t = 0; t + 2 < indexCount && !large; t += 3)
+    large = DoubledArea(ToPoly(v[idx[t]]), ToPoly(v[idx[t + 1]]), ToPoly(v[idx[t + 2]])) > kSoftwareMaxDoubledArea;
+  if (!large) return false;
+  outV.clear();
+  outI.clear();
+  for (int t = 0; t + 2 < indexCount; t += 3)
+    SplitTriangle(ToPoly(v[idx[t]]), ToPoly(v[idx[t + 1]]), ToPoly(v[idx[t + 2]]), 8, outV, outI);
+  return true;
+}
+
 void FitUvs(const DrawVertex* v, const int* idx, std::uint32_t indexCount, bool repeat, std::vector<DrawVertex>& outV,
             std::vector<int>& outI) {
   outV.clear();
@@ -210,6 +250,12 @@ class SdlBackend final : public Backend {
         ni = static_cast<int>(fitI_.size());
       }
     }
+    if (tex && surface_ && SplitLargeTriangles(v, idx, ni, splitV_, splitI_)) {
+      v = splitV_.data();
+      idx = splitI_.data();
+      nv = static_cast<int>(splitV_.size());
+      ni = static_cast<int>(splitI_.size());
+    }
     SDL_RenderGeometry(renderer_, tex, reinterpret_cast<const SDL_Vertex*>(v), nv, idx, ni);
     if (target_) target_->Touch();
   }
@@ -347,6 +393,8 @@ class SdlBackend final : public Backend {
   std::vector<Color32> flip_;
   std::vector<DrawVertex> fitV_;
   std::vector<int> fitI_;
+  std::vector<DrawVertex> splitV_;
+  std::vector<int> splitI_;
 };
 
 }  // namespace

@@ -1,0 +1,47 @@
+#include "services/consent/ConsentPanel.h"
+
+#include <algorithm>
+
+#include "runtime/GameObject.h"
+#include "runtime/draw/Sprite.h"
+#include "runtime/input/Input.h"
+#include "runtime/ui/Image.h"
+#include "runtime/ui/RectTransform.h"
+
+ConsentPanel::~ConsentPanel() = default;
+ConsentStartPanel::~ConsentStartPanel() = default;
+
+void ConsentPanel::Show() {
+  gameObject()->SetActive(true);
+  FitCard();
+}
+void ConsentPanel::Hide() { gameObject()->SetActive(false); }
+
+void ConsentPanel::Update() {
+  FitCard();
+  if (rt::Input::GetKeyDown(rt::KeyCode::Escape)) OnEscape();
+}
+
+void ConsentPanel::FitCard() {
+  auto* area = gameObject()->GetComponent<rt::ui::RectTransform>();
+  if (!card || !area) return;
+  rt::Vector2 room = area->size();
+  rt::Vector2 size = card->size();
+  if (size.x <= 0 || size.y <= 0 || room.x <= 0 || room.y <= 0) return;
+  // The badge stands out above the card, so a little room is kept at the top.
+  float scale = std::min({1.f, (room.x - 16.f) / size.x, (room.y - 90.f) / size.y});
+  scale = std::max(scale, 0.1f);
+  card->transform()->SetLocalScale({scale, scale, 1.f});
+}
+
+int ConsentStartPanel::ButtonLook() const {
+  if (!startButtonImage) return -1;
+  for (std::size_t i = 0; i < buttonSprites.size(); ++i)
+    if (buttonSprites[i] && startButtonImage->sprite() == buttonSprites[i]) return static_cast<int>(i);
+  return -1;
+}
+
+void ConsentStartPanel::SetButtonLook(int look) {
+  if (!startButtonImage || look < 0 || static_cast<std::size_t>(look) >= buttonSprites.size()) return;
+  startButtonImage->SetSprite(buttonSprites[static_cast<std::size_t>(look)]);
+}
