@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/Prefs.h"
 #include "runtime/draw/Texture.h"
 
 namespace {
@@ -70,18 +71,37 @@ class ProgramTitleTest : public ::testing::Test {
     EXPECT_GT(sky, 100) << "the sky over the logo";
   }
 
+  // A data folder whose store holds only the consent agreement: the gate lets the start through.
+  std::string AgreedFolder() {
+    const fs::path data = dir / "data";
+    EXPECT_TRUE(rt::Prefs::Open(data.string()));
+    rt::Prefs::SetString("TOS_Agreed", "yes");
+    rt::Prefs::Close();
+    return data.string();
+  }
+  // Something is drawn: the loading screen with the consent gate of a player who never agreed.
+  static void ExpectDrawn(const ProgramRun& run) {
+    ASSERT_TRUE(run.hasShot) << run.output;
+    int differ = 0;
+    const rt::Color32 first(run.shot->GetPixel(0, 0));
+    for (int y = 0; y < run.shot->height(); y += 8)
+      for (int x = 0; x < run.shot->width(); x += 8) differ += rt::Color32(run.shot->GetPixel(x, y)) != first ? 1 : 0;
+    EXPECT_GT(differ, 1000);
+  }
+
   fs::path dir;
 };
 
 TEST_F(ProgramTitleTest, FromTheStartToTheTitleScreen) {
-  ProgramRun run = Start((dir / "data").string());
+  ProgramRun run = Start(AgreedFolder());
   EXPECT_EQ(run.exitCode, 0) << run.output;
   ExpectTitle(run);
   EXPECT_NE(run.output.find("=============== [ MainScene ] ==============="), std::string::npos) << run.output;
   EXPECT_TRUE(fs::exists(dir / "data" / "prefs.sqlite")) << "the preferences are saved as the program closes";
 }
 
-TEST_F(ProgramTitleTest, ADamagedPreferenceStoreIsKeptAsideAndTheTitleOpens) {
+// The agreement was in the damaged store too: the fresh store starts at the consent gate.
+TEST_F(ProgramTitleTest, ADamagedPreferenceStoreIsKeptAsideAndTheGameStartsOnAFreshOne) {
   fs::create_directories(dir / "data");
   std::ofstream(dir / "data" / "prefs.sqlite") << "this is no database at all, only some text that once was one";
   ProgramRun run = Start((dir / "data").string());
@@ -91,7 +111,7 @@ TEST_F(ProgramTitleTest, ADamagedPreferenceStoreIsKeptAsideAndTheTitleOpens) {
   for (const auto& e : fs::directory_iterator(dir / "data"))
     aside += e.path().filename().string().find("prefs.sqlite.") == 0 ? 1 : 0;
   EXPECT_EQ(aside, 1) << "the damaged file is kept";
-  ExpectTitle(run);
+  ExpectDrawn(run);
 }
 
 TEST_F(ProgramTitleTest, ADamagedLevelResourceIsLoggedAndTheTitleOpens) {
@@ -108,7 +128,7 @@ TEST_F(ProgramTitleTest, ADamagedLevelResourceIsLoggedAndTheTitleOpens) {
     bytes[bytes.size() / 2] ^= 0x5a;
     std::ofstream(file, std::ios::binary) << bytes;
   }
-  ProgramRun run = Start((dir / "data").string(), "--resources " + resources.string());
+  ProgramRun run = Start(AgreedFolder(), "--resources " + resources.string());
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("[Error]"), std::string::npos) << run.output;
   ExpectTitle(run);
@@ -122,7 +142,7 @@ TEST_F(ProgramTitleTest, ADataFolderThatCannotBeWrittenIsNamedAndTheGamePlaysWit
   EXPECT_NE(run.output.find("nibbleton: the data folder " + folder + " cannot be written; this run plays without saving"),
             std::string::npos)
       << run.output;
-  ExpectTitle(run);
+  ExpectDrawn(run);
 }
 
 }  // namespace

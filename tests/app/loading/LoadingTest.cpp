@@ -5,6 +5,7 @@
 #include "app/GameFixture.h"
 #include "app/loading/EmptyScene.h"
 #include "app/loading/LoadingHandler.h"
+#include "framework/platform/Platform.h"
 #include "runtime/AsyncOperation.h"
 #include "runtime/tk/SlicedSprite.h"
 #include "runtime/tk/TextMesh.h"
@@ -22,6 +23,7 @@ class LoadingTest : public GameFixture {
  protected:
   void BeforeStart() override {
     startInSetUp = false;
+    Pallomir::Platform::SetTOSAgreed(true);
     LoadingHandler::sceneLoader = [this](std::string_view scene) {
       asked = std::string(scene);
       return load;
@@ -82,7 +84,10 @@ TEST_F(LoadingTest, ASlowLoadLeavesTheBarFullUntilNinetyPercent) {
 
 class ProgramStartTest : public GameFixture {
  protected:
-  void BeforeStart() override { startInSetUp = false; }
+  void BeforeStart() override {
+    startInSetUp = false;
+    Pallomir::Platform::SetTOSAgreed(true);  // the consent gate lets an agreed player through at once
+  }
 };
 
 TEST_F(ProgramStartTest, TheFirstSceneLoadsTheLoadingScreenWhichLetsInPlayAndTheTitle) {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "app/GameFixture.h"
-#include "app/root/AdControl.h"
 #include "app/root/Director.h"
 #include "app/store/Tollvane.h"
 #include "app/world/LevelItem.h"
@@ -18,6 +17,8 @@
 #include "runtime/data/DateTime.h"
 #include "runtime/testing/Fakes.h"
 #include "runtime/tween/Tweens.h"
+#include "services/ads/AdManager.h"
+#include "services/ads/BannerAnchor.h"
 
 namespace {
 
@@ -53,9 +54,14 @@ TEST_F(DirectorStartTest, TheRootConfiguresTheEngineWarmsThirtyButtonsAndOpensTh
   RunSeconds(2.0);
   EXPECT_EQ(entered.size(), 1u);
   // Every player who is no buyer gets rewarded video only; nobody has banner anchoring.
-  EXPECT_EQ(AdControl::runMode(), std::optional<int>(AdControl::kRewardedVideoOnly));
-  EXPECT_EQ(AdControl::stopCount(), 0);
-  EXPECT_FALSE(AdControl::BannerActive());
+  AdManager* ads = AdManager::Get();
+  ASSERT_NE(ads, nullptr);
+  EXPECT_TRUE(ads->Running());
+  EXPECT_EQ(ads->mode, Director::kRewardedVideoOnly);
+  EXPECT_TRUE(ads->useVideo);
+  EXPECT_FALSE(ads->useInterstitial);
+  EXPECT_FALSE(ads->useBanner);
+  EXPECT_FALSE(BannerAnchor::BannerActive());
   ASSERT_NE(::Root::Data(), nullptr);
   EXPECT_GT(::Root::Data()->maxLevel, 0) << "the level data is loaded";
 }
@@ -66,20 +72,25 @@ class BuyerStartTest : public DirectorStartTest {
 };
 
 TEST_F(BuyerStartTest, ABuyerStartsWithTheAdsStopped) {
-  EXPECT_EQ(AdControl::runMode(), std::nullopt);
-  EXPECT_EQ(AdControl::stopCount(), 1);
-  EXPECT_FALSE(AdControl::BannerActive());
+  AdManager* ads = AdManager::Get();
+  ASSERT_NE(ads, nullptr);
+  EXPECT_FALSE(ads->Running());
+  EXPECT_TRUE(log->Contains("AdManager.Stop AdManager is not running..")) << "stopped, never run";
+  EXPECT_FALSE(BannerAnchor::BannerActive());
 }
 
 TEST_F(DirectorStartTest, BuyingNoAdsStopsTheAdsOnceOtherItemsNever) {
-  AdControl::SetBannerActive(true);
+  AdManager* ads = AdManager::Get();
+  ASSERT_TRUE(ads && ads->Running());
+  BannerAnchor::SetBannerActive(true);
   Pallomir::Wallet::Gain("hammer", 1, "test", 0);
-  EXPECT_EQ(AdControl::stopCount(), 0);
+  EXPECT_TRUE(ads->Running()) << "another item never stops the ads";
   Pallomir::Wallet::Gain("adfree", 1, "test", 0);
-  EXPECT_EQ(AdControl::stopCount(), 1);
-  EXPECT_FALSE(AdControl::BannerActive());
+  EXPECT_FALSE(ads->Running());
+  EXPECT_FALSE(BannerAnchor::BannerActive());
+  log->Clear();
   Pallomir::Wallet::Gain("adfree", 1, "test", 0);  // anchoring already off: nothing more
-  EXPECT_EQ(AdControl::stopCount(), 1);
+  EXPECT_FALSE(log->Contains("AdManager.Stop"));
 }
 
 // A version change as the profile's check broadcasts it at start.
