@@ -166,13 +166,13 @@ rt::GameObject* WorldOverlayHandler::Build(rt::Transform* root, const std::strin
 
   AppArt::AddButton(t, "btnBack", kAtlas, "btn_back", {-5.2f, 8.2f, 0.f}, member, "OnClickBack");
   AppArt::AddButton(t, "btnSetting", kAtlas, "btn_setting", {5.2f, 8.2f, 0.f}, member, "OnClickSetting");
-  AppArt::AddButton(t, "btnMe", kAtlas, "btn_me", {5.2f, -8.2f, 0.f}, member, "OnClickMePosition");
+  AppArt::AddButton(t, "btnMe", kAtlas, "btn_me", {-5.2f, -8.2f, 0.f}, member, "OnClickMePosition");
   rt::GameObject* coins = AppArt::AddSprite(t, "coinBar", kAtlas, "coin_bar", {-0.4f, 8.2f, 0.f}, 1.2f)->gameObject();
   handler->coinCount = AppArt::AddText(coins->transform(), "coinCount", "0", {0.35f, -0.02f, -0.1f}, 0.52f, rt::Color::white());
   AppArt::AddButton(coins->transform(), "btnCoinStore", kAtlas, "btn_plus", {1.45f, 0.f, -0.1f}, member, "OnClickCoinStore");
 
-  // The banners stand on a row under the top bar; SetEventBanner places the shown ones along it.
-  rt::GameObject* banners = AppArt::Child(t, "eventBanners", {0.f, 9.0f, 0.f});
+  // The banners stand on a row along the bottom, from the right; SetEventBanner places the shown ones.
+  rt::GameObject* banners = AppArt::Child(t, "eventBanners", {0.f, -4.6f, 0.f});
   rt::GameObject* spin = AppArt::AddSprite(banners->transform(), "dailySpin", kAtlas, "btn_spin", {5.f, -3.f, -0.1f})->gameObject();
   auto* spinTimer = spin->AddComponent<DailySpinTimer>();
   AppArt::AddSprite(spin->transform(), "plate", kAtlas, "timer_plate", {0.f, -0.95f, -0.05f}, 0.9f);

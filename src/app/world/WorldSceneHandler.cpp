@@ -85,11 +85,14 @@ void WorldSceneHandler::MakeThemeItems() {
     map->Setup(content, theme.get());
     levels += theme->LevelCount();
     // A record may claim more than the tree allows; the buttons show what they can and keep it.
-    if (!theme->record().IsOpened && theme->ClearedLevelCount() > 0)
-      Debugger::LogWarning("WorldSceneHandler : theme ", theme->Index(), " is not open but has cleared levels");
-    for (auto& level : theme->levels)
-      if (level->record().Grade < 0 || level->record().Grade > 3)
-        Debugger::LogWarning("WorldSceneHandler : level ", level->GlobalIndex(), " holds the grade ", level->record().Grade);
+    bool clearedInClosed = false;
+    for (auto& level : theme->levels) {
+      const auto& r = level->record();
+      clearedInClosed = clearedInClosed || (r.Cleared && !theme->record().IsOpened);
+      if (r.Grade < 0 || r.Grade > 3)
+        Debugger::LogWarning("WorldSceneHandler : level ", level->GlobalIndex(), " holds the grade ", r.Grade);
+    }
+    if (clearedInClosed) Debugger::LogWarning("WorldSceneHandler : theme ", theme->Index(), " is not open but has cleared levels");
     worldMapThemes.push_back(std::move(map));
   }
   for (rt::GameObject* anchor : {scrollTop.get(), scrollBottom.get()})

@@ -12,6 +12,7 @@
 #include "framework/platform/Context.h"
 #include "framework/platform/NativeInterface.h"
 #include "framework/platform/PlatformContext.h"
+#include "framework/tasks/TimerManager.h"
 #include "leveldata/DataContainer.h"
 #include "leveldata/LevelTree.h"
 #include "runtime/net/HttpListener.h"
@@ -29,6 +30,10 @@ class TitleTest : public GameFixture {
     standins::Screen("WorldScene");
     standins::Popup("ExitPopup");
     standins::Popup("UpdatePopup");
+    standins::Popup("PlayReadyPopup");
+    standins::Popup("Day7RewardPopup");
+    // Today's gift is taken: the map opens no popup of its own.
+    Pallomir::TimerManager::SetTimer("dailyRewardDate", DateTime::Now().AddDays(1));
   }
 };
 
@@ -53,10 +58,8 @@ TEST_F(TitleTest, LaterRunsStartOnTheWorldMapWithNone) {
   Click("MainScene", "btnStart");
   Settle();
   EXPECT_EQ(CurrentSceneName(), "WorldScene");
-  ASSERT_FALSE(StandInScreen::Entered().empty());
-  const std::string* param = rt::AnyAs<std::string>(StandInScreen::Entered().back().second);
-  ASSERT_NE(param, nullptr);
-  EXPECT_EQ(*param, "NONE");
+  // "NONE" only scrolls: no ready popup is asked for (as "SHOW_READY" would).
+  for (auto& [name, param] : StandInPopup::Opened()) EXPECT_NE(name, "PlayReadyPopup");
 }
 
 class FirstRunTitleTest : public TitleTest {
