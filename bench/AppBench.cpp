@@ -16,12 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "../tests/app/world/MapData.h"
+#include "BenchSupport.h"
 #include "app/Registration.h"
+#include "app/world/WorldSceneHandler.h"
 #include "app/root/EngineScenes.h"
 #include "editor/Registration.h"
 #include "framework/diagnostics/VendorCrashReporter.h"
 #include "framework/platform/Module.h"
 #include "framework/platform/Platform.h"
+#include "framework/tasks/TimerManager.h"
 #include "popups/Registration.h"
 #include "runtime/Application.h"
 #include "runtime/Log.h"
@@ -30,11 +34,15 @@
 #include "runtime/Resources.h"
 #include "runtime/SceneManager.h"
 #include "runtime/audio/Audio.h"
+#include "runtime/input/Input.h"
+#include "runtime/tk/ScrollableArea.h"
 #include "runtime/net/Reachability.h"
 #include "screens/scene/Scene.h"
 #include "services/Registration.h"
 #include "testserver/Registration.h"
 #include "tutorial/Registration.h"
+
+extern std::atomic<long long> g_allocations;
 
 namespace {
 
@@ -53,7 +61,7 @@ void StartWorld() {
   RegisterServicesLayer();
   RegisterAppLayer();
   RegisterPopupsLayer();
-  RegisterTutorialLayer();
+  if (!std::getenv("NIB_NO_TUT")) RegisterTutorialLayer();
   RegisterTestServerLayer();
   RegisterEditorLayer();
 }
@@ -158,5 +166,115 @@ void BM_ColdStartEmptyScene(benchmark::State& state) {
   fs::remove_all(folder);
 }
 BENCHMARK(BM_ColdStartEmptyScene)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// ---- The world map with 1,120 levels (28 themes of 40) --------------------------------------------------
+//
+// The game started in this process on the title screen, the map's data replaced by 28 themes, and every
+// frame's CPU time measured on the thread's clock. Entering is the frame in which the map builds its
+// themes and lays out the first; the drag is the player's finger moving up the screen stroke after
+// stroke, 40 pixels a frame. A frame in which the loaded themes change is one that crosses a boundary
+// (it gives back and lays out again every loaded theme's buttons); every other drag frame is ordinary.
+
+struct MapRun {
+  double enterCpu = 0.0;
+  std::vector<double> boundaryCold, boundaryWarm, ordinary;
+  long long ordinaryAllocations = 0;
+};
+
+double StepCpu() {
+  const double t0 = bench::ThreadCpuSeconds();
+  rt::Application::Step(1.0 / 60.0);
+  return bench::ThreadCpuSeconds() - t0;
+}
+
+MapRun RunMap() {
+  MapRun run;
+  rt::LogCapture quiet;
+  StartWorld();
+  rt::Prefs::SetString("TOS_Agreed", "yes");
+  rt::Prefs::SetString("lastPlayed", "2024-01-01 00:00:00");
+  Pallomir::TimerManager::SetTimer("dailyRewardDate", rt::data::DateTime::Now().AddDays(1));
+  rt::SceneManager::LoadScene(EngineScenes::kPlay);
+  for (int i = 0; i < 300 && !(Scene::CurrentScene() && !Scene::IsChangingScene()); ++i) rt::Application::Step(1.0 / 60.0);
+  maptest::InstallTree(28, 1120);
+  Data::Root* root = ::Root::Data();
+  root->currentTheme = root->ThemeAt(0);
+  root->currentLevel = root->ThemeAt(0)->LevelAt(0);
+  Scene::ChangeTo("WorldScene", rt::Any(std::string("NONE")));
+  auto* map = [] {
+    rt::GameObject* m = Scene::FindRegisteredScene("WorldScene");
+    return m ? m->GetComponent<WorldSceneHandler>() : nullptr;
+  }();
+  for (int i = 0; i < 200 && (Scene::IsChangingScene() || (Scene::CurrentScene() && Scene::CurrentScene()->name() != "WorldScene")); ++i)
+    run.enterCpu = std::max(run.enterCpu, StepCpu());
+  for (int i = 0; i < 10; ++i) rt::Application::Step(1.0 / 60.0);
+  if (!map) return run;
+
+  // Strokes up the screen until the finger has carried the map to its end.
+  std::vector<int> loaded = map->LoadedThemeIndices();
+  std::vector<int> seen(28, 0);
+  for (int stroke = 0; stroke < 400 && map->scroll->Value() < 0.999f; ++stroke) {
+    rt::Vector2 p{320.f, 100.f};
+    rt::Input::InjectMouseMove(p);
+    rt::Input::InjectMouseButton(0, true, p);
+    rt::Application::Step(1.0 / 60.0);
+    for (int i = 0; i < 19; ++i) {
+      p.y += 40.f;
+      rt::Input::InjectMouseMove(p);
+      const long long a0 = g_allocations.load();
+      const double cpu = StepCpu();
+      const long long allocations = g_allocations.load() - a0;
+      std::vector<int> now = map->LoadedThemeIndices();
+      if (now != loaded) {
+        const int entering = now.back() > loaded.back() ? now.back() : now.front();
+        (seen[static_cast<size_t>(entering)]++ == 0 && entering < 3 ? run.boundaryCold : run.boundaryWarm).push_back(cpu);
+        loaded = now;
+      } else if (i > 2) {  // past the stroke's first frames, when the swipe has begun
+        run.ordinary.push_back(cpu);
+        run.ordinaryAllocations += allocations;
+      }
+    }
+    rt::Input::InjectMouseButton(0, false, p);
+    rt::Application::Step(1.0 / 60.0);
+  }
+  rt::ResetAll();
+  return run;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+double Max(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); }
+double P99(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, v.size() * 99 / 100)];
+}
+
+void BM_WorldMapDrag(benchmark::State& state) {
+  MapRun all;
+  for (auto _ : state) {
+    MapRun r = RunMap();
+    all.enterCpu = std::max(all.enterCpu, r.enterCpu);
+    all.boundaryCold.insert(all.boundaryCold.end(), r.boundaryCold.begin(), r.boundaryCold.end());
+    all.boundaryWarm.insert(all.boundaryWarm.end(), r.boundaryWarm.begin(), r.boundaryWarm.end());
+    all.ordinary.insert(all.ordinary.end(), r.ordinary.begin(), r.ordinary.end());
+    all.ordinaryAllocations += r.ordinaryAllocations;
+    state.SetIterationTime(r.enterCpu);
+  }
+  state.counters["enter_ms"] = all.enterCpu * 1000.0;
+  state.counters["boundary_first_max_ms"] = Max(all.boundaryCold) * 1000.0;
+  state.counters["boundary_median_ms"] = Median(all.boundaryWarm) * 1000.0;
+  state.counters["boundary_max_ms"] = Max(all.boundaryWarm) * 1000.0;
+  state.counters["boundaries"] = static_cast<double>(all.boundaryWarm.size());
+  state.counters["drag_median_ms"] = Median(all.ordinary) * 1000.0;
+  state.counters["drag_p99_ms"] = P99(all.ordinary) * 1000.0;
+  state.counters["drag_max_ms"] = Max(all.ordinary) * 1000.0;
+  state.counters["drag_frames"] = static_cast<double>(all.ordinary.size());
+  state.counters["allocs/drag_frame"] = all.ordinary.empty() ? 0.0 : static_cast<double>(all.ordinaryAllocations) / all.ordinary.size();
+}
+BENCHMARK(BM_WorldMapDrag)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
