@@ -61,7 +61,7 @@ void StartWorld() {
   RegisterServicesLayer();
   RegisterAppLayer();
   RegisterPopupsLayer();
-  if (!std::getenv("NIB_NO_TUT")) RegisterTutorialLayer();
+  RegisterTutorialLayer();
   RegisterTestServerLayer();
   RegisterEditorLayer();
 }

@@ -28,10 +28,13 @@ void EpisodeTitle::BuildTemplate(rt::GameObject& root) {
   title->text = AppArt::AddText(t, "Text", "", {0.f, 0.1f, -0.1f}, 0.62f, rt::Color::white());
   title->text->SetColor2(rt::Color(1.f, 0.93f, 0.75f, 1.f));
   title->text->SetUseGradient(true);
-  auto* ground = AppArt::Child(t, "ground", {-kGroundWidth / 2.f, kGroundTop - kGroundHeight, 2.f})->AddComponent<rt::tk::TiledSprite>();
+  // The tiles are drawn at half size and shown twice as large.
+  rt::GameObject* groundObject = AppArt::Child(t, "ground", {-kGroundWidth / 2.f, kGroundTop - kGroundHeight, 2.f});
+  groundObject->transform()->SetLocalScale({2.f, 2.f, 1.f});
+  auto* ground = groundObject->AddComponent<rt::tk::TiledSprite>();
   ground->SetSprite(rt::tk::SpriteCollection::Load(kAtlas), "map_bg_0");
   ground->SetAnchor(rt::tk::Anchor::LowerLeft);
-  ground->SetDimensions({kGroundWidth * 100.f, kGroundHeight * 100.f});
+  ground->SetDimensions({kGroundWidth * 50.f, kGroundHeight * 50.f});
   title->ground = ground;
   title->groundOf_ = 0;
 }
