@@ -30,6 +30,7 @@
 #include "screens/widgets/RenderTextureCamera.h"
 #include "services/ads/AdManager.h"
 #include "services/ads/BannerAnchor.h"
+#include "services/analytics/FirebaseEvent.h"
 
 using Pallomir::Diagnostics::Debugger;
 
@@ -132,11 +133,17 @@ void Director::PrepareStartingGame() {
 void Director::OnEnable() {
   itemChangedSub_ = Pallomir::Wallet::AddItemChanged(
       [this](Pallomir::InventoryItem& item, int count) { OnChangeItem(&item, count); });
+  rt::Ref<Director> self(this);
+  logEventSub_ = FirebaseEvent::AddOnLogEvent([self](const std::string& name) {
+    if (self) self->OnLogEventToFirebase(name);
+  });
 }
 
 void Director::OnDisable() {
   if (itemChangedSub_) Pallomir::Wallet::RemoveItemChanged(itemChangedSub_);
   itemChangedSub_ = 0;
+  if (logEventSub_) FirebaseEvent::RemoveOnLogEvent(logEventSub_);
+  logEventSub_ = 0;
 }
 
 void Director::OnMergeLevels(Data::Root* target, Data::Root* master) { DataSetLoader::MergeLevels(target, master); }

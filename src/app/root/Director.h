@@ -70,4 +70,5 @@ class Director : public rt::Behaviour {
 
  private:
   int itemChangedSub_ = 0;
+  int logEventSub_ = 0;
 };

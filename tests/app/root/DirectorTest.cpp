@@ -19,6 +19,7 @@
 #include "runtime/tween/Tweens.h"
 #include "services/ads/AdManager.h"
 #include "services/ads/BannerAnchor.h"
+#include "services/analytics/FirebaseEvent.h"
 
 namespace {
 
@@ -249,7 +250,7 @@ TEST_F(DirectorTablesTest, ABareAnalyticsEventWaitsASecondAndIsDroppedWhenTheSer
 
   Pallomir::Platform::SetCheckAndFixedFirebase(true);
   Pallomir::Platform::SetFinishedCheckFirebase(true);
-  director->OnLogEventToFirebase("ready_event");
+  FirebaseEvent::FireOnLogEvent("ready_event");  // the root listens to the hook
   RunSeconds(0.9);
   EXPECT_EQ(analytics->Count("LogEvent"), 0) << "never before the first second";
   RunSeconds(0.2);
