@@ -12,11 +12,11 @@
 #include "screens/scene/SceneMember.h"
 #include "screens/scene/ScreenCatalog.h"
 
-class StandInScreen : public IGameScene {
-  RT_COMPONENT(StandInScreen, IGameScene, "Tests.StandInScreen")
+class GameStandInScreen : public IGameScene {
+  RT_COMPONENT(GameStandInScreen, IGameScene, "Tests.GameStandInScreen")
 
  public:
-  StandInScreen() = default;
+  GameStandInScreen() = default;
   static std::vector<std::pair<std::string, rt::Any>>& Entered() {
     static std::vector<std::pair<std::string, rt::Any>> entered;
     return entered;
@@ -26,11 +26,11 @@ class StandInScreen : public IGameScene {
   void OnLeaveScene() override {}
 };
 
-class StandInPopup : public IPopupWnd {
-  RT_COMPONENT(StandInPopup, IPopupWnd, "Tests.StandInPopup")
+class GameStandInPopup : public IPopupWnd {
+  RT_COMPONENT(GameStandInPopup, IPopupWnd, "Tests.GameStandInPopup")
 
  public:
-  StandInPopup() = default;
+  GameStandInPopup() = default;
   static std::vector<std::pair<std::string, rt::Any>>& Opened() {
     static std::vector<std::pair<std::string, rt::Any>> opened;
     return opened;
@@ -43,25 +43,25 @@ class StandInPopup : public IPopupWnd {
 namespace standins {
 
 inline void Screen(const std::string& name) {
-  StandInScreen::Entered().clear();
+  GameStandInScreen::Entered().clear();
   if (ScreenCatalog::Has(name)) return;
   ScreenCatalog::Add(ScreenCatalog::Root::GameScene, name, [](rt::Transform* root, const std::string& n, rt::Vector3 at) {
     SceneMember::Layout layout;
     layout.position = at;
     rt::GameObject* member = SceneMember::Build(root, n, layout);
-    member->AddComponent<StandInScreen>();
+    member->AddComponent<GameStandInScreen>();
     return member;
   });
 }
 
 inline void Popup(const std::string& name) {
-  StandInPopup::Opened().clear();
+  GameStandInPopup::Opened().clear();
   if (ScreenCatalog::Has(name)) return;
   ScreenCatalog::Add(ScreenCatalog::Root::PopupWnd, name, [](rt::Transform* root, const std::string& n, rt::Vector3 at) {
     SceneMember::Layout layout;
     layout.position = at;
     rt::GameObject* member = SceneMember::Build(root, n, layout);
-    member->AddComponent<StandInPopup>();
+    member->AddComponent<GameStandInPopup>();
     return member;
   });
 }

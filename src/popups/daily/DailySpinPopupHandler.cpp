@@ -15,12 +15,12 @@
 #include "framework/util/SpriteTextMeshEx.h"
 #include "popups/common/PopupEconomy.h"
 #include "popups/common/PopupKit.h"
-#include "popups/common/VideoOffer.h"
 #include "popups/daily/DailyArt.h"
 #include "runtime/GameObject.h"
 #include "runtime/Prefs.h"
 #include "runtime/Reset.h"
 #include "runtime/Time.h"
+#include "runtime/net/Reachability.h"
 #include "runtime/tk/Sprite.h"
 #include "runtime/tk/TextMesh.h"
 #include "runtime/tk/UIItem.h"
@@ -101,9 +101,9 @@ DailySpinPopupHandler::DailySpinPopupHandler()
 void DailySpinPopupHandler::Awake() { Director::InspectPublicField(this); }
 
 bool DailySpinPopupHandler::IsPossibleVideo() const {
-  // The videos come from the source the ad services install for every popup that offers one.
-  VideoOffer::Source* videos = VideoOffer::Installed();
-  return videos && videos->IsInternetReachable() && videos->IsPossibleToShowVideo();
+  if (rt::net::Reachability() == rt::net::NetworkReachability::NotReachable) return false;
+  AdManager* ads = AdManager::Get();
+  return ads && ads->IsPossibleToShowVideo();
 }
 
 void DailySpinPopupHandler::OnEnterPopup(const rt::Any&) {
@@ -355,8 +355,7 @@ void DailySpinPopupHandler::OnClickADSpinBtn(rt::tk::UIItem* item) {
   alreadySpinned = true;
   QVSoundHelper::Play("button_click");
   rt::Ref<DailySpinPopupHandler> self(this);
-  VideoOffer::Installed()->ShowVideo(kVideoZone, [self](VideoOffer::Outcome outcome) {
-    const bool rewarded = outcome == VideoOffer::Outcome::Rewarded;
+  AdManager::Get()->ShowVideo(kVideoZone, [self](bool rewarded) {
     if (AdManager* ads = AdManager::Get()) ads->SkipInterstitial(30.f);
     if (!self) return;
     if (rewarded) {
@@ -368,7 +367,7 @@ void DailySpinPopupHandler::OnClickADSpinBtn(rt::tk::UIItem* item) {
       self->SetUI(BUTTON_TYPE::NONE);
     }
     self->alreadySpinned = false;
-  });
+  }, 0);
 }
 
 rt::Routine DailySpinPopupHandler::CoAgainTimer() {

@@ -109,7 +109,7 @@ TEST_F(DailyRewardStateTest, TheSpinButtonCountsDownThenSaysSpinAndOpensThePopup
   DailySpinState::OnCompleteSpin.Invoke();  // a spin ended: the button counts again
   EXPECT_EQ(button->nextSpinTimer->text(), "Spin!");
   EXPECT_TRUE(button->collider->enabled());
-  StandInPopup::Opened().clear();
+  GameStandInPopup::Opened().clear();
   Click(button->gameObject());
   Settle();
   EXPECT_EQ(CurrentPopupName(), "DailySpinPopup");

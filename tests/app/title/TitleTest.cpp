@@ -59,7 +59,7 @@ TEST_F(TitleTest, LaterRunsStartOnTheWorldMapWithNone) {
   Settle();
   EXPECT_EQ(CurrentSceneName(), "WorldScene");
   // "NONE" only scrolls: no ready popup is asked for (as "SHOW_READY" would).
-  for (auto& [name, param] : StandInPopup::Opened()) EXPECT_NE(name, "PlayReadyPopup");
+  for (auto& [name, param] : GameStandInPopup::Opened()) EXPECT_NE(name, "PlayReadyPopup");
 }
 
 class FirstRunTitleTest : public TitleTest {
@@ -75,7 +75,7 @@ TEST_F(FirstRunTitleTest, TheFirstRunGoesStraightToTheFirstLevel) {
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->currentTheme, root->ThemeAt(0));
   EXPECT_EQ(root->currentLevel, root->ThemeAt(0)->LevelAt(0));
-  Data::Level* const* level = rt::AnyAs<Data::Level*>(StandInScreen::Entered().back().second);
+  Data::Level* const* level = rt::AnyAs<Data::Level*>(GameStandInScreen::Entered().back().second);
   ASSERT_NE(level, nullptr);
   EXPECT_EQ(*level, root->ThemeAt(0)->LevelAt(0));
 }
@@ -144,7 +144,7 @@ class VersionCheckTest : public TitleTest {
   }
   int UpdatePopupsShown() const {
     int n = 0;
-    for (auto& [name, param] : StandInPopup::Opened()) n += name == "UpdatePopup" ? 1 : 0;
+    for (auto& [name, param] : GameStandInPopup::Opened()) n += name == "UpdatePopup" ? 1 : 0;
     return n;
   }
   void CloseUpdatePopup() {

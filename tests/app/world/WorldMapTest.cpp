@@ -53,7 +53,7 @@ class WorldMapTest : public GameFixture {
   static rt::Vector2 MapCentre() { return {320.f, 430.f}; }
   std::vector<std::string> PopupsOpened() const {
     std::vector<std::string> names;
-    for (auto& [name, param] : StandInPopup::Opened()) names.push_back(name);
+    for (auto& [name, param] : GameStandInPopup::Opened()) names.push_back(name);
     return names;
   }
   bool dailyDue = false;
@@ -101,12 +101,12 @@ TEST_F(WorldMapTest, ALockedLevelIsDimmedAndCannotBeTappedAnOpenOneAsksForItsRea
   Click(locked->gameObject());
   Click(bonus->gameObject());
   Settle();
-  EXPECT_TRUE(StandInPopup::Opened().empty()) << "neither a locked level nor a cleared bonus level answers";
+  EXPECT_TRUE(GameStandInPopup::Opened().empty()) << "neither a locked level nor a cleared bonus level answers";
 
   Click(open->gameObject());
   Settle();
   ASSERT_EQ(PopupsOpened(), std::vector<std::string>{"PlayReadyPopup"});
-  Data::Level* const* asked = rt::AnyAs<Data::Level*>(StandInPopup::Opened().back().second);
+  Data::Level* const* asked = rt::AnyAs<Data::Level*>(GameStandInPopup::Opened().back().second);
   ASSERT_NE(asked, nullptr);
   EXPECT_EQ(*asked, open->level);
   EXPECT_EQ(::Root::Data()->currentLevel, open->level);
@@ -119,7 +119,7 @@ TEST_F(WorldMapTest, ALockedLevelIsDimmedAndCannotBeTappedAnOpenOneAsksForItsRea
   Scene::ClosePopup("PlayReadyPopup", READY_RESULT::PLAY);
   Settle();
   EXPECT_EQ(CurrentSceneName(), "PlayScene");
-  Data::Level* const* played = rt::AnyAs<Data::Level*>(StandInScreen::Entered().back().second);
+  Data::Level* const* played = rt::AnyAs<Data::Level*>(GameStandInScreen::Entered().back().second);
   ASSERT_NE(played, nullptr);
   EXPECT_EQ(*played, open->level);
 }
@@ -127,11 +127,11 @@ TEST_F(WorldMapTest, ALockedLevelIsDimmedAndCannotBeTappedAnOpenOneAsksForItsRea
 TEST_F(WorldMapTest, ShowReadyQueuesTheLastOpenedLevelsReadyPopupAndMakesItCurrent) {
   maptest::InstallTree(3, 25);
   Enter("SHOW_READY");
-  ASSERT_FALSE(StandInPopup::Opened().empty());
-  EXPECT_EQ(StandInPopup::Opened().front().first, "PlayReadyPopup");
+  ASSERT_FALSE(GameStandInPopup::Opened().empty());
+  EXPECT_EQ(GameStandInPopup::Opened().front().first, "PlayReadyPopup");
   Data::Level* last = ::Root::Data()->GetLastOpenedLevel();
   EXPECT_EQ(last->GlobalIndex(), 26);
-  EXPECT_EQ(*rt::AnyAs<Data::Level*>(StandInPopup::Opened().front().second), last);
+  EXPECT_EQ(*rt::AnyAs<Data::Level*>(GameStandInPopup::Opened().front().second), last);
   EXPECT_EQ(::Root::Data()->currentLevel, last);
 }
 
@@ -181,7 +181,7 @@ TEST_F(WorldMapTest, DraggingAndTheWheelScrollTheMapAndADragDoesNotTap) {
   Drag(at, {at.x, at.y + 300.f}, 12);
   RunSeconds(1.0);
   EXPECT_GT(map->scroll->Value(), before) << "dragging up shows what lies below";
-  EXPECT_TRUE(StandInPopup::Opened().empty());
+  EXPECT_TRUE(GameStandInPopup::Opened().empty());
 }
 
 TEST_F(WorldMapTest, AMapShorterThanTheViewStaysPutAndTheCurrentLevelIsScrolledTo) {
@@ -218,14 +218,14 @@ TEST_F(DailyDueMapTest, TheGiftAndTheSpinNeverOpenOnTheSameEntry) {
   Scene::ClosePopup("Day7RewardPopup");
   Settle();
   for (int d = 0; d < 7; ++d) rt::Prefs::SetInt("Day7Reward" + std::to_string(d), 1);
-  StandInPopup::Opened().clear();
+  GameStandInPopup::Opened().clear();
   Enter("NONE");
   EXPECT_EQ(PopupsOpened(), std::vector<std::string>{"DailySpinPopup"});
   // Six taken and the gift due: the gift only, the spin waits.
   Scene::ClosePopup("DailySpinPopup");
   Settle();
   rt::Prefs::DeleteKey("Day7Reward6");
-  StandInPopup::Opened().clear();
+  GameStandInPopup::Opened().clear();
   Enter("NONE");
   EXPECT_EQ(PopupsOpened(), std::vector<std::string>{"Day7RewardPopup"});
 }

@@ -40,7 +40,7 @@ class WorldOverlayTest : public GameFixture {
   }
   int Opened(const std::string& name) const {
     int n = 0;
-    for (auto& [popup, param] : StandInPopup::Opened()) n += popup == name ? 1 : 0;
+    for (auto& [popup, param] : GameStandInPopup::Opened()) n += popup == name ? 1 : 0;
     return n;
   }
   DateTime now;

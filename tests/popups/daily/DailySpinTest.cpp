@@ -10,7 +10,9 @@
 #include "app/StandIns.h"
 #include "framework/store/Wallet.h"
 #include "framework/tasks/TimerManager.h"
-#include "popups/common/VideoOffer.h"
+#include "runtime/net/Reachability.h"
+#include "runtime/testing/Fakes.h"
+#include "runtime/vendor/ServiceThread.h"
 #include "popups/daily/DailySpinPopupHandler.h"
 #include "runtime/Time.h"
 #include "runtime/tk/Sprite.h"
@@ -20,20 +22,36 @@ namespace {
 
 using rt::data::DateTime;
 
-// Videos as the test decides.
-struct FakeVideos : VideoOffer::Source {
-  bool loaded = true;
-  std::vector<std::string> shown;
-  std::function<void(VideoOffer::Outcome)> close;
-  bool IsInternetReachable() override { return true; }
-  bool IsPossibleToShowVideo() override { return loaded; }
-  void ShowVideo(const std::string& zone, std::function<void(VideoOffer::Outcome)> onClose) override {
-    shown.push_back(zone);
-    close = std::move(onClose);
+// Rewarded videos as the game gets them: the ad manager over a recording ad network whose video the
+// test loads and plays out.
+struct Videos {
+  std::shared_ptr<rt::vendor::FakeAdNetwork> network = std::make_shared<rt::vendor::FakeAdNetwork>();
+  static void Deliver() {
+    rt::vendor::ServiceThread::Drain();
+    rt::Application::Step(1.0 / 60.0);
   }
-  void Finish(VideoOffer::Outcome o) {
-    auto c = std::move(close);
-    if (c) c(o);
+  void Loaded() {
+    network->video().loaded = true;
+    network->video().Fire([](rt::vendor::FakeRewardBasedVideoAd& v) { v.OnAdLoaded.Raise(v); });
+    Deliver();
+  }
+  int Shown() const { return network->Count("RewardBasedVideo.Show"); }
+  void Plays(bool watched) {
+    auto& v = network->video();
+    v.loaded = false;
+    v.Fire([](rt::vendor::FakeRewardBasedVideoAd& x) {
+      x.OnAdOpening.Raise(x);
+      x.OnAdStarted.Raise(x);
+    });
+    Deliver();
+    if (watched)
+      v.Fire([](rt::vendor::FakeRewardBasedVideoAd& x) {
+        x.OnAdRewarded.Raise(x, rt::vendor::Reward{"coins", 1});
+        x.OnAdCompleted.Raise(x);
+      });
+    v.Fire([](rt::vendor::FakeRewardBasedVideoAd& x) { x.OnAdClosed.Raise(x); });
+    Deliver();
+    Deliver();
   }
 };
 
@@ -43,8 +61,7 @@ class DailySpinTest : public GameFixture {
     standins::Popup("PlayReadyPopup");
     for (int d = 0; d < 7; ++d) rt::Prefs::SetInt("Day7Reward" + std::to_string(d), 1);
     Pallomir::TimerManager::SetTimer("dailyRewardDate", DateTime::Now().AddDays(-1));
-    videos = std::make_shared<FakeVideos>();
-    VideoOffer::Install(videos);
+    rt::vendor::Services::Install(videos.network);
     DailySpinPopupHandler::rewardDraw = [this] { return draw; };
     DailySpinPopupHandler::engineInt = [this](int lo, int hi) { return jitterHigh ? hi - 1 : lo; };
     DailySpinPopupHandler::engineFloat = [this](float lo, float hi) { return floatHigh ? hi : lo; };
@@ -61,7 +78,12 @@ class DailySpinTest : public GameFixture {
     Click("DailySpinPopup", "stop");
     EXPECT_TRUE(RunUntil([popup] { return !popup->isSpinPlaying && popup->rewardIndex != -1; }, 6.0));
   }
-  std::shared_ptr<FakeVideos> videos;
+  // The network up and a video ready.
+  void VideoReady() {
+    rt::net::SetReachabilityOverride(rt::net::NetworkReachability::ViaLocalArea);
+    videos.Loaded();
+  }
+  Videos videos;
   int draw = 5000;
   bool jitterHigh = false;
   bool floatHigh = false;
@@ -150,9 +172,10 @@ TEST_F(DailySpinTest, TheRewardIsTakenAndSavedAndTheVideoSpinFollows) {
 
   // The video pays: one more spin, its own timer, and then the countdown.
   draw = 0;  // the jackpot
+  VideoReady();
   Click("DailySpinPopup", "adSpin");
-  ASSERT_EQ(videos->shown, std::vector<std::string>{"dailySpin"});
-  videos->Finish(VideoOffer::Outcome::Rewarded);
+  ASSERT_EQ(videos.Shown(), 1);
+  videos.Plays(true);
   EXPECT_EQ(rt::Prefs::GetInt("COOKIE_DAILY_AD_SPIN"), 1);
   EXPECT_TRUE(popup->stopBtn->activeSelf());
   Pallomir::TimerManager::ClearCache();
@@ -177,12 +200,12 @@ TEST_F(DailySpinTest, AVideoWithoutRewardLeavesOnlyClosingAndNoVideoMeansNoButto
   Spin(popup);
   Click("DailySpinPopup", "get");
   RunSeconds(0.2);
-  videos->loaded = false;
   Click("DailySpinPopup", "adSpin");
-  EXPECT_TRUE(videos->shown.empty()) << "no video, the button does nothing";
-  videos->loaded = true;
+  EXPECT_EQ(videos.Shown(), 0) << "no video, the button does nothing";
+  VideoReady();
   Click("DailySpinPopup", "adSpin");
-  videos->Finish(VideoOffer::Outcome::NotRewarded);
+  ASSERT_EQ(videos.Shown(), 1);
+  videos.Plays(false);
   EXPECT_FALSE(popup->stopBtn->activeSelf());
   EXPECT_FALSE(popup->adSpinBtn->activeSelf());
   EXPECT_FALSE(popup->getBtn->activeSelf());

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -146,22 +147,40 @@ TEST_F(Day7RewardTest, ClosingBeforeCollectingCollectsAndClosesTwoSecondsLaterOr
   EXPECT_EQ(CurrentPopupName(), "");
 }
 
-// The child plays until a chosen moment after opening the box and is killed; what a restarted program
+// A program killed at a chosen moment after the box was opened: a fresh process (this test program,
+// running only the child test below) plays to that moment and kills itself; what a restarted program
 // reads must be a whole collection or none.
-class Day7KillTest : public Day7RewardTest {
+constexpr const char* kKillDir = "NIB_DAY7_KILL_DIR";
+constexpr const char* kKillFrames = "NIB_DAY7_KILL_FRAMES";
+
+class Day7KillChild : public Day7RewardTest {
  protected:
   void BeforeStart() override {
     Day7RewardTest::BeforeStart();
-    folder = std::filesystem::temp_directory_path() / ("nib-day7-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    ASSERT_TRUE(rt::Prefs::Open(folder.string()));
+    if (!std::getenv(kKillDir)) {
+      startInSetUp = false;  // runs only as the kill test's child
+      return;
+    }
+    ASSERT_TRUE(rt::Prefs::Open(std::getenv(kKillDir)));
   }
-  void TearDown() override {
-    Day7RewardTest::TearDown();
-    std::filesystem::remove_all(folder);
-  }
-  std::filesystem::path folder;
 };
+
+TEST_F(Day7KillChild, PlaysToTheMomentAndDies) {
+  if (!std::getenv(kKillDir)) GTEST_SKIP();
+  EnterMap();
+  if (CurrentPopupName() != "Day7RewardPopup") ::_exit(12);
+  Pallomir::Wallet::Save();
+  rt::Prefs::SetInt("kill.coinsBefore", Pallomir::Wallet::GetItemCount("coin"));
+  rt::Prefs::Save();
+  const int frames = std::atoi(std::getenv(kKillFrames));
+  const rt::Vector2 at = ScreenPoint(Find("Day7RewardPopup", "get"));
+  rt::Input::InjectMouseButton(0, true, at);
+  Frame();
+  rt::Input::InjectMouseButton(0, false, at);
+  for (int i = 0; i < frames; ++i) Frame();
+  ::kill(::getpid(), SIGKILL);
+  ::_exit(11);
+}
 
 int StoredCoins(const std::string& walletText) {
   auto j = nlohmann::json::parse(walletText, nullptr, false);
@@ -171,49 +190,55 @@ int StoredCoins(const std::string& walletText) {
   return -1;
 }
 
-TEST_F(Day7KillTest, AKillAtAnyMomentAfterTheBoxOpensLosesNeitherTheGiftNorMarksAnUncollectedDay) {
-  EnterMap();
-  ASSERT_EQ(CurrentPopupName(), "Day7RewardPopup");
-  Pallomir::Wallet::Save();
-  const int coins = StoredCoins(rt::Prefs::GetString("wallet_inventory"));
-  ASSERT_GE(coins, 0);
+// Runs the child in a process of its own; false when it did not die by SIGKILL within a minute.
+bool RunChild(const std::filesystem::path& folder, int frames) {
+  std::error_code ec;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  pid_t child = ::fork();
+  if (child == -1) return false;
+  if (child == 0) {
+    ::setenv(kKillDir, folder.c_str(), 1);
+    ::setenv(kKillFrames, std::to_string(frames).c_str(), 1);
+    std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
+    quiet = std::freopen("/dev/null", "w", stderr);
+    (void)quiet;
+    ::execl(self.c_str(), self.c_str(), "--gtest_filter=Day7KillChild.PlaysToTheMomentAndDies", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  for (int i = 0; i < 6000; ++i) {
+    if (::waitpid(child, &status, WNOHANG) == child) return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    ::usleep(10000);
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, &status, 0);
+  return false;
+}
+
+TEST(Day7KillTest, AKillAtAnyMomentAfterTheBoxOpensLosesNeitherTheGiftNorMarksAnUncollectedDay) {
+  const auto folder = std::filesystem::temp_directory_path() / ("nib-day7-" + std::to_string(::getpid()));
   // Frames after the press at which the child dies: before the release is answered, at the collection,
   // while the box opens, after the gift shows, after the coins landed.
   for (int frames : {0, 1, 2, 30, 70, 200}) {
-    rt::Prefs::Close();  // no connection may cross the fork
-    pid_t child = ::fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-      rt::Log::SetStderr(false);
-      if (!rt::Prefs::Open(folder.string())) ::_exit(10);
-      const rt::Vector2 at = ScreenPoint(Find("Day7RewardPopup", "get"));
-      rt::Input::InjectMouseButton(0, true, at);
-      Frame();
-      rt::Input::InjectMouseButton(0, false, at);
-      for (int i = 0; i < frames; ++i) Frame();
-      ::kill(::getpid(), SIGKILL);
-      ::_exit(11);
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(RunChild(folder, frames)) << "the child did not play to its moment (" << frames << " frames)";
+    rt::ResetAll();
+    {
+      rt::LogCapture quiet;
+      ASSERT_TRUE(rt::Prefs::Open(folder.string()));
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << frames << ": child exited with " << WEXITSTATUS(status);
-    ASSERT_TRUE(rt::Prefs::Open(folder.string()));
+    const int before = rt::Prefs::GetInt("kill.coinsBefore", -1);
+    ASSERT_GE(before, 0) << frames;
     const bool collected = rt::Prefs::GetInt("Day7Reward0") == 1;
-    const int stored = StoredCoins(rt::Prefs::GetString("wallet_inventory"));
-    EXPECT_EQ(stored, collected ? coins + 100 : coins) << "killed " << frames << " frames after the press";
+    EXPECT_EQ(StoredCoins(rt::Prefs::GetString("wallet_inventory")), collected ? before + 100 : before)
+        << "killed " << frames << " frames after the press";
     EXPECT_EQ(rt::Prefs::HasKey("dailyRewardDate"), collected) << frames;
     if (frames >= 2) {
       EXPECT_TRUE(collected) << "collected by " << frames << " frames";
     }
-    // Back to the store before the box opened, for the next moment.
-    rt::Prefs::DeleteKey("Day7Reward0");
-    rt::Prefs::DeleteKey("dailyRewardDate");
-    auto wallet = nlohmann::json::parse(rt::Prefs::GetString("wallet_inventory"), nullptr, false);
-    for (size_t i = 0; wallet.is_array() && i + 1 < wallet.size(); i += 2)
-      if (wallet[i] == "coin") wallet[i + 1] = coins;
-    rt::Prefs::SetString("wallet_inventory", wallet.dump());
-    rt::Prefs::Save();
+    rt::ResetAll();
   }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
