@@ -6,6 +6,8 @@
 // The baseline is the same program stopped before its first frame (the empty first scene).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +45,8 @@
 #include "tutorial/Registration.h"
 
 extern std::atomic<long long> g_allocations;
+
+extern char** environ;
 
 namespace {
 
@@ -88,6 +92,7 @@ int FramesToTitle() {
 
 struct ChildRun {
   double seconds = 0.0;
+  double cpuSeconds = 0.0;  // the child's user and system time
   long maxRssKb = 0;
   int exitCode = -1;
 };
@@ -102,40 +107,65 @@ ChildRun RunProgram(int frames, const fs::path& folder) {
     rt::Prefs::Close();
   }
   const std::string framesText = std::to_string(frames);
-  auto t0 = std::chrono::steady_clock::now();
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setenv("NIB_FIXED_STEP", "1", 1);
-    ::setenv("NIB_REACHABILITY", "none", 1);
-    ::unsetenv("DISPLAY");
-    ::unsetenv("WAYLAND_DISPLAY");
-    std::FILE* null = std::freopen("/dev/null", "w", stdout);
-    null = std::freopen("/dev/null", "w", stderr);
-    (void)null;
-    ::execl(kProgram.c_str(), kProgram.c_str(), "--headless", "--data-dir", folder.c_str(), "--frames", framesText.c_str(),
-            static_cast<char*>(nullptr));
-    ::_exit(127);
+  // Through /usr/bin/time, which reports the program's own peak memory and CPU time: a process spawned
+  // from this one (which holds a game of its own) would count this process's pages as its own.
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string_view v(*e);
+    if (!v.starts_with("DISPLAY=") && !v.starts_with("WAYLAND_DISPLAY=") && !v.starts_with("NIB_FIXED_STEP=") &&
+        !v.starts_with("NIB_REACHABILITY="))
+      env.emplace_back(v);
   }
+  env.emplace_back("NIB_FIXED_STEP=1");
+  env.emplace_back("NIB_REACHABILITY=none");
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string folderText = folder.string();
+  const std::string report = (folder.parent_path() / (folder.filename().string() + ".time")).string();
+  std::vector<std::string> args = {"/usr/bin/time", "-f", "%M %U %S", "-o", report, kProgram, "--headless", "--data-dir",
+                                   folderText, "--frames", framesText};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, "/usr/bin/time", &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return {};
   ChildRun run;
   int status = 0;
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  run.maxRssKb = usage.ru_maxrss;
+  double user = 0.0, system = 0.0;
+  if (std::FILE* f = std::fopen(report.c_str(), "r")) {
+    if (std::fscanf(f, "%ld %lf %lf", &run.maxRssKb, &user, &system) != 3) run.maxRssKb = 0;
+    std::fclose(f);
+  }
+  std::remove(report.c_str());
+  run.cpuSeconds = user + system;
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
 
 void ReportRuns(benchmark::State& state, std::vector<ChildRun>& runs) {
-  std::vector<double> times;
+  std::vector<double> times, cpu;
   long rss = 0;
   for (const ChildRun& r : runs) {
     times.push_back(r.seconds);
+    cpu.push_back(r.cpuSeconds);
     rss = std::max(rss, r.maxRssKb);
     if (r.exitCode != 0) state.SkipWithError("the program did not exit cleanly");
   }
   std::sort(times.begin(), times.end());
   state.counters["median_ms"] = times.empty() ? 0.0 : times[times.size() / 2] * 1000.0;
+  std::sort(cpu.begin(), cpu.end());
+  state.counters["median_cpu_ms"] = cpu.empty() ? 0.0 : cpu[cpu.size() / 2] * 1000.0;
   state.counters["max_rss_MB"] = static_cast<double>(rss) / 1024.0;
 }
 

@@ -414,8 +414,21 @@ void DailySpinPopupHandler::OnEscape() {
 rt::GameObject* DailySpinPopupHandler::Build(rt::Transform* root, const std::string& name, rt::Vector3 position) {
   PopupKit::Frame f = PopupKit::Member(root, name, position, PopupAnimation::DIRECTION::UP, PopupAnimation::DIRECTION::DOWN);
   auto* h = f.member->AddComponent<DailySpinPopupHandler>();
-  rt::Transform* form = f.form->transform();
-  rt::GameObject* target = f.member;
+  h->form = f.form->transform();
+  return f.member;
+}
+
+void DailySpinPopupHandler::DoDataExchange() {
+  if (!built_) BuildContent();
+}
+
+// The layout is made the first time the popup opens: its atlas need not load with the main scene.
+void DailySpinPopupHandler::BuildContent() {
+  built_ = true;
+  DailySpinPopupHandler* h = this;
+  rt::Transform* form = this->form.get();
+  rt::GameObject* target = gameObject();
+  if (!form) return;
   PopupKit::Sliced(form, "panel", "popup_panel", {600.f, 880.f}, {0.f, -0.15f, 0.3f});
   PopupKit::Sliced(form, "header", "popup_header", {420.f, 110.f}, {0.f, 4.05f, 0.1f});
   PopupKit::Text(form, "title", "Daily Spin", {0.f, 4.11f, -0.1f}, 0.48f, PopupKit::kWhite, true, true);
@@ -473,5 +486,4 @@ rt::GameObject* DailySpinPopupHandler::Build(rt::Transform* root, const std::str
   h->getBtn = PopupKit::Button(form, "get", "btn_green", {260.f, 130.f}, {0.f, -3.05f, -0.1f}, "Get", target, "OnClickGet", 0.46f)->gameObject();
   h->againText = PopupKit::Text(form, "againText", "", {0.f, -2.9f, -0.1f}, 0.3f, PopupKit::kInk, true);
   h->againText->gameObject()->SetActive(false);
-  return f.member;
 }

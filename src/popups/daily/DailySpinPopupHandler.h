@@ -80,7 +80,9 @@ class DailySpinPopupHandler : public IPopupWnd, public DailySpinState {
 
   bool IsPossibleVideo() const;
 
-  void DoDataExchange() override {}
+  void DoDataExchange() override;
+  // The popup's body, where its layout goes when it first opens.
+  rt::Ref<rt::Transform> form;
   void OnEnterPopup(const rt::Any& param) override;
   void OnLeavePopup() override;
   void OnEscape();
@@ -116,5 +118,7 @@ class DailySpinPopupHandler : public IPopupWnd, public DailySpinState {
   static rt::GameObject* Build(rt::Transform* root, const std::string& name, rt::Vector3 position);
 
  private:
+  void BuildContent();
+  bool built_ = false;
   void OnSpinEnd();
 };

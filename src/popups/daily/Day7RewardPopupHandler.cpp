@@ -216,8 +216,21 @@ rt::Routine Day7RewardPopupHandler::CoCloseLater() {
 rt::GameObject* Day7RewardPopupHandler::Build(rt::Transform* root, const std::string& name, rt::Vector3 position) {
   PopupKit::Frame f = PopupKit::Member(root, name, position, PopupAnimation::DIRECTION::UP, PopupAnimation::DIRECTION::DOWN);
   auto* h = f.member->AddComponent<Day7RewardPopupHandler>();
-  rt::Transform* form = f.form->transform();
-  rt::GameObject* target = f.member;
+  h->form = f.form->transform();
+  return f.member;
+}
+
+void Day7RewardPopupHandler::DoDataExchange() {
+  if (!built_) BuildContent();
+}
+
+// The layout is made the first time the popup opens: its atlas need not load with the main scene.
+void Day7RewardPopupHandler::BuildContent() {
+  built_ = true;
+  Day7RewardPopupHandler* h = this;
+  rt::Transform* form = this->form.get();
+  rt::GameObject* target = gameObject();
+  if (!form) return;
   PopupKit::Sliced(form, "panel", "popup_panel", {600.f, 820.f}, {0.f, -0.1f, 0.3f});
   PopupKit::Sliced(form, "header", "popup_header", {420.f, 110.f}, {0.f, 3.9f, 0.1f});
   PopupKit::Text(form, "title", "Daily Gifts", {0.f, 3.96f, -0.1f}, 0.48f, PopupKit::kWhite, true, true);
@@ -236,5 +249,4 @@ rt::GameObject* Day7RewardPopupHandler::Build(rt::Transform* root, const std::st
   h->nextRewardTimer = PopupKit::Text(form, "nextRewardTimer", "", {0.f, -2.75f, -0.1f}, 0.3f, PopupKit::kInk, true);
   h->nextRewardTime = PopupKit::Text(h->nextRewardTimer->transform(), "time", "", {0.f, -0.62f, 0.f}, 0.42f,
                                      rt::Color(0.529f, 0.118f, 0.698f, 1.f), true);
-  return f.member;
 }

@@ -52,7 +52,9 @@ class Day7RewardPopupHandler : public IPopupWnd, public Day7RewardState {
   bool isGained = false;
   rt::Coroutine timerRoutine;
 
-  void DoDataExchange() override {}
+  void DoDataExchange() override;
+  // The popup's body, where its layout goes when it first opens.
+  rt::Ref<rt::Transform> form;
   void OnEnterPopup(const rt::Any& param) override;
   void OnLeavePopup() override;
   void OnEscape();
@@ -71,6 +73,8 @@ class Day7RewardPopupHandler : public IPopupWnd, public Day7RewardState {
   static rt::GameObject* Build(rt::Transform* root, const std::string& name, rt::Vector3 position);
 
  private:
+  void BuildContent();
+  bool built_ = false;
   // Credits the day's gifts, sets its unlock flag, its key and the timer, and stores them together.
   void Collect(int day);
 };
