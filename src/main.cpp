@@ -25,6 +25,7 @@
 #include "app/Registration.h"
 #include "editor/Registration.h"
 #include "popups/Registration.h"
+#include "screens/Registration.h"
 #include "services/Registration.h"
 #include "testserver/Registration.h"
 #include "tutorial/Registration.h"
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
                 (rt::Prefabs::Exists(Pallomir::Module::ModuleCntx) ? "registered" : "missing"));
 
   // Every layer registers what it builds by name, lowest first.
+  RegisterScreensLayer();
   RegisterServicesLayer();
   RegisterAppLayer();
   RegisterPopupsLayer();

@@ -243,6 +243,10 @@ void PushViews(const Board& centre, const std::vector<Board*>& cells, float radi
     tw::NewSequence()->AppendInterval(wait)->Append(out)->Append(back)->SetId(QKVUtils::ViewTweenId(view, kShockTweenOffset));
     rt::GameObject* token = b->Breaker() ? b->Breaker()->GO() : nullptr;
     if (!token || tw::IsTweening(QKVUtils::ViewTweenId(token, kTokenPushOffset))) continue;
+    // The token's push ends where it began, z included. The step that would then move the view 10 units
+    // nearer the camera is left out on purpose: nothing moves it back, so every wave a token sat through
+    // would add 10 more, and a few waves (bonus time fires many) would carry it past the board camera's
+    // near plane and out of sight; the view already stands in front of its piece (LineBreaker::SetPosition).
     rt::Transform* tt = token->transform();
     const rt::Vector3 tokenHome{home.x, home.y, tt->position().z};
     tw::NewSequence()

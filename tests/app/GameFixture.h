@@ -60,6 +60,7 @@
 #include "runtime/net/Reachability.h"
 #include "runtime/physics/Collider.h"
 #include "screens/scene/Scene.h"
+#include "screens/Registration.h"
 #include "services/Registration.h"
 #include "testserver/Registration.h"
 #include "tutorial/Registration.h"
@@ -89,6 +90,7 @@ namespace gamefixture {
 // The registrations of layers above are in discarded branches: the program need not link them.
 inline void RegisterLinkedLayers() {
   constexpr TopLayer top = NIB_GAME_TOP_LAYER;
+  RegisterScreensLayer();
   RegisterServicesLayer();
   RegisterAppLayer();
   if constexpr (top >= TopLayer::Popups) RegisterPopupsLayer();
