@@ -107,6 +107,9 @@ class UIManager : public Behaviour {
   Vector2 lastHoverCheck_{-1, -1};
   bool held_ = false;
   int hook_ = 0;
+  mutable std::vector<rt::Camera*> scratchCameras_;
+  mutable std::vector<int> scratchMasks_;
+  mutable std::vector<size_t> scratchOrder_;
 };
 
 }  // namespace rt::tk
