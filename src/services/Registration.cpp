@@ -7,6 +7,7 @@
 #include "runtime/GameObject.h"
 #include "runtime/tk/UIManager.h"
 #include "services/ads/AdManager.h"
+#include "services/ads/DesktopAdCard.h"
 #include "services/analytics/ConsentHold.h"
 #include "services/analytics/FirebaseAnalyticsHelper.h"
 #include "services/attribution/AppsFlyerManager.h"
@@ -57,6 +58,7 @@ void ConnectEvents() {
 
 void RegisterServicesLayer() {
   ConsentPrefabs::Register();
+  DesktopAdCard::Register();
   ConsentLinks::InstallDesktopOpener();
   CountryOverride::ApplyFromEnvironment();
   ConsentHold::Install();

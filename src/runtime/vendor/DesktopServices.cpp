@@ -55,7 +55,7 @@ class DesktopCrashReporter final : public CrashReporter {
   void ReportNonFatal(std::string_view type, std::string_view message, std::string_view) override {
     Say("CrashReporter", "ReportNonFatal " + std::string(type) + ": " + std::string(message));
   }
-  void SetUserId(std::string_view id) override { Say("CrashReporter", "SetUserId " + std::string(id)); }
+  void SetUserId(std::string_view id) override { Say("CrashReporter", "SetUserId " + MaskSecret(id)); }
   void SetCustomKey(std::string_view key, std::string_view value) override {
     Say("CrashReporter", "SetCustomKey " + std::string(key) + "=" + std::string(value));
   }
@@ -143,7 +143,8 @@ class DesktopAttribution final : public Attribution {
   void SetCollectDeviceId(bool collect) override {
     Say("Attribution", std::string("SetCollectDeviceId ") + (collect ? "true" : "false"));
   }
-  void SetCustomerUserId(std::string_view id) override { Say("Attribution", "SetCustomerUserId " + std::string(id)); }
+  // The advertising id: the log shows its length only.
+  void SetCustomerUserId(std::string_view id) override { Say("Attribution", "SetCustomerUserId " + MaskSecret(id)); }
   void Start(std::string_view, std::string_view callbackObject) override {
     Say("Attribution", "Start callbacks to " + std::string(callbackObject));
   }
