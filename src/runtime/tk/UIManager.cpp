@@ -135,6 +135,8 @@ UIItem* UIManager::RaycastForUIItem(Vector2 screen, rt::Camera** camera) const {
   for (size_t i : order) {
     rt::Camera* c = cams[i];
     if (!c->HasArea()) continue;
+    // A camera drawing into part of the screen takes only the touches inside its part.
+    if (!c->targetTexture && !c->pixelRect().Contains(screen)) continue;
     Ray ray = c->ScreenPointToRay({screen.x, screen.y, 0});
     RaycastHit hit;
     if (Physics::Raycast(ray, &hit, c->farClipPlane - c->nearClipPlane, c->cullingMask & masks[i] & Physics::DefaultRaycastLayers)) {
