@@ -1,0 +1,31 @@
+#pragma once
+// The layouts of the play screen and its overlay, and the pooled templates of the overlay's effects,
+// registered with the screen catalogue and the prefab registry by RegisterPlayFamily.
+#include <string>
+
+#include "runtime/Math.h"
+
+namespace rt {
+class GameObject;
+class Transform;
+}  // namespace rt
+
+namespace PlayLayouts {
+
+// The camera of both members shows this many units from the middle to the top edge.
+inline constexpr float kOrthographicSize = 13.5f;
+// The distance from a member's camera to its content (boosters and flights come up to 25 units nearer).
+inline constexpr float kCameraDistance = 40.f;
+// The overlay's effects hold what flies at half the board's scale: a collected item ends its flight at
+// twice its goal icon's own scale.
+inline constexpr float kEffectsScale = 0.5f;
+
+inline constexpr const char* kPlayAtlas = "play";
+
+rt::GameObject* BuildPlayScene(rt::Transform* root, const std::string& name, rt::Vector3 position);
+rt::GameObject* BuildPlayOverlay(rt::Transform* root, const std::string& name, rt::Vector3 position);
+// The pooled templates: "mask2", "item_hammer", "item_bomb", "HoneyBrush", "ReadyBombExplosion",
+// "MissionCollect", "PackageRibbon", "ArrowShine", "JellyBlock".
+void RegisterTemplates();
+
+}  // namespace PlayLayouts
