@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <unistd.h>
+
 #include "framework/diagnostics/ICrashReporter.h"
 #include "framework/diagnostics/VendorCrashReporter.h"
 #include "framework/platform/Module.h"
@@ -32,6 +34,19 @@ namespace {
 volatile std::sig_atomic_t g_interrupted = 0;
 void OnSignal(int) { g_interrupted = 1; }
 
+// Whether files can be created in the folder (made first when missing).
+bool CanWrite(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return false;
+  auto probe = std::filesystem::path(folder) / (".write-test-" + std::to_string(::getpid()));
+  std::FILE* f = std::fopen(probe.c_str(), "wb");
+  if (!f) return false;
+  std::fclose(f);
+  std::filesystem::remove(probe, ec);
+  return true;
+}
+
 std::filesystem::path ProgramFolder(const char* argv0) {
   std::error_code ec;
   auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -56,9 +71,15 @@ int main(int argc, char** argv) {
 
   rt::Resources::SetRoot(options.resources.empty() ? (ProgramFolder(argv[0]) / "resources").string() : options.resources);
   if (!options.dataDir.empty()) rt::Application::SetPersistentDataPath(options.dataDir);
-  std::error_code ec;
-  std::filesystem::create_directories(rt::Application::persistentDataPath(), ec);
-  rt::Prefs::Open(rt::Application::persistentDataPath());
+  const std::string dataFolder = rt::Application::persistentDataPath();
+  rt::Prefs::Open(dataFolder);
+  if (!CanWrite(dataFolder)) {
+    // The stored progress is still read, but nothing can be kept: the run plays without saving.
+    const std::string line = "the data folder " + dataFolder + " cannot be written; this run plays without saving";
+    std::fprintf(stderr, "nibbleton: %s\n", line.c_str());
+    rt::Log::Error(line);
+    rt::Prefs::Close();
+  }
 
   if (options.screenWidth > 0) rt::Screen::SetSize(options.screenWidth, options.screenHeight);
   if (options.dpi > 0) rt::Screen::SetDpi(options.dpi);
@@ -103,7 +124,8 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   rt::Application::SetClock(std::make_unique<rt::SteadyClock>());
-  rt::SceneManager::CreateScene("Start");
+  // The first engine scene; everything else of the start follows from it.
+  rt::SceneManager::LoadScene("Start");
 
   using clock = std::chrono::steady_clock;
   auto next = clock::now();

@@ -153,6 +153,9 @@ int Board::Destroy(int job) {
     return 0;
   }
   const HitArgs a = jobs_[job].args;
+  // A hit from outside the match (a splash, a special, a kind's routine) on a cell of the link being
+  // drawn: the link no longer holds what was drawn, and its pressed view may be gone with the release.
+  if (!a.isByMatch && gm_) gm_->OnPieceReplaced(this);
   const bool strikesPiece =
       IsFilled() && panel_ && panel_->IsDestroyablePiece() && piece_->IsDestroyable() && piece_->IsStable();
   if (strikesPiece) {

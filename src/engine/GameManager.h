@@ -127,6 +127,9 @@ class GameManager : public rt::Behaviour {
   int shadedScore = 0;
   int bonusScore = 1000;
   int movesPerBonus = 1;
+  // Tokens bonus time makes at most: a level cleared early with a huge move limit would otherwise
+  // spend minutes in it. The moves past them are spent at once, each worth its bonus score.
+  int maxBonusTokens = 60;
   float suggestionTimer = 5.f;
   // Colourings the shuffle tries after its first before it gives the level up.
   int shuffleTries = 1000;
@@ -304,6 +307,9 @@ class GameManager : public rt::Behaviour {
   // The star thresholds of the level as played: three non-decreasing scores (a level with fewer was
   // logged and padded with its last one).
   const std::array<int, 3>& StarScores() const { return starScores_; }
+  // The level's three star thresholds as the game reads them: a missing one is the last one given, and
+  // none asks less than the one before. The grade and the score bar's star events both use these.
+  static std::array<int, 3> CheckedStarScores(const Data::Level& level);
   // The level's penguin spawn cells and treasure exits that lie on the board (others were logged).
   const std::vector<Point>& PenguinSpawnCells() const { return penguinSpawnCells_; }
   const std::vector<Point>& TreasureGoalCells() const { return treasureGoalCells_; }
@@ -409,6 +415,8 @@ class GameManager : public rt::Behaviour {
   bool IsRemainLineBreaker() const;
   // A cell drawn among those that hold a destroyable piece and no token; none when there is none.
   Board* GetBonusTargetBoard();
+  // The bonus score of `tokens` tokens never made (the moves past maxBonusTokens), in one change.
+  void IncreaseScoreOfUnmadeBonus(std::int64_t tokens);
   // A token of a drawn line kind on the cell, worth bonusScore; false without a cell.
   bool CreateLineBreakerPerBonus(Board* target);
   // Every token on the board is queued to fire (the drop phase fires them) and leaves its cell.
@@ -525,7 +533,8 @@ class GameManager : public rt::Behaviour {
   void OnMouseUpEvent(Point pt);
   // Abandons the link being drawn (the cancel area); a link already accepted as a move is left alone.
   void CancelSelect();
-  // A cell's piece was replaced: a link being drawn through that cell is abandoned (CancelSelect).
+  // A cell's piece was replaced, or hit outside a match: a link being drawn through that cell is
+  // abandoned (CancelSelect).
   void OnPieceReplaced(const Board* bd);
   bool CanSelectPiece(Point pt) const;
   bool IsBlocked(const Board* a, const Board* b) const;

@@ -235,14 +235,26 @@ rt::Routine GameManager::CoBonusTime() {
     QKVRelay::FireOnStartBonus();
     // A setting of 0 or less would never use the moves up.
     const int perBonus = std::max(1, movesPerBonus);
+    int made = 0;
     while (moves_ < AllowedMoves()) {
+      if (made >= maxBonusTokens) {
+        const std::int64_t left = std::int64_t{AllowedMoves()} - moves_;
+        IncreaseScoreOfUnmadeBonus((left + perBonus - 1) / perBonus);
+        SetMoves(AllowedMoves());
+        QKVRelay::FireOnChangeRemainMove(0);
+        break;
+      }
       Board* target = GetBonusTargetBoard();
       if (target) {
-        if (CreateLineBreakerPerBonus(target)) co_yield rt::WaitForSeconds{kBonusTokenStep};
+        if (CreateLineBreakerPerBonus(target)) {
+          ++made;
+          co_yield rt::WaitForSeconds{kBonusTokenStep};
+        }
       } else {
         DestroyLineBreaker();
       }
-      SetMoves(moves_ + perBonus);
+      // Saturated: the last step of a limit near the largest int must not wrap the count.
+      SetMoves(static_cast<int>(std::min<std::int64_t>(std::int64_t{moves_} + perBonus, AllowedMoves())));
       QKVRelay::FireOnChangeRemainMove(AllowedMoves() - moves_);
       if (!target) {
         // The fired tokens free their cells over the next frames; the next move waits for a cell to

@@ -62,6 +62,13 @@ void GameManager::IncreaseScore(int num, Point pt, int colorIndex) {
   IncreaseScore(num, b ? b->Position() : transform()->TransformPoint({pt.X * size_, pt.Y * size_, 0.f}), colorIndex);
 }
 
+void GameManager::IncreaseScoreOfUnmadeBonus(std::int64_t tokens) {
+  const int each = ExtraScore ? WithExtraScore(bonusScore) : bonusScore;
+  if (tokens <= 0 || each == 0) return;
+  score_ += tokens * each;  // at most 2^31 tokens of at most 2^31 each: within 64 bits
+  QKVRelay::FireOnChangeScore(score_);
+}
+
 void GameManager::IncreaseScore(int num, const rt::Vector3& position, int colorIndex) {
   if (ExtraScore) num = WithExtraScore(num);
   if (num == 0) return;

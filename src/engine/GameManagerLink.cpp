@@ -147,8 +147,9 @@ void GameManager::DecideRelease() {
   }
   const int minimum = Tutorial()->IsActive() ? TutorialBlksCount : kMinimumLink;
   selectedBoard_.front()->HideRoundMatchEffect();
-  const bool rejected =
-      static_cast<int>(selectedBoard_.size()) < minimum || IsNotMatchable(selectedBoard_) || !IsInOrderTutorial();
+  // A kept release is decided on what the cells hold now: a link that falls broke is no move.
+  const bool rejected = static_cast<int>(selectedBoard_.size()) < minimum || IsNotMatchable(selectedBoard_) ||
+                        !IsInOrderTutorial() || !LinkRules::IsDrawable(selectedBoard_);
   if (rejected) {
     for (Board* b : selectedBoard_)
       if (GamePiece* gp = b->Piece()) gp->Bounce();
@@ -179,9 +180,9 @@ void GameManager::CancelSelect() {
 }
 
 void GameManager::OnPieceReplaced(const Board* bd) {
-  // Something outside the turn (a coin landing from the coin bag) gave a cell of the link being drawn
-  // another piece: the link no longer holds what was drawn, and when the cell is the first one its old
-  // view, the one the release would reach, is gone, so no release would ever decide the link.
+  // Something outside the turn (a coin landing from the coin bag, a hit that is no match) changed a cell
+  // of the link being drawn: the link no longer holds what was drawn, and when the cell is the first one
+  // its old view, the one the release would reach, is gone, so no release would ever decide the link.
   if (mouseState != INPUT_STATE::DOWN && mouseState != INPUT_STATE::DRAG) return;
   if (std::find(selectedBoard_.begin(), selectedBoard_.end(), bd) != selectedBoard_.end()) CancelSelect();
 }

@@ -5,6 +5,7 @@
 // made elsewhere (the editor, tests), so it reads every array within its length (a missing entry is a
 // neutral cell) and checks the values it indexes with; each fault is logged once, and the level plays.
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "engine/DashBound.h"
 #include "engine/GameManager.h"
 #include "engine/PuzzleLog.h"
+#include "engine/PuzzlePrefabs.h"
 #include "engine/QKVRelay.h"
 #include "engine/RandomOrder.h"
 #include "framework/diagnostics/Debugger.h"
@@ -85,25 +87,44 @@ int LayerDurability(const Data::Level& level, std::string_view kind, std::string
   return used;
 }
 
+// A stored count plus one (strength, pieceStrengths) as durability: the least int stays the least
+// instead of wrapping round to the largest.
+int LessOne(int stored) { return stored == std::numeric_limits<int>::min() ? stored : stored - 1; }
+
+// A layer that lives on the cell itself (the shaded floor, a stick) as stored: below -1 is none; above
+// the last layer the views have it is logged once and plays as that last layer.
+int CellLayer(const Data::Level& level, std::string_view member, int layers, int durability, Point pt) {
+  if (durability < layers) return std::max(-1, durability);
+  PuzzleLog::ErrorOnce(LevelName(level) + ": " + std::string(member) + " " + std::to_string(durability) + " at " +
+                       pt.ToString() + " is outside -1.." + std::to_string(layers - 1) + "; it plays with " +
+                       std::to_string(layers - 1) + ".");
+  return layers - 1;
+}
+
 }  // namespace
 
 // ---- Checked level values ----
+
+std::array<int, 3> GameManager::CheckedStarScores(const Data::Level& level) {
+  const auto& given = level.scoreToReach;
+  std::array<int, 3> out{};
+  int last = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    // A star that asks less than the one before would be given with it (a grade of three at the
+    // first star's score); it asks as much instead.
+    if (i < given.size()) last = i == 0 ? given[i] : std::max(last, given[i]);
+    out[i] = last;
+  }
+  return out;
+}
 
 void GameManager::CheckLevelValues(const Data::Level& level) {
   const auto& given = level.scoreToReach;
   if (given.size() < starScores_.size())
     PuzzleLog::ErrorOnce(LevelName(level) + ": scoreToReach needs three star scores; the last one given stands for the missing.");
-  int last = 0;
   bool falling = false;
-  for (size_t i = 0; i < starScores_.size(); ++i) {
-    if (i < given.size()) {
-      // A star that asks less than the one before would be given with it (a grade of three at the
-      // first star's score); it asks as much instead.
-      if (i > 0 && given[i] <= last) falling = true;
-      last = i == 0 ? given[i] : std::max(last, given[i]);
-    }
-    starScores_[i] = last;
-  }
+  for (size_t i = 1; i < given.size() && i < starScores_.size(); ++i) falling = falling || given[i] <= given[i - 1];
+  starScores_ = CheckedStarScores(level);
   if (falling)
     PuzzleLog::ErrorOnce(LevelName(level) + ": scoreToReach is not increasing; a star asks at least the score of the one before.");
   penguinSpawnCells_ = CheckedCells(level, "penguinSpawn", level.penguinSpawn);
@@ -228,16 +249,18 @@ void GameManager::SetupBoard(const Data::Level* level) {
       PieceDefinition* pd = PieceTypeAt(At(level->pieces, i, 0));
       PanelDefinition* pnd = PanelTypeAt(At(level->panels, i, 0));
       const int strength = At(level->strengths, i, 1);
+      const int strengthLessOne = LessOne(strength);
       rt::Any info = pnd ? pnd->ConvertToPanelInfo(At(level->panelInfos, i, kNoInfo)) : rt::Any{};
       int color = GetRandomColorIndex(IsNormalKind(pd) ? -1 : kCoinColor);
-      bd->SetShadedDurability(std::max(-1, At(level->shaded, i, -1)));
-      bd->ResetStickBlocker(At(level->blockerH, i, -1), At(level->blockerV, i, -1));
+      bd->SetShadedDurability(CellLayer(*level, "shaded", PuzzlePrefabs::kShadedLayers, At(level->shaded, i, -1), bd->PT));
+      bd->ResetStickBlocker(CellLayer(*level, "blockerH", PuzzlePrefabs::kStickLayers, At(level->blockerH, i, -1), bd->PT),
+                            CellLayer(*level, "blockerV", PuzzlePrefabs::kStickLayers, At(level->blockerV, i, -1), bd->PT));
       if (IsKindOf(pnd, PanelCode::PortalA)) {
         pnd = basicPanel;
-        bd->SetupPortal(PORTAL_TYPE::IN, strength - 1);
+        bd->SetupPortal(PORTAL_TYPE::IN, strengthLessOne);
       } else if (IsKindOf(pnd, PanelCode::PortalB)) {
         pnd = basicPanel;
-        bd->SetupPortal(PORTAL_TYPE::OUT, strength - 1);
+        bd->SetupPortal(PORTAL_TYPE::OUT, strengthLessOne);
       }
       if (portalArrays) {
         const int type = At(level->portalTypes, i, 0);
@@ -251,8 +274,9 @@ void GameManager::SetupBoard(const Data::Level* level) {
       }
       bd->ResetPuzzle();
       const int panelDurability =
-          pnd && !pnd->hasNoSkin ? LayerDurability(*level, pnd->ClassName(), "strength", pnd->skin.size(), strength - 1, bd->PT)
-                                 : strength - 1;
+          pnd && !pnd->hasNoSkin
+              ? LayerDurability(*level, pnd->ClassName(), "strength", pnd->skin.size(), strengthLessOne, bd->PT)
+              : strengthLessOne;
       bd->ResetPanel(pnd, panelDurability, std::move(info));
       if (!(IsKindOf(pnd, PanelCode::EmptyPanel) || IsKindOf(pnd, PanelCode::CreatorPanel) ||
             IsKindOf(pnd, PanelCode::InvisibleObstructionPanel)))
@@ -276,7 +300,7 @@ void GameManager::SetupBoard(const Data::Level* level) {
         bd->IsNeedDropCheck = true;
         continue;
       }
-      const int pieceStrength = At(level->pieceStrengths, i, 0);
+      const int pieceDurability = LessOne(At(level->pieceStrengths, i, 0));
       const int defaultFallBack = level->defaultFallBackTime;
       const int cellFallBack = At(level->fallBackTime, i, 0);
       // A bomb whose level gives no countdown above 0 would go off at the first move.
@@ -287,7 +311,7 @@ void GameManager::SetupBoard(const Data::Level* level) {
         bd->ResetPiece(normal, color, -1);
         if (fixed) fixedDict[static_cast<size_t>(cell)] = kFixedKeep;
       } else if (pd->Is(PieceCode::PackagePiece)) {
-        bd->ResetPiece(pd, color, pieceStrength - 1);
+        bd->ResetPiece(pd, color, pieceDurability);
         fixedDict[static_cast<size_t>(cell)] = fixed ? kFixedKeep : kFixedKind;
       } else if (pd->isMatchable) {
         bd->ResetPiece(pd, color, -1);
@@ -297,7 +321,7 @@ void GameManager::SetupBoard(const Data::Level* level) {
         if (pd->Is(PieceCode::StonePiece))
           bd->ResetPiece(pd, colorCode, -1);
         else if (pd->IsBlockerPiece()) {
-          const int layers = LayerDurability(*level, pd->ClassName(), "pieceStrengths", pd->skin.size(), pieceStrength - 1, bd->PT);
+          const int layers = LayerDurability(*level, pd->ClassName(), "pieceStrengths", pd->skin.size(), pieceDurability, bd->PT);
           bd->ResetPiece(pd, layers, layers);
         }
         else

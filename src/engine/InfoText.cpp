@@ -7,11 +7,10 @@
 
 namespace PuzzleInfoText {
 
-
 rt::data::Result<nlohmann::json> ReadObject(std::string_view text) {
   using R = rt::data::Result<nlohmann::json>;
   if (text.empty()) return R::Fail("empty text");
-  auto parsed = rt::data::ParseJson(text, rt::data::JsonLimits{kMaxLength, kMaxDepth});
+  auto parsed = rt::data::ParseJson(text, kLimits);
   if (!parsed) return R::Fail("not JSON: " + parsed.error().Text());
   if (!parsed->is_object()) return R::Fail("not a JSON object");
   return R::Ok(std::move(*parsed));

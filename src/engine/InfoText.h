@@ -7,12 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "leveldata/JsonBounds.h"
 #include "runtime/data/Result.h"
 
 namespace PuzzleInfoText {
 
-inline constexpr size_t kMaxLength = 4096;
-inline constexpr int kMaxDepth = 8;
+// The level data's one definition of the bounds, which the level compiler checks with: a text it lets
+// through is one the kinds read.
+inline constexpr rt::data::JsonLimits kLimits = Data::kLevelInfoLimits;
 
 // The text as one JSON object, or why not.
 rt::data::Result<nlohmann::json> ReadObject(std::string_view text);

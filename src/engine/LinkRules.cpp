@@ -79,6 +79,16 @@ bool LinkRules::CanSelectPiece(std::span<Board* const> link, bool loopClosed, co
   return switchable;
 }
 
+bool LinkRules::IsDrawable(std::span<Board* const> link) {
+  for (size_t i = 0; i < link.size(); ++i) {
+    const Board* t = link[i];
+    if (!t || !t->IsMatchable()) return false;
+    if (i == 0) continue;
+    if (!IsNeighbour(link[i - 1], t) || IsBlocked(link[i - 1], t) || !CanSelectPiece(link.first(i), false, t)) return false;
+  }
+  return true;
+}
+
 bool LinkRules::IsBlocked(const Board* a, const Board* b) {
   if (!a || !b || a == b) return false;
   switch (a->GetNeighborDirection(b)) {

@@ -30,6 +30,11 @@ class LinkRules {
   // are not neighbours).
   static bool IsBlocked(const Board* a, const Board* b);
 
+  // Whether the link, as its cells hold now, is one that could be drawn: every cell takes a link, and each
+  // step goes to a neighbour no edge blocker cuts and that CanSelectPiece allows (the same colour, a cell
+  // it may switch away from). A release decided after the board settled checks it again: falls may have
+  // changed what its cells hold.
+  static bool IsDrawable(std::span<Board* const> link);
   static bool IsAllPackages(std::span<Board* const> cells);
   static bool IsAllJamJar(std::span<Board* const> cells);
   // Only packages, or only jam jars: never a move.

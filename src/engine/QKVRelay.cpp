@@ -1,5 +1,7 @@
 #include "engine/QKVRelay.h"
 
+#include <array>
+
 #include "engine/Board.h"
 #include "engine/BoardPanel.h"
 #include "engine/GamePiece.h"
@@ -48,11 +50,12 @@ void QKVRelay::FireOnChangeScore(std::int64_t score) {
   GameManager* gm = GM();
   const Data::Level* level = gm ? gm->CurrentLevel() : nullptr;
   if (!level) return;
-  // A level with fewer than three thresholds only awards the stars it defines.
-  const auto& thresholds = level->scoreToReach;
+  // The thresholds the grade uses: a level whose raw ones do not increase must not show stars its grade
+  // does not give.
+  const std::array<int, 3> thresholds = GameManager::CheckedStarScores(*level);
   for (int star = 3; star >= 1; --star) {
     const size_t i = static_cast<size_t>(star - 1);
-    if (i < thresholds.size() && score >= thresholds[i]) {
+    if (score >= thresholds[i]) {
       OnAchieveStar.Invoke(star);
       return;
     }

@@ -2,6 +2,7 @@
 // text says is read as the kinds read it (LevelInfo); here the cells are followed and paired the way board
 // set-up follows and pairs them, so that a level that would be played round at set-up fails its build.
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -150,7 +151,7 @@ void CheckPortals(const Level& level, Findings& found) {
     const char* member = "panels";
     if (panel == static_cast<int>(PanelCode::PortalA) || panel == static_cast<int>(PanelCode::PortalB)) {
       role = panel == static_cast<int>(PanelCode::PortalA) ? 1 : 2;
-      pair = level.strengths[c] - 1;
+      pair = level.strengths[c] == std::numeric_limits<int>::min() ? level.strengths[c] : level.strengths[c] - 1;
     }
     if (types && indices && c < level.portalTypes.size() && c < level.portalIndices.size() && level.portalTypes[c] > 0) {
       if (level.portalIndices[c] > 0) {

@@ -1,5 +1,10 @@
 #include "popups/Registration.h"
 
+#include "popups/common/LevelFlowPopups.h"
+#include "popups/small/SmallPopups.h"
+
 void RegisterPopupsLayer() {
   // Each family of the layer adds its registration call here.
+  RegisterSmallPopups();
+  RegisterLevelFlowPopups();
 }

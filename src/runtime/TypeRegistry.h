@@ -43,6 +43,22 @@ struct TypeInfo {
 
   // The handler of that name on this class or the nearest base that declares one.
   const MessageHandler* FindMessage(std::string_view name) const;
+  // Every handler of that name on the nearest class that declares one, in the order of its table: a
+  // class may declare several receivers of one name (one per kind of argument), and a message runs
+  // them all. Returns how many ran.
+  template <class F>
+  int ForEachMessage(std::string_view name, F&& fn) const {
+    for (const TypeInfo* t = this; t; t = t->parent) {
+      int n = 0;
+      for (const auto& h : t->messages)
+        if (h.name == name) {
+          ++n;
+          fn(h);
+        }
+      if (n > 0) return n;
+    }
+    return 0;
+  }
   bool IsA(const TypeInfo& other) const;
 };
 

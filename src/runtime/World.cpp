@@ -301,10 +301,10 @@ void World::MoveToScene(GameObject& go, int sceneHandle) {
 void World::Deliver(GameObject& go, std::string_view message, const Any& arg, bool& handled) {
   for (Component* c : Snapshot(go)) {
     if (c->IsDestroyed()) continue;
-    if (const MessageHandler* h = c->GetTypeInfo().FindMessage(message)) {
-      handled = true;
-      h->call(c, arg);
-    }
+    auto call = [&](const MessageHandler& h) {
+      if (!c->IsDestroyed()) h.call(c, arg);
+    };
+    if (c->GetTypeInfo().ForEachMessage(message, call) > 0) handled = true;
   }
 }
 

@@ -36,7 +36,8 @@ TEST(DrawProgram, ScreenshotOfTheLastFrameIsAPngOfTheScreen) {
     ASSERT_TRUE(t.LoadImage(bytes)) << c.what << ": no PNG written";
     EXPECT_EQ(t.width(), 48) << c.what;
     EXPECT_EQ(t.height(), 80) << c.what;
-    EXPECT_EQ(rt::Color32(t.GetPixel(10, 10)), rt::Color32(0, 0, 0, 255)) << c.what << ": no camera, the cleared screen";
+    // Three frames in, the loading screen is drawn: not the cleared black of a screen without cameras.
+    EXPECT_NE(rt::Color32(t.GetPixel(10, 10)), rt::Color32(0, 0, 0, 255)) << c.what << ": the loading screen";
     std::filesystem::remove_all(dir);
   }
 }

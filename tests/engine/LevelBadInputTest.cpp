@@ -2,6 +2,7 @@
 // length, coordinates off the board, weights and star scores that do not fit, broken portals, and a
 // seeded stream of damaged records. Each fault is logged once and skipped or replaced by a neutral
 // value; the level still plays.
+#include <limits>
 #include <random>
 
 #include "ControllerFixture.h"
@@ -56,6 +57,37 @@ TEST_F(LevelBadInputTest, ArraysOfTheWrongLengthAreReadAsFarAsTheyGo) {
   EXPECT_FALSE(Cell(8, 0)->IsPortal());
   Lay();  // the same faults are not reported again
   EXPECT_EQ(capture.Count(LogType::Error, "panels holds"), 1);
+  ExpectPlays();
+}
+
+// Layer counts far outside what a cell can show (the largest and the least int among them): each is
+// logged once and plays as the nearest layer there is, and a count plus one never wraps.
+TEST_F(LevelBadInputTest, LayerCountsOutsideTheirRangesAreLoggedAndPlayTheNearestLayer) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  At(level->shaded, 1, 1) = kMax;
+  At(level->shaded, 2, 1) = kMin;  // below -1 is no layer, as -1 is
+  At(level->blockerH, 3, 1) = kMax;
+  At(level->blockerV, 4, 1) = 4;
+  SetPanel(5, 1, PanelCode::SnowPanel, kMax);
+  SetPanel(6, 1, PanelCode::SnowPanel, kMin);
+  SetPiece(7, 1, PieceCode::PackagePiece);
+  At(level->pieceStrengths, 7, 1) = kMin;
+  rt::LogCapture capture;
+  Lay();
+  EXPECT_EQ(Cell(1, 1)->ShadedDurability(), PuzzlePrefabs::kShadedLayers - 1);
+  EXPECT_TRUE(Cell(1, 1)->IsShaded());
+  EXPECT_EQ(Cell(2, 1)->ShadedDurability(), -1);
+  EXPECT_EQ(Cell(3, 1)->BlockerHDurability(), PuzzlePrefabs::kStickLayers - 1);
+  EXPECT_EQ(Cell(4, 1)->BlockerVDurability(), PuzzlePrefabs::kStickLayers - 1);
+  EXPECT_EQ(Cell(5, 1)->Panel()->Durability(), static_cast<int>(Cell(5, 1)->PND()->skin.size()) - 1);
+  EXPECT_EQ(Cell(6, 1)->Panel()->Durability(), 0);
+  EXPECT_LT(Cell(7, 1)->Piece()->Durability(), 0);
+  EXPECT_EQ(capture.Count(LogType::Error, "shaded 2147483647 at [1,1] is outside -1..2; it plays with 2."), 1);
+  EXPECT_EQ(capture.Count(LogType::Error, "blockerH 2147483647 at [3,1] is outside -1..3"), 1);
+  EXPECT_EQ(capture.Count(LogType::Error, "blockerV 4 at [4,1] is outside -1..3"), 1);
+  EXPECT_EQ(capture.Count(LogType::Error, "strength 2147483647 of the SnowPanel at [5,1]"), 1);
+  EXPECT_EQ(capture.Count(LogType::Error, "strength -2147483647 of the SnowPanel at [6,1]"), 1);
+  EXPECT_EQ(capture.Count(LogType::Error, "shaded -2147483648"), 0);
   ExpectPlays();
 }
 
@@ -189,7 +221,8 @@ class Damage {
   int Below(int n) { return n <= 0 ? 0 : static_cast<int>(rng_() % static_cast<std::uint32_t>(n)); }
   bool Chance(int oneIn) { return Below(oneIn) == 0; }
   int Value() {
-    static const int kTelling[] = {-1000000, -2, -1, 0, 1, 2, 3, 9, 30, 31, 80, 81, 99, 1 << 30};
+    static const int kTelling[] = {std::numeric_limits<int>::min(), -1000000, -2, -1, 0, 1, 2, 3, 9, 30, 31, 80, 81, 99, 1 << 30,
+                                   std::numeric_limits<int>::max()};
     return Chance(2) ? kTelling[Below(static_cast<int>(std::size(kTelling)))] : Below(40) - 5;
   }
   std::mt19937 rng_;

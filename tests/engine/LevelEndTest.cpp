@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 
 #include "ControllerFixture.h"
 #include "engine/StateInfo.h"
@@ -168,6 +169,35 @@ TEST_F(LevelEndTest, ThreeMovesLeftBecomeThreeTokensAThousandEachThatFireTogethe
   for (const auto& e : events)
     if (distinct.empty() || distinct.back() != e) distinct.push_back(e);
   EXPECT_EQ(distinct, (std::vector<std::string>{"bonus", "remain 2", "remain 1", "remain 0", "over 1 3 " + std::to_string(gm->Score())}));
+}
+
+// A level cleared early with a huge move limit (the largest int among them) does not spend minutes in
+// bonus time: at most maxBonusTokens tokens are made, and the moves past them are spent at once, each
+// still worth its bonus score.
+TEST_F(LevelEndTest, BonusTimeMakesAtMostItsCapOfTokensAndScoresTheMovesPastItAtOnce) {
+  for (int limit : {gm->maxBonusTokens + 40, 1000000, std::numeric_limits<int>::max()}) {
+    SCOPED_TRACE(limit);
+    level->allowedMoves = limit;
+    LayCleared(limit - 1);
+    const std::int64_t before = gm->Score();
+    int most = 0;
+    std::int64_t tokensScore = 0;
+    gm->StartGame();
+    int frames = 0;
+    for (; frames < 60 * 60 && gm->State() != State::OVER; ++frames) {
+      Frame();
+      if (Tokens() > most) {
+        most = Tokens();
+        tokensScore = gm->Score() - before;
+      }
+    }
+    ASSERT_EQ(gm->State(), State::OVER);
+    EXPECT_LT(frames, 60 * 25);  // the cap's tokens, their blasts and the refill: well under half a minute
+    EXPECT_EQ(most, gm->maxBonusTokens);
+    EXPECT_EQ(tokensScore, std::int64_t{gm->maxBonusTokens} * gm->bonusScore);
+    EXPECT_GE(gm->Score() - before, std::int64_t{limit - 1} * gm->bonusScore);
+    EXPECT_EQ(gm->Moves(), limit);
+  }
 }
 
 TEST_F(LevelEndTest, AWonLevelBelowTheFirstStarEndsWithExactlyItsScoreAndOneStar) {

@@ -231,6 +231,28 @@ TEST_F(LinkInputTest, AReleaseWhileTheBoardSettlesIsKeptAndDecidedOnceItIsStable
   for (Point p : {Point(1, 1), Point(2, 1), Point(3, 1)}) EXPECT_FALSE(gm->Item(p)->IsSelected);
 }
 
+// A release kept while the board settles is decided on what the cells hold then: when a piece has
+// fallen out of the link and another of another colour into it, the link breaks the rules and is
+// refused, not played; a link the fall left whole is still played.
+TEST_F(LinkInputTest, AKeptReleaseWhoseCellsNoLongerMakeALinkIsRefused) {
+  for (bool broken : {true, false}) {
+    SCOPED_TRACE(broken ? "a piece of another colour fell into the link" : "the fall left the link whole");
+    Ready({{1, 1}, {2, 1}, {3, 1}});
+    if (!broken) gm->Item({2, 2})->ResetPiece(Normal(), kLinkColor, -1);
+    Drag({{1, 1}, {2, 1}, {3, 1}}, false);
+    Cell(2, 0)->Hit(0.3f);  // the column above (2, 0) falls, through the link's middle cell
+    Release({3, 1});
+    ASSERT_TRUE(gm->HasPendingRelease());
+    const int moves = gm->Moves();
+    ASSERT_TRUE(RunUntil(P::IDLE, 600));
+    for (int i = 0; i < 600 && (gm->HasPendingRelease() || Phase() != P::IDLE); ++i) Frame();
+    EXPECT_EQ(gm->Moves(), moves + (broken ? 0 : 1));
+    EXPECT_TRUE(Link().empty());
+    EXPECT_EQ(Segments(), 0);
+    for (Board* b : gm->Boards()) EXPECT_FALSE(b->IsSelected) << b->ToString();
+  }
+}
+
 TEST_F(LinkInputTest, AReleaseAfterTheLevelLeftPlayCancelsTheLink) {
   Ready({{1, 1}, {2, 1}, {3, 1}});
   Drag({{1, 1}, {2, 1}, {3, 1}}, false);
@@ -364,6 +386,38 @@ TEST_F(LinkInputTest, APieceChangedUnderTheLinkBeingDrawnDropsTheLink) {
     ASSERT_TRUE(RunUntil(P::IDLE, 600));
     EXPECT_TRUE(Link().empty());
     for (Board* b : gm->Boards()) EXPECT_FALSE(b->IsSelected) << b->ToString();
+    // The board takes the next link.
+    Ready({{5, 3}, {6, 3}, {7, 3}});
+    const int next = gm->Moves();
+    Drag({{5, 3}, {6, 3}, {7, 3}});
+    EXPECT_EQ(gm->Moves(), next + 1);
+  }
+}
+
+// A hit from outside the match (a splash, a special, a kind's routine) lands on a cell of the link being
+// drawn: the link is dropped as a replaced piece drops it, whichever cell it was, so the release that can
+// no longer reach the pressed view is not waited for; the board refills and the idle phase hints again.
+TEST_F(LinkInputTest, AHitOutsideTheMatchOnACellOfTheLinkBeingDrawnDropsTheLink) {
+  const std::vector<Point> path = {{1, 1}, {2, 1}, {3, 1}, {4, 1}};
+  for (Point hit : {Point{1, 1}, Point{2, 1}, Point{3, 1}}) {
+    SCOPED_TRACE("hit on " + hit.ToString());
+    Ready(path);
+    const int moves = gm->Moves();
+    Drag({path[0], path[1], path[2]}, false);
+    ASSERT_EQ(gm->mouseState, GameManager::INPUT_STATE::DRAG);
+    gm->Item(hit)->Hit();
+    EXPECT_TRUE(Link().empty());
+    EXPECT_EQ(Segments(), 0);
+    EXPECT_EQ(gm->mouseState, GameManager::INPUT_STATE::UP);
+    MoveTo(path[3]);
+    Release(path[3]);
+    EXPECT_EQ(gm->Moves(), moves);
+    Run(0.5);
+    ASSERT_TRUE(RunUntil(P::IDLE, 600));
+    EXPECT_TRUE(gm->Item(hit)->IsFilled());
+    const int shows = hints.shows;
+    Run(gm->suggestionTimer + 0.5);
+    EXPECT_GT(hints.shows, shows);
     // The board takes the next link.
     Ready({{5, 3}, {6, 3}, {7, 3}});
     const int next = gm->Moves();

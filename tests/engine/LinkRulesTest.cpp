@@ -97,6 +97,24 @@ TEST_F(LinkRulesTest, EdgeBlockersCutTheStepsTheyLieOn) {
   EXPECT_TRUE(LinkRules::IsBlocked(c, Cell(5, 5)));
 }
 
+// A whole link checked again on what its cells hold (a kept release after falls): each case breaks one rule.
+TEST_F(LinkRulesTest, AWholeLinkIsDrawableOnlyWhileEveryStepStillKeepsTheRules) {
+  const std::vector<Board*> line = {Cell(2, 2), Cell(3, 2), Cell(4, 3), Cell(5, 3)};
+  const std::vector<Board*> loop = {Cell(2, 2), Cell(3, 2), Cell(3, 3), Cell(2, 3), Cell(2, 2)};
+  EXPECT_TRUE(LinkRules::IsDrawable(line));
+  EXPECT_TRUE(LinkRules::IsDrawable(loop));
+  EXPECT_FALSE(LinkRules::IsDrawable(std::vector<Board*>{Cell(2, 2), Cell(4, 2), Cell(5, 2)}));  // a gap
+  Cell(4, 3)->ResetPiece(Normal(), 2, -1);  // another colour fell in
+  EXPECT_FALSE(LinkRules::IsDrawable(line));
+  Cell(4, 3)->ResetPiece(Normal(), Cell(2, 2)->ColorIndex(), -1);
+  EXPECT_TRUE(LinkRules::IsDrawable(line));
+  Cell(4, 3)->RemovePiece();  // emptied
+  EXPECT_FALSE(LinkRules::IsDrawable(line));
+  Cell(4, 3)->ResetPiece(Normal(), Cell(2, 2)->ColorIndex(), -1);
+  Cell(2, 2)->ResetStickBlocker(-1, 0);  // a stick on the right edge of (2, 2), across its step
+  EXPECT_FALSE(LinkRules::IsDrawable(line));
+}
+
 TEST_F(LinkRulesTest, LinksOfOnlyPackagesOrOnlyJamJarsAreNeverAMove) {
   PieceDefinition* package = gm->PieceTypeAt(static_cast<int>(Data::PieceCode::PackagePiece));
   PieceDefinition* jar = gm->PieceTypeAt(static_cast<int>(Data::PieceCode::JamJarPiece));

@@ -82,8 +82,12 @@ class RecordingPanel : public ConstantPanel {
 
 class PuzzleTest : public FrameworkTest {
  protected:
+  static constexpr int kFixtureSeed = 3;
   void SetUp() override {
     FrameworkTest::SetUp();
+    // The play screen seeds every level; a test that lays cells by hand gets a fixed seed too, or the
+    // game's draws (rocket targets, bonus cells, token kinds) would come from the unseeded generator.
+    QVCommon::QVTool::SetSeed(kFixtureSeed);
     rt::Resources::SetRoot(NIB_RESOURCE_DIR);
     UseCountry("KR");  // assertions reach the log
     gm = PuzzlePrefabs::CreatePuzzleBoard();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PuzzleFixture.h"
+#include "ShippedLevels.h"
 
 namespace puzzletest {
 namespace {
@@ -73,15 +74,35 @@ TEST_F(RelayTest, StarsFollowEveryScoreChangeFromTheHighestThresholdDown) {
                                               "score 3000", "star 3", "score 3100", "star 3"}));
 }
 
-TEST_F(RelayTest, ALevelWithFewerThresholdsAwardsOnlyThoseItHas) {
-  level->scoreToReach = {100};
+// The star events follow the thresholds the grade uses, so the bar never shows stars the level does not
+// give: a missing threshold is the last one given, and one below the star before asks as much as it.
+TEST_F(RelayTest, StarEventsUseTheCheckedThresholdsTheGradeUses) {
+  struct Case {
+    std::vector<int> thresholds;
+    std::int64_t score;
+    int star;  // 0: no star event
+  };
+  const std::vector<Case> cases = {
+      {{100}, 50, 0},           {{100}, 5000, 3},          {{1000, 500, 200}, 300, 0}, {{1000, 500, 200}, 999, 0},
+      {{1000, 500, 200}, 1000, 3}, {{100, 300, 200}, 250, 1}, {{100, 300, 200}, 300, 3}, {{100, 200, 300}, 250, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.thresholds) + " at " + std::to_string(c.score));
+    level->scoreToReach = c.thresholds;
+    SetUpLevel(gm, level.get(), 1);
+    std::vector<std::string> events;
+    RelayWatch watch(events);
+    watch.Watch(QKVRelay::OnAchieveStar, "star");
+    gm->SetScore(c.score);
+    EXPECT_EQ(events, c.star ? std::vector<std::string>{"star " + std::to_string(c.star)} : std::vector<std::string>{});
+    EXPECT_EQ(gm->GetStarGrade(), c.star);
+  }
   std::vector<std::string> events;
   RelayWatch watch(events);
   watch.Watch(QKVRelay::OnAchieveStar, "star");
-  gm->SetScore(5000);
   gm->SetCurrentLevel(nullptr);
   gm->SetScore(6000);
-  EXPECT_EQ(events, (std::vector<std::string>{"star 1"}));
+  EXPECT_TRUE(events.empty());
 }
 
 TEST_F(RelayTest, GameOverCarriesTheWholeScore) {

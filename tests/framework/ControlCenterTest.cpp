@@ -175,6 +175,28 @@ TEST_F(ControlCenterTest, GiftIsCreditedOnceAndNeverShownAgain) {
   EXPECT_EQ(gains.size(), 1u);
 }
 
+// One gift id is credited at most once: listed twice in one reply it is shown once, and shown again by a
+// later reply while its first alert is still open, the second confirmation credits nothing.
+TEST_F(ControlCenterTest, AGiftIdListedTwiceIsCreditedOnce) {
+  reply = Reply(1024, Gift("gift-3", "coin", "100") + "," + Gift("gift-3", "coin", "100") + "," + Gift("gift-4", "hammer", "1"));
+  Request();
+  ASSERT_EQ(host->alerts.size(), 2u);
+  host->Press(true);
+  host->Press(true);
+  EXPECT_EQ(gains, (std::vector<Gain>{{"coin", 100, "ControlCenter_gift-3"}, {"hammer", 1, "ControlCenter_gift-4"}}));
+
+  // Across replies: the first alert is still open when the next reply shows the gift again.
+  gains.clear();
+  reply = Reply(1024, Gift("gift-5", "coin", "7"));
+  Request();
+  Request();
+  ASSERT_EQ(host->alerts.size(), 2u);
+  host->Press(true);
+  host->Press(true);
+  EXPECT_EQ(gains, (std::vector<Gain>{{"coin", 7, "ControlCenter_gift-5"}}));
+  EXPECT_TRUE(ControlCenter::IsMessageUsed("gift-5"));
+}
+
 TEST_F(ControlCenterTest, AnAlertLeftUnconfirmedIsShownAgain) {
   reply = Reply(1024, Gift("gift-2", "gamemoney", "5", ""));
   items["gamemoney"] = "";

@@ -325,4 +325,40 @@ TEST_F(LevelCompiler, MalformedSourceFailsWithFileLineAndColumn) {
       << out;
 }
 
+// Episode counts that no theme can hold: counts whose sum passes the largest int, and a count past it.
+// Each is refused with the theme's message, not wrapped round into a sum that looks small.
+TEST_F(LevelCompiler, EpisodeCountsThatOverflowAreRefused) {
+  nibtest::TempDir dir;
+  std::string cells = "0";
+  for (int i = 1; i < 81; ++i) cells += ", 0";
+  dir.Write("src/MASTER/lv_theme_0.txt", "[\n  {\n    \"allowedMoves\": 20,\n    \"scoreToReach\": [1, 2, 3],\n"
+                                         "    \"panels\": [" + cells + "],\n    \"pieces\": [" + cells +
+                                         "],\n    \"colors\": [" + cells + "]\n  }\n]\n");
+  const std::string tool = std::string(NIB_BIN_DIR) + "/levelc";
+  const std::string log = dir.Path() + "/log.txt";
+  const std::string cmd = ShellQuote(tool) + " " + ShellQuote(dir.Path() + "/src") + " " +
+                          ShellQuote(dir.Path() + "/out") + " MASTER > " + ShellQuote(log) + " 2>&1";
+  auto tree = [](const std::string& counts) {
+    return R"({"themes": [{"id": "theme_0", "levels": "lv_theme_0", "episodes": [)" + counts + "]}]}";
+  };
+  // The level compiles as it is, with an episode of its one level.
+  dir.Write("src/MASTER/Data.Root.txt", tree(R"({"name": "a", "count": "1"})"));
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << nibtest::ReadFile(log);
+  struct Case {
+    const char* counts;
+    const char* error;
+  };
+  for (const Case& c : {Case{R"({"name": "a", "count": "2147483647"}, {"name": "b", "count": "2"})",
+                             "theme theme_0: its episodes count more levels than it has"},
+                        Case{R"({"name": "a", "count": "2147483647"}, {"name": "b", "count": "2147483647"})",
+                             "theme theme_0: its episodes count more levels than it has"},
+                        Case{R"({"name": "a", "count": "99999999999"})", "episode count \"99999999999\" is not a number"}}) {
+    SCOPED_TRACE(c.counts);
+    dir.Write("src/MASTER/Data.Root.txt", tree(c.counts));
+    EXPECT_NE(std::system(cmd.c_str()), 0);
+    const std::string out = nibtest::ReadFile(log);
+    EXPECT_NE(out.find(c.error), std::string::npos) << out;
+  }
+}
+
 }  // namespace

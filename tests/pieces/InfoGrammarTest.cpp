@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Puzzle.h"
+#include "leveldata/JsonBounds.h"
 #include "leveldata/LevelInfo.h"
 #include "pieces/rockets/BlockIndexInfo.h"
 #include "pieces/belts/ConveyorPanel.h"
@@ -65,6 +66,47 @@ TEST_F(InfoGrammarTest, InformationTextsReadAlikeInTheCompilerAndTheKinds) {
   EXPECT_GT(belts, 2);
   EXPECT_GT(blocks, 2);
   EXPECT_GT(pictures, 2);
+}
+
+// Texts at and just past the bounds of length and nesting: the compiler and the kinds draw the line in
+// the same place (a text the compiler lets through must not be refused at set-up, where the cell would
+// play without its kind, a cave without its coin bag).
+TEST_F(InfoGrammarTest, TheCompilerAndTheKindsReadTextsUpToTheSameBounds) {
+  const size_t maxBytes = Data::kLevelInfoLimits.maxBytes;
+  const int maxDepth = Data::kLevelInfoLimits.maxDepth;
+  // {"Index":7,"pad":"xxx..."} of exactly n bytes.
+  auto padded = [](size_t n) {
+    const std::string head = R"({"Index":7,"pad":")", tail = R"("})";
+    return head + std::string(n - head.size() - tail.size(), 'x') + tail;
+  };
+  // {"Index":7,"deep":[[...[1]...]]}: the object and `arrays` arrays inside it.
+  auto nested = [](int arrays) {
+    return R"({"Index":7,"deep":)" + std::string(static_cast<size_t>(arrays), '[') + "1" +
+           std::string(static_cast<size_t>(arrays), ']') + "}";
+  };
+  struct Case {
+    std::string name, text;
+    bool read;
+  };
+  const std::vector<Case> cases = {
+      {"5 KiB", padded(5u << 10), true},
+      {"at the length bound", padded(maxBytes), true},
+      {"a byte past it", padded(maxBytes + 1), false},
+      {"nested 10 deep", nested(9), true},
+      {"at the depth bound", nested(maxDepth - 1), true},
+      {"one deeper", nested(maxDepth), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt::LogCapture log;
+    auto compiler = Data::LevelInfo::ReadIndex(c.text);
+    auto kind = BlockIndexInfo::Read(c.text);
+    EXPECT_EQ(static_cast<bool>(compiler), c.read);
+    EXPECT_EQ(static_cast<bool>(kind), c.read) << (kind ? "" : kind.error());
+    if (compiler && kind) {
+      EXPECT_EQ(*compiler, *kind);
+    }
+  }
 }
 
 }  // namespace

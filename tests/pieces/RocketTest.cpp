@@ -159,11 +159,19 @@ TEST_F(RocketTest, ARocketHitsItsTargetAndTheFourCellsBesideItButNoHoleNorInvisi
   EXPECT_EQ(RocketBomb::GetHitTarget(Cell(4, 8)), (std::vector<Board*>{Cell(4, 8), Cell(4, 7), Cell(5, 8)}));
   EXPECT_EQ(RocketBomb::GetHitTarget(Cell(4, 4)), (std::vector<Board*>{Cell(4, 4), Cell(4, 5), Cell(5, 4), Cell(3, 4)}));
 
-  // On landing: its cells are hit 0.1 s later with a glow each, its sticks lose a layer, the marker goes.
-  FillNormal(3);
-  Cell(6, 6)->SetBlockerHDurability(1);
+  // The sticks of a hit cell lose a layer each. Checked before the volley: its rockets aim at pieces
+  // drawn at random, and one landing near these sticks would wear them first.
+  Board* stick = Cell(6, 6);
+  stick->SetBlockerHDurability(1);
   Cell(6, 5)->SetBlockerHDurability(0);  // the stick under (6, 6)
   Cell(5, 6)->SetBlockerVDurability(2);  // on its left
+  RocketBomb::HitBlocker(stick);
+  EXPECT_EQ(stick->BlockerHDurability(), 0);
+  EXPECT_EQ(Cell(6, 5)->BlockerHDurability(), -1);
+  EXPECT_EQ(Cell(5, 6)->BlockerVDurability(), 1);
+
+  // On landing: its cells are hit 0.1 s later with a glow each, the marker goes.
+  FillNormal(3);
   LayRocket(0, 0)->Hit();
   ASSERT_EQ(overlay.flights.size(), 3u);
   Board* target = overlay.flights[0].target;
@@ -177,12 +185,6 @@ TEST_F(RocketTest, ARocketHitsItsTargetAndTheFourCellsBesideItButNoHoleNorInvisi
   EXPECT_EQ(Sounding("rocketbomb_3"), 1);
   Run(0.3);
   for (Board* b : RocketBomb::GetHitTarget(target)) EXPECT_FALSE(b->IsFilled() && b->PD() == Normal()) << b->ToString();
-
-  Board* stick = Cell(6, 6);
-  RocketBomb::HitBlocker(stick);
-  EXPECT_EQ(stick->BlockerHDurability(), 0);
-  EXPECT_EQ(Cell(6, 5)->BlockerHDurability(), -1);
-  EXPECT_EQ(Cell(5, 6)->BlockerVDurability(), 1);
 }
 
 TEST_F(RocketTest, ARocketPieceFiresWhenDestroyedAndScoresItsPointsWithoutWearingTheFloor) {

@@ -102,3 +102,40 @@ TEST_F(MessageTest, InvokeRepeating) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two receivers of one name, one per kind of argument, as the application root answers a version change.
+class TwoReceivers : public rt::Behaviour {
+  RT_COMPONENT(TwoReceivers, rt::Behaviour, "Tests.TwoReceivers")
+ public:
+  void Versions(const std::vector<std::string>& v) { g_calls.push_back("versions:" + v.at(0)); }
+  void Anything(const rt::Any&) { g_calls.push_back("any"); }
+};
+RT_MESSAGES(TwoReceivers, {"OnVersion", &TwoReceivers::Versions}, {"Tick", &TwoReceivers::Anything},
+            {"OnVersion", &TwoReceivers::Anything});
+
+// A subclass that declares the name again replaces both of its base's receivers.
+class OneReceiver : public TwoReceivers {
+  RT_COMPONENT(OneReceiver, TwoReceivers, "Tests.OneReceiver")
+ public:
+  void Own() { g_calls.push_back("own"); }
+};
+RT_MESSAGES(OneReceiver, {"OnVersion", &OneReceiver::Own});
+
+TEST_F(MessageTest, EveryReceiverOfOneNameRunsInTheOrderOfItsTable) {
+  auto* go = rt::GameObject::Create("s");
+  go->AddComponent<TwoReceivers>();
+  go->SendMessage("OnVersion", rt::Any(std::vector<std::string>{"1.2", "2.0"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"versions:1.2", "any"}));
+  g_calls.clear();
+  rt::LogCapture log;
+  go->SendMessage("OnVersion", 5);  // the first does not take an int: reported, the second still runs
+  EXPECT_EQ(g_calls, std::vector<std::string>{"any"});
+  EXPECT_TRUE(log.Contains("Failed to call function OnVersion : the parameter is of another type"));
+  g_calls.clear();
+  rt::GameObject::Create("t")->AddComponent<OneReceiver>()->SendMessage("OnVersion", rt::Any(std::vector<std::string>{"1"}));
+  EXPECT_EQ(g_calls, std::vector<std::string>{"own"});
+}
+
+}  // namespace

@@ -10,6 +10,8 @@
 // levelc --package <source folder> <set> <max level>
 //   Recuts a set's levels into episodes of 20 and themes of two episodes, titled from
 //   "<source>/episodeSettings.txt", and rewrites its sources.
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -79,12 +81,17 @@ std::unique_ptr<Data::Root> LoadSet(const std::string& sources, const std::strin
         report.At(fs->FilePath(link.empty() ? Root::kTypeName : link), line, column, problem.text);
       }
     }
-    int sum = 0;
+    // Summed in 64 bits: counts near the largest int must not wrap round into a sum that looks small.
+    std::int64_t sum = 0;
     for (auto& episode : theme->episodes) {
+      const std::string& text = episode->count;
       int count = -1;
-      if (std::sscanf(episode->count.c_str(), "%d", &count) != 1 || count < 0)
-        report.At(fs->FilePath(Root::kTypeName), 1, 1, "theme " + theme->id + ": episode count \"" + episode->count + "\" is not a number");
-      sum += count > 0 ? count : 0;
+      const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), count);
+      if (fault != std::errc() || end != text.data() + text.size() || count < 0) {
+        report.At(fs->FilePath(Root::kTypeName), 1, 1, "theme " + theme->id + ": episode count \"" + text + "\" is not a number");
+        continue;
+      }
+      sum += count;
     }
     if (sum > theme->LevelCount())
       report.At(fs->FilePath(Root::kTypeName), 1, 1, "theme " + theme->id + ": its episodes count more levels than it has");

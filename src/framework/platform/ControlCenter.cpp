@@ -1,5 +1,6 @@
 #include "framework/platform/ControlCenter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <nlohmann/json.hpp>
@@ -294,8 +295,16 @@ rt::data::Result<ControlCenter::Data> ControlCenter::ParseControlCenterInfo(cons
 
 void ControlCenter::ValidateMessage(Data& data) {
   std::vector<Msg> kept;
-  for (auto& msg : data.message)
-    if (Acceptable(msg)) kept.push_back(std::move(msg));
+  for (auto& msg : data.message) {
+    if (!Acceptable(msg)) continue;
+    // A gift id listed twice in one reply is one gift: shown and credited once.
+    const bool repeated = std::any_of(kept.begin(), kept.end(), [&msg](const Msg& k) { return k.idx == msg.idx; });
+    if (repeated) {
+      Debugger::Log("ControlCenter.ValidateMessage message listed twice - ", msg.idx);
+      continue;
+    }
+    kept.push_back(std::move(msg));
+  }
   data.message = std::move(kept);
 }
 
@@ -352,6 +361,12 @@ void ControlCenter::UseMessage(const Msg* msg) {
   Debugger::Assert(msg != nullptr, "ControlCenter.UseMessage msg is null");
   if (!msg) return;
   Debugger::Log("ControlCenter.UseMessage - ", msg->idx);
+  // The same gift may be shown twice (a later reply while its first alert was open, a push and a reply):
+  // the first confirmation credits it, any other finds it used.
+  if (IsMessageUsed(msg->idx)) {
+    Debugger::Log("ControlCenter.UseMessage already use message - ", msg->idx);
+    return;
+  }
   if (msg->item.empty() && msg->desc.empty()) {
     Debugger::Assert(false, "ControlCenter.UseMessage item or desc is null");
     return;

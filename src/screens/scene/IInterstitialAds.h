@@ -17,4 +17,9 @@ class IInterstitialAds {
   // Shows the interstitial (locking the screens while it shows) and calls onClose exactly once: false
   // on the next frame when none could be shown, else with the ad's outcome when it closes.
   virtual void ShowInterstitial(const std::string& zone, bool isEnter, std::function<void(bool)> onClose) = 0;
+  // The same for a caller that has just been told yes for this zone and direction: the check is not
+  // asked again, so one decision uses a one-time skip at most once.
+  virtual void ShowCheckedInterstitial(const std::string& zone, bool isEnter, std::function<void(bool)> onClose) {
+    ShowInterstitial(zone, isEnter, std::move(onClose));
+  }
 };

@@ -23,10 +23,10 @@ rt::Routine InterstitialTransition::CoTransitionOut(float) {
   rt::Log::Info("InterstitialTransition.CoTransitionOut");
   IInterstitialAds& ads = ScreenServices::InterstitialAds();
   Debugger::Assert(!sceneName_->empty(), "InterstitialTransition.CoTransitionOut : no zone name");
-  Debugger::Assert(ads.IsPossibleToShowInterstitial(*sceneName_, isEnter_),
-                   "InterstitialTransition.CoTransitionOut : no interstitial possible");
+  // The screen change chose this transition because the check said yes for this zone and direction;
+  // asking again (least of all inside an assertion) would use up a one-time skip meant for later.
   std::shared_ptr<std::string> stored = sceneName_;
-  ads.ShowInterstitial(*sceneName_, isEnter_, [stored](bool) { stored->clear(); });
+  ads.ShowCheckedInterstitial(*sceneName_, isEnter_, [stored](bool) { stored->clear(); });
   co_yield rt::NextFrame{};
 }
 

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the title screen "MainScene" with the screen catalogue.
+void RegisterTitleScreens();
