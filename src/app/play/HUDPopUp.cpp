@@ -1,6 +1,7 @@
 #include "app/play/HUDPopUp.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -27,7 +28,9 @@ void HUDPopUp::Awake() {
 
 void HUDPopUp::display(int score) {
   if (myLabel) {
-    myLabel->SetText("+" + std::to_string(score));
+    char text[16];
+    const int n = std::snprintf(text, sizeof text, "+%d", score);
+    myLabel->SetText(std::string_view(text, n > 0 ? static_cast<size_t>(n) : 0));
     myLabel->Commit();
   }
   if (running_.IsRunning()) StopCoroutine(running_);

@@ -44,11 +44,6 @@ float GetAngle(const Vector3& a, const Vector3& b) {
   return std::atan2(-dx, dy) * 57.29578f;
 }
 
-// A random number in [lo, hi] from the engine's generator (the flights' speeds).
-float Between(float lo, float hi) {
-  return lo + (hi - lo) * static_cast<float>(QVCommon::QVTool::EngineRandomRange(0, 1001)) / 1000.f;
-}
-
 void PlayState(rt::GameObject* go, const char* state) {
   if (!go) return;
   if (auto* a = go->GetComponent<rt::Animator>(); a && a->HasState(state)) a->Play(state);
@@ -59,6 +54,10 @@ void Give(rt::GameObject* go) {
 }
 
 }  // namespace
+
+float PlayOverlayHandler::Between(float lo, float hi) {
+  return lo + (hi - lo) * static_cast<float>(speeds_() % 1001) / 1000.f;
+}
 
 // ---- Flight slots ----
 

@@ -15,6 +15,7 @@
 #include <array>
 #include <deque>
 #include <map>
+#include <random>
 #include <vector>
 
 #include "app/hud/HudWidgets.h"
@@ -203,4 +204,7 @@ class PlayOverlayHandler : public IUIOverlay, public IPlayOverlay {
   int flightsInAir_ = 0;
   std::vector<Flight> flights_;
   unsigned serial_ = 0;
+  // The flights' random speeds: a generator of the overlay's own, so a run replays exactly.
+  std::minstd_rand speeds_{0x51A7};
+  float Between(float lo, float hi);
 };

@@ -149,8 +149,8 @@ void PlaySceneHandler::UpdateRandomSeed() {
   Data::Root* root = Root::Data();
   const std::string key = (root && root->currentTheme ? root->currentTheme->name : std::string()) +
                           std::to_string(currentLevel ? currentLevel->Index() : 0);
-  auto draw = [] {
-    const int seed = QVCommon::QVTool::EngineRandomRange(0, kSeedCount);
+  auto draw = [this] {
+    const int seed = drawSeed ? std::clamp(drawSeed(), 0, kSeedCount - 1) : QVCommon::QVTool::EngineRandomRange(0, kSeedCount);
     QVCommon::QVTool::SetSeed(seed);
     return seed;
   };
@@ -159,7 +159,17 @@ void PlaySceneHandler::UpdateRandomSeed() {
   if (it != usedSeedDict.end()) {
     std::vector<int>& used = it->second;
     if (static_cast<int>(used.size()) >= kSeedCount) used.clear();
-    while (std::find(used.begin(), used.end(), seed) != used.end()) seed = draw();
+    auto isUsed = [&used](int s) { return std::find(used.begin(), used.end(), s) != used.end(); };
+    for (int tries = 0; isUsed(seed); ++tries) {
+      if (tries < 10 * kSeedCount) {
+        seed = draw();
+        continue;
+      }
+      // A source that keeps drawing used seeds cannot stall the level: the first free one is taken.
+      seed = 0;
+      while (isUsed(seed)) ++seed;
+      QVCommon::QVTool::SetSeed(seed);
+    }
   } else {
     it = usedSeedDict.emplace(key, std::vector<int>{}).first;
   }

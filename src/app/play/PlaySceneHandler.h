@@ -61,6 +61,9 @@ class PlaySceneHandler : public IGameScene {
   int currentSeed = 0;
   bool isFirstClear = false;
   std::map<std::string, std::vector<int>> usedSeedDict;
+  // Draws an attempt's seed, 0 .. kSeedCount - 1: the engine's generator unless set (a test replays a
+  // run with a generator of its own).
+  std::function<int()> drawSeed;
 
   // ---- Screen protocol ----
   void Awake() override;

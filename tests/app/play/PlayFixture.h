@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@
 #include "engine/QKVUtils.h"
 #include "framework/FrameworkFixture.h"
 #include "framework/pool/QVPool.h"
+#include "framework/store/TollvaneContext.h"
+#include "framework/store/Wallet.h"
+#include "runtime/Prefab.h"
 #include "leveldata/DataContainer.h"
 #include "leveldata/LevelFixtures.h"
 #include "leveldata/LevelTree.h"
@@ -137,6 +141,18 @@ class PlayTest : public FrameworkTest {
     UseCountry("KR");
     log = std::make_unique<rt::LogCapture>();
     fs = nibtest::UseMemoryFs();
+    // The wallet of the catalogue's items.
+    rt::BuildThenWake([] {
+      auto* ctx = rt::GameObject::Create("__PallomirPlatform__")->AddComponent<TollvaneContext>();
+      for (const char* id : {"coin", "score", "bomb", "move", "hammer", "magicwand", "honeybrush", "adfree"}) {
+        Pallomir::InventoryItem entry;
+        entry.id = id;
+        entry.name = id;
+        entry.count = 0;
+        entry.consumable = std::string(id) != "adfree";
+        ctx->inventoryItems.push_back(entry);
+      }
+    });
     services = std::make_shared<RecordingServices>();
     PlayServices::Set(services);
     UseTree(nibtest::MakeTree({6, 4}));
@@ -161,7 +177,11 @@ class PlayTest : public FrameworkTest {
     popups["StarterPackPopup"]->fallback = false;
     popups["BuyPopup"]->fallback = BUY_RESULT::CANCLE;
     rt::tk::UIManager::Instance();
+    Scene::Init();
     Scene::SetSceneChangeTime(0.2f);
+    // Seeds drawn from a generator of the test's own, so each run plays the same boards.
+    auto dice = std::make_shared<std::mt19937>(11);
+    Screen()->drawSeed = [dice] { return static_cast<int>((*dice)() % 100); };
   }
   void TearDown() override {
     log.reset();

@@ -5,7 +5,10 @@
 
 #include "PlayFixture.h"
 #include "app/records/PopupRecords.h"
+#include "app/hud/SettingButton.h"
 #include "app/records/TutorialGate.h"
+#include "framework/util/QVTool.h"
+#include "runtime/tk/UIItem.h"
 #include "engine/GamePiece.h"
 #include "pieces/blockers/TimeBombPiece.h"
 #include "runtime/physics/PointerEvents.h"
@@ -96,6 +99,217 @@ TEST_F(PlayFlowTest, AContinueAfterATimeBombGivesEveryBombFiveMoreMovesOnMovesLe
   End(GAMEOVER_REASON::TIMEBOMB);
   ASSERT_TRUE(RunUntil([this] { return GM()->State() == QKV_GAMESTATE::PLAY; }));
   EXPECT_EQ(bombs[0]->FallBackTime(), 0);
+}
+
+}  // namespace
+}  // namespace playtest
+
+namespace playtest {
+namespace {
+
+class PlayNextTest : public PlayTest {
+ protected:
+  // Wins the level being played, and lets the clear popup close with the result.
+  void Win(CLEAR_RESULT result) {
+    Popup("ClearPopup")->results.push_back(result);
+    End(GAMEOVER_REASON::NONE, true, 2);
+    RunUntil([this] { return !Scene::IsPopupOpen("ClearPopup"); });
+    Settle();
+  }
+  Data::Level* ReadyLevel(int k) const {
+    const auto& params = popups.at("PlayReadyPopup")->params;
+    if (k >= static_cast<int>(params.size())) return nullptr;
+    Data::Level* const* l = rt::AnyAs<Data::Level*>(params[static_cast<size_t>(k)]);
+    return l ? *l : nullptr;
+  }
+};
+
+TEST_F(PlayNextTest, NextSkipsAClearedBonusLevelAndCrossesIntoTheNextTheme) {
+  LevelAt(0, 3)->isBonusGame = true;
+  LevelAt(0, 3)->record().Cleared = true;
+  LevelAt(0, 4)->isBonusGame = true;  // not cleared: offered
+  Play(LevelAt(0, 2));
+  Win(CLEAR_RESULT::NEXT);
+  ASSERT_EQ(ReadyLevel(0), LevelAt(0, 4)) << "the cleared bonus level 4 is skipped";
+  EXPECT_EQ(Tree()->currentLevel, LevelAt(0, 4));
+
+  // CLOSE on the ready popup: the map. Ready's PLAY replays on this screen; the last level of the
+  // theme leads to the next theme's first.
+  ASSERT_TRUE(RunUntil([this] { return !world->entries.empty(); }));
+  Popup("PlayReadyPopup")->results.push_back(READY_RESULT::PLAY);
+  Play(LevelAt(0, 5));
+  Tree()->currentTheme = Tree()->ThemeAt(0);
+  Win(CLEAR_RESULT::NEXT);
+  ASSERT_EQ(ReadyLevel(1), LevelAt(1, 0));
+  EXPECT_EQ(Tree()->currentTheme, Tree()->ThemeAt(1));
+  ASSERT_TRUE(RunUntil([this] { return GM()->CurrentLevel() == LevelAt(1, 0) && GM()->State() == QKV_GAMESTATE::PLAY; }, 5.0))
+      << "PLAY on the ready popup: the fade, the board, the ribbon and play; state " << static_cast<int>(GM()->State())
+      << " ribbons " << Popup("RibbonPopup")->opened << " ready " << Popup("PlayReadyPopup")->opened;
+  EXPECT_EQ(Popup("RibbonPopup")->opened, 3);
+  // The very last level has no next: the map.
+  Play(LevelAt(1, 3));
+  Tree()->currentTheme = Tree()->ThemeAt(1);
+  const int before = static_cast<int>(world->entries.size());
+  Win(CLEAR_RESULT::NEXT);
+  ASSERT_TRUE(RunUntil([&] { return static_cast<int>(world->entries.size()) > before; }));
+  EXPECT_EQ(world->entries.back(), "NONE");
+}
+
+TEST_F(PlayNextTest, NextTowardsLevelTwentyFiveGoesToTheMapWithShowReadyAndOtherResultsRouteAsTheySay) {
+  UseTree(nibtest::MakeTree({30}));
+  Play(LevelAt(0, 23));  // global 24
+  Win(CLEAR_RESULT::NEXT);
+  ASSERT_TRUE(RunUntil([this] { return !world->entries.empty(); }));
+  EXPECT_EQ(world->entries.back(), "SHOW_READY");
+  EXPECT_EQ(Popup("PlayReadyPopup")->opened, 0);
+
+  Play(LevelAt(0, 2));
+  Win(CLEAR_RESULT::QUEST);
+  Frames(30);
+  EXPECT_EQ(world->entries.size(), 1u) << "QUEST does nothing";
+  EXPECT_EQ(Scene::CurrentScene()->name(), "PlayScene");
+  Popup("ClearPopup")->results.push_back(rt::Any(42));  // not a CLEAR_RESULT: logged, nothing
+  End(GAMEOVER_REASON::NONE, true, 1);
+  RunUntil([this] { return !Scene::IsPopupOpen("ClearPopup"); });
+  Frames(30);
+  EXPECT_TRUE(log->Contains("the result of ClearPopup is of another type"));
+  EXPECT_EQ(world->entries.size(), 1u);
+}
+
+TEST_F(PlayFlowTest, EveryOneOfAHundredSeedsIsUsedOnceBeforeAnyRepeats) {
+  PlaySceneHandler* screen = Screen();
+  screen->currentLevel = LevelAt(0, 1);
+  std::set<int> seen;
+  for (int attempt = 0; attempt < PlaySceneHandler::kSeedCount; ++attempt) {
+    screen->UpdateRandomSeed();
+    EXPECT_TRUE(seen.insert(screen->currentSeed).second) << "seed " << screen->currentSeed << " came twice";
+    EXPECT_EQ(QVCommon::QVTool::Seed(), screen->currentSeed);
+  }
+  EXPECT_EQ(seen.size(), 100u);
+  EXPECT_EQ(*seen.begin(), 0);
+  EXPECT_EQ(*seen.rbegin(), 99);
+  screen->UpdateRandomSeed();  // the hundred-and-first starts again
+  EXPECT_EQ(screen->usedSeedDict.begin()->second.size(), 1u);
+  // Another level keeps a list of its own.
+  screen->currentLevel = LevelAt(0, 2);
+  screen->UpdateRandomSeed();
+  EXPECT_EQ(screen->usedSeedDict.size(), 2u);
+}
+
+TEST_F(PlayFlowTest, TheCameraCentresTheUsedCells) {
+  struct Row {
+    int left, right, bottom, top;
+    float dx, dy;  // in cells
+  };
+  for (Row r : {Row{0, 8, 0, 8, 0, 0}, Row{2, 6, 1, 7, 0, 0}, Row{0, 4, 0, 8, -2, 0}, Row{3, 8, 0, 6, 1.5f, -1}}) {
+    Data::Level* level = LevelAt(0, 1);
+    for (int y = 0; y < 9; ++y)
+      for (int x = 0; x < 9; ++x)
+        level->panels[static_cast<size_t>(Data::ArrayIndex(x, y))] = x < r.left || x > r.right || y < r.bottom || y > r.top
+                                                                        ? static_cast<int>(Data::PanelCode::EmptyPanel)
+                                                                        : static_cast<int>(Data::PanelCode::BasicPanel);
+    Play(level);
+    const rt::Vector3 cam = Screen()->cam->transform()->localPosition();
+    const rt::Vector3 org = Screen()->camOrgPos;
+    EXPECT_NEAR(cam.x - org.x, r.dx * GM()->Size(), 1e-4f) << r.left << ".." << r.right;
+    EXPECT_NEAR(cam.y - org.y, r.dy * GM()->Size(), 1e-4f) << r.bottom << ".." << r.top;
+    EXPECT_EQ(cam.z, org.z);
+    Scene::ChangeTo("WorldScene", std::string("NONE"));
+    ASSERT_TRUE(RunUntil([this] { return Scene::CurrentScene()->name() == "WorldScene"; }));
+  }
+}
+
+struct FakeTutorial : ITutorialGate {
+  bool showing = false;
+  int closed = 0;
+  std::vector<std::string> activated;
+  std::string GetAvailable(int stage) override { return stage == 3 ? "lesson3" : ""; }
+  void Activate(const std::string& id) override {
+    activated.push_back(id);
+    showing = true;
+  }
+  bool IsShowing() const override { return showing; }
+  void Close() override {
+    ++closed;
+    showing = false;
+  }
+};
+
+TEST_F(PlayFlowTest, TheBackKeyClosesALessonFirstThenAsksWhetherToQuit) {
+  auto tutorial = std::make_shared<FakeTutorial>();
+  TutorialGate::Set(tutorial);
+  Data::Level* level = LevelAt(0, 2);  // global 3 has a lesson
+  Popup("RibbonPopup")->hold = true;
+  Scene::ChangeTo("PlayScene", level);
+  Settle();
+  Screen()->OnEscape();  // during the ribbon: not in play, ignored
+  EXPECT_EQ(Popup("QuitPopup")->opened, 0);
+  Popup("RibbonPopup")->Close({});
+  ASSERT_TRUE(RunUntil([this] { return GM()->State() == QKV_GAMESTATE::PLAY; }));
+  EXPECT_EQ(tutorial->activated, std::vector<std::string>{"lesson3"});
+  Screen()->OnEscape();
+  EXPECT_EQ(tutorial->closed, 1);
+  EXPECT_EQ(Popup("QuitPopup")->opened, 0) << "the back key during a lesson only closes the lesson";
+  EXPECT_EQ(GM()->State(), QKV_GAMESTATE::PLAY);
+
+  // RESUME plays on.
+  Screen()->OnEscape();
+  EXPECT_EQ(GM()->State(), QKV_GAMESTATE::PAUSE);
+  EXPECT_EQ(Popup("QuitPopup")->opened, 1);
+  ASSERT_TRUE(RunUntil([this] { return GM()->State() == QKV_GAMESTATE::PLAY; }));
+  // QUIT ends the attempt without counting a failure and offers the level again.
+  const int fails = level->StraightFailCount();
+  Popup("QuitPopup")->results.push_back(QUIT_RESULT::QUIT);
+  Screen()->OnEscape();
+  ASSERT_TRUE(RunUntil([this] { return Popup("PlayReadyPopup")->opened == 1; }));
+  EXPECT_EQ(GM()->State(), QKV_GAMESTATE::OVER);
+  EXPECT_EQ(GM()->GameoverReason, GAMEOVER_REASON::QUIT);
+  EXPECT_EQ(level->StraightFailCount(), fails);
+  EXPECT_EQ(services->Named("FailState").size(), 1u);
+  EXPECT_EQ(services->Named("FailState")[0].values[4], "QUIT");
+}
+
+TEST_F(PlayFlowTest, TheSettingsFansExitAsksThePlayScreenWhetherToQuit) {
+  Play(LevelAt(0, 1));
+  SettingButton* fan = Overlay()->settingButton;
+  TapOverlay(fan->gameObject());  // the pause button
+  Frames(30);
+  ASSERT_TRUE(fan->isShow);
+  TapOverlay(fan->exit->gameObject());
+  EXPECT_FALSE(fan->isShow);
+  EXPECT_EQ(Popup("QuitPopup")->opened, 1);
+  EXPECT_EQ(GM()->State(), QKV_GAMESTATE::PAUSE);
+}
+
+TEST_F(PlayFlowTest, AWrongResultTypeIsLoggedAndTakesTheOtherBranch) {
+  Play(LevelAt(0, 1));
+  Popup("ContinuePopup")->results.push_back(rt::Any(std::string("yes")));
+  End(GAMEOVER_REASON::MOVE);
+  ASSERT_TRUE(RunUntil([this] { return Popup("FailPopup")->opened == 1; }));
+  EXPECT_TRUE(log->Contains("the result of ContinuePopup is of another type"));
+  Popup("FailPopup")->results.push_back(rt::Any(3.5));
+  ASSERT_TRUE(RunUntil([this] { return !world->entries.empty(); }));
+  EXPECT_EQ(Asserted("PlaySceneHandler.PlayReadyCallback_:_Param_is_wrong."), 1);
+}
+
+TEST_F(PlayFlowTest, ALevelWithNoCellToPlayOrNoLevelAtAllReturnsToTheMapWithAMessage) {
+  Data::Level* level = LevelAt(0, 1);
+  level->panels.assign(81, static_cast<int>(Data::PanelCode::EmptyPanel));
+  Scene::ChangeTo("PlayScene", level);
+  ASSERT_TRUE(RunUntil([this] { return !world->entries.empty(); }));
+  EXPECT_TRUE(log->Contains("has no cell to play"));
+  EXPECT_EQ(Popup("RibbonPopup")->opened, 0);
+
+  Scene::ChangeTo("PlayScene", std::string("not a level"));
+  ASSERT_TRUE(RunUntil([this] { return world->entries.size() == 2; }));
+  EXPECT_EQ(Asserted("PlaySceneHandler.OnEnterScene_:_Param_is_wrong."), 1);
+
+  // A level the engine repairs (no star scores, a short cell array) still plays.
+  Data::Level* repaired = LevelAt(0, 2);
+  repaired->scoreToReach.clear();
+  repaired->pieces.resize(40);
+  Play(repaired);
+  EXPECT_EQ(Scene::CurrentScene()->name(), "PlayScene");
 }
 
 }  // namespace
