@@ -19,6 +19,10 @@ inline constexpr float kCameraDistance = 40.f;
 // The overlay's effects hold what flies at half the board's scale: a collected item ends its flight at
 // twice its goal icon's own scale.
 inline constexpr float kEffectsScale = 0.5f;
+// The speeds of the speed-based flights (the penguin, the cupcake, the rockets) are the design's, set
+// for a screen 4.8 units tall; ours shows 27, so they are scaled up to take about as long as the
+// fixed-time flights beside them.
+inline constexpr float kSpeedScale = 2.f * kOrthographicSize / 4.8f;
 
 inline constexpr const char* kPlayAtlas = "play";
 

@@ -8,6 +8,7 @@
 
 #include "app/hud/GoalTable.h"
 #include "app/hud/MissionManager.h"
+#include "app/play/PlayLayouts.h"
 #include "app/play/PlayOverlayHandler.h"
 #include "engine/Board.h"
 #include "engine/BoardPanel.h"
@@ -251,19 +252,24 @@ void PlayOverlayHandler::AnimateGainMissionTreasure(const GainItem& item, Action
         }
         g.extras[0] = nullptr;  // the controller's marker stays
         rt::GameObject* collect = QVPool::GetItem("MissionCollect", effects);
+        Flight& h = flights_[static_cast<size_t>(slot)];
+        if (!h.live || h.serial != serial) {  // cut while the pool handed it out
+          Give(collect);
+          return;
+        }
         if (!collect) {
           Land(slot, serial);
           return;
         }
         if (auto* sprite = collect->GetComponent<rt::tk::Sprite>()) sprite->SetSprite(GoalTable::SpriteName(GAME_MODE::INGREDIENT, index));
         rt::Transform* ct = collect->transform();
-        const Vector3 s0 = g.s0;
-        ct->SetPosition(g.prev + Vector3{0.05f, -0.2f, 0.f});
+        const Vector3 s0 = h.s0;
+        ct->SetPosition(h.prev + Vector3{0.05f, -0.2f, 0.f});
         ct->SetLocalScale(s0 * 1.5f);
         ct->SetLocalEulerAngles({0, 0, 46});
-        g.extras[1] = collect;
-        g.mover = ct;
-        g.flown = collect;
+        h.extras[1] = collect;
+        h.mover = ct;
+        h.flown = collect;
         Flying(this, [this, slot, serial] { Land(slot, serial); })
             ->Insert(0.f, tw::DOScale(ct, s0 * 1.2f, 0.2f)->SetEase(tw::Ease::InSine))
             ->Insert(0.f, PathTween(slot, c1, c2, P, 1.f)->SetEase(tw::Ease::InOutSine))
@@ -295,7 +301,7 @@ void PlayOverlayHandler::AnimateGainMissionPenguin(const GainItem& item, Action 
   const float way = (P - Vector3{W.x, W.y, P.z - 2.f}).magnitude();
   Flying(this, [this, slot, serial] { Land(slot, serial); })
       ->Insert(0.f, tw::DOScale(t, s0 * 1.2f, 0.3f)->SetEase(tw::Ease::Linear))
-      ->Insert(0.3f, tw::DOMove(t, P, way / 1.2f)->SetEase(tw::Ease::Linear))
+      ->Insert(0.3f, tw::DOMove(t, P, way / (1.2f * PlayLayouts::kSpeedScale))->SetEase(tw::Ease::Linear))
       ->Insert(0.3f, tw::DOScale(t, icon * 2.5f, 0.9f)->SetEase(tw::Ease::Linear));
 }
 
@@ -317,7 +323,7 @@ void PlayOverlayHandler::AnimateGainMissionCupcake(const GainItem& item, Action 
   rt::Transform* t = item.object->transform();
   const float way = (target - Vector3{W.x, W.y, target.z - 0.1f * n}).magnitude();
   Flying(this, [this, slot, serial] { Land(slot, serial); })
-      ->Insert(1.3f, tw::DOMove(t, target, way / d)->SetEase(tw::Ease::InOutSine))
+      ->Insert(1.3f, tw::DOMove(t, target, way / (d * PlayLayouts::kSpeedScale))->SetEase(tw::Ease::InOutSine))
       ->Insert(1.3f, tw::DOScale(t, icon * 0.5f, d)->SetEase(tw::Ease::InOutSine));
 }
 
@@ -509,10 +515,11 @@ void PlayOverlayHandler::AnimateFireRocket(rt::GameObject* go, Board* startBoard
   Flight& f = flights_[static_cast<size_t>(slot)];
   const unsigned serial = f.serial;
   f.facesTravel = true;
-  tw::Tween* path = PathTween(slot, {r0.x + c1, r0.y + 5.f, r0.z}, {e.x + c2, e.y + 5.f, r0.z}, e, -1.1f);
+  tw::Tween* path = PathTween(slot, {r0.x + c1, r0.y + 5.f, r0.z}, {e.x + c2, e.y + 5.f, r0.z}, e, -1.1f * PlayLayouts::kSpeedScale);
   Flying(this, [this, slot, serial] { Land(slot, serial); })
-      ->Insert(startSec, tw::DOScale(t, o0 * 1.05f, 0.5f)->SetSpeedBased()->SetEase(tw::Ease::InSine))
-      ->Insert(startSec + 0.9f, tw::DOScale(t, o0 * 0.95f, 0.2f)->SetSpeedBased()->SetEase(tw::Ease::OutSine))
+      ->Insert(startSec, tw::DOScale(t, o0 * 1.05f, 0.5f * PlayLayouts::kSpeedScale)->SetSpeedBased()->SetEase(tw::Ease::InSine))
+      ->Insert(startSec + 0.9f,
+               tw::DOScale(t, o0 * 0.95f, 0.2f * PlayLayouts::kSpeedScale)->SetSpeedBased()->SetEase(tw::Ease::OutSine))
       ->Insert(startSec, path->SetEase(tw::Ease::InSine));
 }
 

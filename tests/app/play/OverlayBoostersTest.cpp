@@ -71,7 +71,10 @@ TEST_F(OverlayBoostersTest, ItemButtonsShowTheLockTheCountOrThePlus) {
 }
 
 TEST_F(OverlayBoostersTest, TheHammerOnColumnSevenIsMirroredSpendsOneAndBlocksInputWhileItStrikes) {
-  Play(LevelAt(0, 1));
+  Data::Level* level = LevelAt(0, 1);
+  level->panels[static_cast<size_t>(Data::ArrayIndex(5, 2))] = static_cast<int>(Data::PanelCode::SnowPanel);
+  level->strengths[static_cast<size_t>(Data::ArrayIndex(5, 2))] = 5;
+  Play(level);
   TapToggle(Overlay()->hammerItem);
   ASSERT_EQ(Overlay()->Equipment(), GAME_ITEM::HAMMER);
   EXPECT_TRUE(Overlay()->boardMask->activeSelf());
@@ -94,12 +97,15 @@ TEST_F(OverlayBoostersTest, TheHammerOnColumnSevenIsMirroredSpendsOneAndBlocksIn
   EXPECT_EQ(services->Named("Use_Item").back().values[0], "Hammer");
   EXPECT_EQ(services->design.back().rfind("resource:use:hammer:", 0), 0u);
   EXPECT_EQ(services->economy, std::vector<std::string>{"hammer 1"});
-  // On column 5 it is not mirrored.
+  // On column 5 it is not mirrored; it strikes whatever the cell holds (a waffle here), twice.
   SettleBoard();
+  const int layers = GM()->Item(5, 2)->Panel()->Durability();
   TapToggle(Overlay()->hammerItem);
   TapCell(5, 2);
   ASSERT_EQ(InUse("item_hammer"), 1);
   EXPECT_GT(QVPool::GetUsingItems("item_hammer")[0]->transform()->localScale().x, 0.f);
+  Frames(80);
+  EXPECT_EQ(layers - GM()->Item(5, 2)->Panel()->Durability(), 2);
 }
 
 TEST_F(OverlayBoostersTest, TheWandHitsItsColourFromTheTopRowDownAndRefusesUnsuitableCells) {
