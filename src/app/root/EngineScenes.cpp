@@ -30,7 +30,8 @@ void BuildPlay() {
   director->gameAnalytics = analytics;
   SceneMember::Roots roots = SceneMember::BuildRoots();
   ScreenCatalog::BuildAll(roots);
-  PuzzlePrefabs::CreatePuzzleBoard();
+  // The play screen builds the level controller under itself; one controller only.
+  if (!ScreenCatalog::Has("PlayScene")) PuzzlePrefabs::CreatePuzzleBoard();
 }
 
 void Register() {
