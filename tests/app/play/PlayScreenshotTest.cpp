@@ -76,5 +76,71 @@ TEST_F(PlayScreenshotTest, TheStartOfALevelShowsTheBoardAndTheDisplay) {
   }
 }
 
+// Lays three cells of the bottom row in red and the rest of the row in other colours.
+void RedRow(GameManager* gm) {
+  for (int x = 0; x < 9; ++x) gm->Item(x, 0)->ResetPiece(gm->BasicPieceType(), x < 3 ? 0 : 1 + x % 2, -1);
+}
+
+TEST_F(PlayScreenshotTest, ALinkBeingDrawnShowsItsLineOverTheBoard) {
+  Play(LevelAt(0, 3));
+  GameManager* gm = GM();
+  RedRow(gm);
+  Frames(30);
+  rt::Input::InjectTouch(0, rt::TouchPhase::Began, At(gm->Item(0, 0)));
+  Frame();
+  rt::Input::InjectTouch(0, rt::TouchPhase::Moved, At(gm->Item(1, 0)));
+  Frame();
+  rt::Input::InjectTouch(0, rt::TouchPhase::Moved, At(gm->Item(2, 0)));
+  Frames(3);
+  ASSERT_EQ(gm->SelectedBoard().size(), 3u);
+  const auto shot = Shot("play_link.png");
+  // Half-way between two linked cells the line is drawn: a light pixel between two red pieces.
+  const rt::Vector2 a = At(gm->Item(0, 0)), b = At(gm->Item(1, 0));
+  const rt::Color32 mid = Pixel(*shot, {(a.x + b.x) / 2.f, (a.y + b.y) / 2.f});
+  EXPECT_GT(mid.g, 170) << "the line between the first two cells";
+  EXPECT_GT(mid.b, 170);
+  // Not linked: between the third and the fourth cell there is no line.
+  const rt::Vector2 c = At(gm->Item(2, 0)), d = At(gm->Item(3, 0));
+  const rt::Color32 gap = Pixel(*shot, {(c.x + d.x) / 2.f + 0.f, (c.y + d.y) / 2.f + 12.f});
+  EXPECT_FALSE(gap.g > 200 && gap.b > 200 && gap.r > 200);
+  rt::Input::InjectTouch(0, rt::TouchPhase::Ended, At(gm->Item(2, 0)));
+  Frames(2);
+}
+
+TEST_F(PlayScreenshotTest, BonusTimeShowsTheTokensOfTheMovesLeft) {
+  Data::Level* level = LevelAt(0, 3);
+  level->numToGet = {3, 0, 0, 0, 0, 0};
+  level->allowedMoves = 8;
+  Play(level);
+  GameManager* gm = GM();
+  RedRow(gm);
+  Frames(30);
+  rt::Input::InjectTouch(0, rt::TouchPhase::Began, At(gm->Item(0, 0)));
+  Frame();
+  rt::Input::InjectTouch(0, rt::TouchPhase::Moved, At(gm->Item(1, 0)));
+  Frame();
+  rt::Input::InjectTouch(0, rt::TouchPhase::Moved, At(gm->Item(2, 0)));
+  Frame();
+  rt::Input::InjectTouch(0, rt::TouchPhase::Ended, At(gm->Item(2, 0)));
+  ASSERT_TRUE(RunUntil([gm] { return gm->State() == QKV_GAMESTATE::BONUS; }, 10.0)) << "the goal met with moves left";
+  Frames(24);
+  int tokens = 0;
+  for (Board* b : gm->Boards()) tokens += b->HasLineBreaker() ? 1 : 0;
+  EXPECT_GT(tokens, 0) << "the moves left became tokens";
+  const auto shot = Shot("play_bonus.png");
+  EXPECT_GT(Colours(*shot, 0, 960), 40);
+  Mission* red = Overlay()->missionManager->GetMission(GAME_MODE::JEWEL, 0);
+  ASSERT_NE(red, nullptr);
+  EXPECT_TRUE(red->IsComplete()) << "the met goal shows its check mark";
+  const rt::Vector2 at = At(red->completeIcon->gameObject(), Overlay()->cam);
+  int green = 0;
+  for (int dy = -8; dy <= 8; ++dy)
+    for (int dx = -8; dx <= 8; ++dx) {
+      const rt::Color32 c = Pixel(*shot, {at.x + static_cast<float>(dx), at.y + static_cast<float>(dy)});
+      green += c.g > 150 && c.r < 150 && c.b < 150 ? 1 : 0;
+    }
+  EXPECT_GT(green, 40) << "the check mark is green";
+}
+
 }  // namespace
 }  // namespace playtest
