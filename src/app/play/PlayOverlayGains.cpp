@@ -158,7 +158,7 @@ static void Target(const MissionManager* bar, const rt::Transform* overlay, GAME
 }
 
 Vector3 PlayOverlayHandler::HandOver(rt::GameObject* go, float z) const {
-  rt::Camera* board = Scene::CurrentScene() ? Scene::SceneCamera() : rt::Camera::main();
+  rt::Camera* board = boardCam_ ? boardCam_.get() : rt::Camera::main();
   Vector3 w = go->transform()->position();
   if (board && cam) {
     const Vector3 screen = board->WorldToScreenPoint(w);

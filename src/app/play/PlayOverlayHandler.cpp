@@ -19,6 +19,7 @@
 #include "leveldata/LevelTree.h"
 #include "pieces/rockets/Boss.h"
 #include "runtime/GameObject.h"
+#include "runtime/draw/Camera.h"
 #include "runtime/Reset.h"
 #include "runtime/tk/TextMesh.h"
 #include "runtime/tk/UIItem.h"
@@ -124,6 +125,7 @@ void PlayOverlayHandler::Unsubscribe() {
 // ---- A new board ----
 
 void PlayOverlayHandler::OnGameReady() {
+  if (Scene::CurrentScene()) boardCam_ = Scene::SceneCamera();
   GameManager* gm = GM();
   const Data::Level* level = gm ? gm->CurrentLevel() : nullptr;
   if (levelNumber) {

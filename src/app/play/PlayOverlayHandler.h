@@ -199,6 +199,8 @@ class PlayOverlayHandler : public IUIOverlay, public IPlayOverlay {
   GameManager* GM() const;
 
   GAME_ITEM equipment_ = GAME_ITEM::NONE;
+  // The play screen's camera (Scene.SceneCamera), taken when a level is set up: flights read it often.
+  rt::Ref<rt::Camera> boardCam_;
   int walletId_ = 0;
   bool subscribed_ = false;
   int flightsInAir_ = 0;

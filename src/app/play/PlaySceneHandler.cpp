@@ -72,7 +72,7 @@ void PlaySceneHandler::OnEnterScene(const rt::Any& param) {
   Subscribe();
   ReadyGame(level);
   if (currentLevel != level) return;  // refused: on the way back to the map
-  Scene::ShowPopup("RibbonPopup", RibbonInfo{RIBBON_TYPE::MISSION, level}, [this](const rt::Any&) { StartGame(); });
+  ShowRibbon();
   GameManager* gm = GM();
   if (shadowArea)
     if (Board* first = gm->Item(0, 0)) {
@@ -230,7 +230,7 @@ void PlaySceneHandler::MarkOnUseItem(const std::string& itemName) {
 
 void PlaySceneHandler::StartGame() {
   GameManager* gm = GM();
-  if (!gm || !currentLevel) return;
+  if (!gm || !currentLevel || gm->State() != QKV_GAMESTATE::PENDING) return;
   gm->StartGame();
   SendStageStart();
   const std::string id = TutorialGate::Get().GetAvailable(currentLevel->GlobalIndex());
@@ -431,7 +431,15 @@ rt::Routine PlaySceneHandler::CoResetGame() {
 
 void PlaySceneHandler::ReadyRibbonPopup() {
   GM()->AllocateStartItems(nullptr);
-  Scene::ShowPopup("RibbonPopup", RibbonInfo{RIBBON_TYPE::MISSION, currentLevel}, [this](const rt::Any&) { StartGame(); });
+  ShowRibbon();
+}
+
+void PlaySceneHandler::ShowRibbon() {
+  // The level starts when the ribbon closes; a ribbon that cannot be shown must not leave it unstarted.
+  if (!Scene::ShowPopup("RibbonPopup", RibbonInfo{RIBBON_TYPE::MISSION, currentLevel}, [this](const rt::Any&) { StartGame(); })) {
+    rt::Log::Warning("PlaySceneHandler : the mission ribbon could not be shown; the level starts at once.");
+    StartGame();
+  }
 }
 
 // ---- Operations nothing in the game calls ----

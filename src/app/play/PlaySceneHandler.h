@@ -140,6 +140,7 @@ class PlaySceneHandler : public IGameScene {
 
  private:
   rt::Routine CoResetGame();
+  void ShowRibbon();
   void Subscribe();
   void Unsubscribe();
   void PlayMusic();

@@ -56,12 +56,22 @@ using Event = void (IPointerHandler::*)();
 void Deliver(GameObject* go, Event ev) {
   if (!go || go->IsDestroyed() || !go->activeInHierarchy()) return;
   Ref<GameObject> keep(go);
-  // A snapshot: a handler may add or remove components.
-  std::vector<Ref<Behaviour>> receivers;
+  // A snapshot: a handler may add or remove components. Views carry a receiver or two, so the snapshot
+  // stays on the stack unless an object has more.
+  constexpr size_t kOnStack = 8;
+  Ref<Behaviour> onStack[kOnStack];
+  std::vector<Ref<Behaviour>> more;
+  size_t n = 0;
   for (auto& c : go->components())
-    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->IsDestroyed() && dynamic_cast<IPointerHandler*>(b))
-      receivers.emplace_back(b);
-  for (auto& r : receivers) {
+    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->IsDestroyed() && dynamic_cast<IPointerHandler*>(b)) {
+      if (n < kOnStack)
+        onStack[n].Reset(b);
+      else
+        more.emplace_back(b);
+      ++n;
+    }
+  for (size_t i = 0; i < n; ++i) {
+    const Ref<Behaviour>& r = i < kOnStack ? onStack[i] : more[i - kOnStack];
     if (!keep || !keep->activeInHierarchy()) return;
     Behaviour* b = r.get();
     if (!b || !b->enabled()) continue;

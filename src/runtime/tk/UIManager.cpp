@@ -110,8 +110,12 @@ void UIManager::OnDisable() {
 }
 
 UIItem* UIManager::RaycastForUIItem(Vector2 screen, rt::Camera** camera) const {
-  std::vector<rt::Camera*> cams;
-  std::vector<int> masks;
+  // Scratch reused from call to call: a touch allocates nothing once the lists have grown.
+  thread_local std::vector<rt::Camera*> cams;
+  thread_local std::vector<int> masks;
+  thread_local std::vector<size_t> order;
+  cams.clear();
+  masks.clear();
   for (UICamera* u : UICameras())
     if (rt::Camera* c = u->hostCamera(); c && c->isActiveAndEnabled()) {
       cams.push_back(c);
@@ -123,7 +127,7 @@ UIItem* UIManager::RaycastForUIItem(Vector2 screen, rt::Camera** camera) const {
       masks.push_back(-1);
     }
   // Front first; among equal depths the one marked first.
-  std::vector<size_t> order(cams.size());
+  order.resize(cams.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return cams[a]->depth > cams[b]->depth; });
   for (size_t i : order) {
