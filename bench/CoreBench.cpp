@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "runtime/Application.h"
 #include "runtime/Behaviour.h"
 #include "runtime/GameObject.h"
@@ -65,6 +66,45 @@ void BM_FrameWith2000UpdatesAnd1000Routines(benchmark::State& state) {
   rt::ResetAll();
 }
 BENCHMARK(BM_FrameWith2000UpdatesAnd1000Routines)->Unit(benchmark::kMicrosecond);
+
+// A frame with 1,320 enabled behaviours that have no per-frame callback (as a played board's cells,
+// views and handlers mostly are) against an empty frame, in the same run: each iteration times 200
+// frames with the behaviours' root active and 200 with it inactive, on the thread's CPU clock.
+// "ratio" is the first over the second; the goal is 1.5 at most. The iteration time is the frame
+// with the behaviours.
+void BM_FrameWith1320IdleBehaviours(benchmark::State& state) {
+  rt::ResetAll();
+  auto* root = rt::GameObject::Create("root");
+  for (int i = 0; i < 1320; ++i) {
+    auto* go = rt::GameObject::Create("idle");
+    go->transform()->SetParent(root->transform());
+    go->AddComponent<Plain>();
+  }
+  constexpr int kFrames = 200;
+  auto time = [] {
+    const double t0 = bench::ThreadCpuSeconds();
+    for (int f = 0; f < kFrames; ++f) rt::Application::Step(1.0 / 60.0);
+    return (bench::ThreadCpuSeconds() - t0) / kFrames;
+  };
+  rt::Application::StepFrames(3, 1.0 / 60.0);
+  double with = 0, without = 0;
+  for (auto _ : state) {
+    root->SetActive(true);
+    rt::Application::Step(1.0 / 60.0);
+    const double w = time();
+    root->SetActive(false);
+    rt::Application::Step(1.0 / 60.0);
+    without += time();
+    with += w;
+    state.SetIterationTime(w);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["idle us"] = with * 1e6 / n;
+  state.counters["empty us"] = without * 1e6 / n;
+  state.counters["ratio"] = without > 0 ? with / without : 0;
+  rt::ResetAll();
+}
+BENCHMARK(BM_FrameWith1320IdleBehaviours)->Iterations(50)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Creating 10,000 objects with two components each, then destroying them at the end of a frame.
 void BM_CreateAndDestroy10000Objects(benchmark::State& state) {

@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -29,7 +28,6 @@ extern std::atomic<long long> g_allocations;
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-using Clock = std::chrono::steady_clock;
 
 std::unique_ptr<Data::Level> FullLevel() {
   auto level = bench::PlainLevel("bench.creatures");
@@ -102,12 +100,12 @@ void BM_PenguinJumpPass(benchmark::State& state) {
   for (auto _ : state) {
     for (int x = 0; x < penguins; ++x) gm->Item(x, 0)->ResetPiece(penguin, x % 5, -1);
     const long long before = g_allocations.load();
-    const auto t0 = Clock::now();
+    const double t0 = bench::ThreadCpuSeconds();
     GamePump* next = gm->penguinJumpPump->Next();
-    const auto t1 = Clock::now();
+    const double t1 = bench::ThreadCpuSeconds();
     allocations += g_allocations.load() - before;
     benchmark::DoNotOptimize(next);
-    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    state.SetIterationTime(t1 - t0);
     board.Finish(gm->penguinJumpPump);
     // Back to a board without penguins for the next pass.
     for (int x = 0; x < penguins; ++x) gm->Item(x, 1)->ResetPiece(gm->BasicPieceType(), 0, -1);
@@ -122,12 +120,12 @@ void BM_PenguinSpawnStep(benchmark::State& state) {
   long long allocations = 0;
   for (auto _ : state) {
     const long long before = g_allocations.load();
-    const auto t0 = Clock::now();
+    const double t0 = bench::ThreadCpuSeconds();
     GamePump* next = gm->penguinSpawnPump->Next();
-    const auto t1 = Clock::now();
+    const double t1 = bench::ThreadCpuSeconds();
     allocations += g_allocations.load() - before;
     benchmark::DoNotOptimize(next);
-    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    state.SetIterationTime(t1 - t0);
     // The grow played out (the end-of-turn decision is not part of the step), the penguin gone again.
     for (int n = 0; n < 60 && gm->penguinSpawnPump->SpawnCount() > 0; ++n) rt::Application::Step(kFrame);
     gm->penguinSpawnPump->ResetPump();

@@ -125,7 +125,7 @@ void BM_ShuffleWorstCase(benchmark::State& state) {
 BENCHMARK(BM_ShuffleWorstCase)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // Every level of the first theme of the master set, played by the greedy player from set-up to its end;
-// the CPU time of the whole theme, per level.
+// the thread's CPU time of the whole theme, per level, at 60 frames a second.
 void BM_PlayFirstTheme(benchmark::State& state) {
   Board81 board;
   std::ifstream in(std::string(NIB_RESOURCE_DIR) + "/" + Root::ResourceName(DataSetLoader::MASTER_NAME), std::ios::binary);
@@ -138,17 +138,17 @@ void BM_PlayFirstTheme(benchmark::State& state) {
   std::unique_ptr<Data::Root> root = std::move(decoded).value();
   root->Initialize();
   const auto& levels = root->themes[0]->levels;
-  puzzletest::LevelPlayer player(board.gm);
+  puzzletest::LevelPlayer player(board.gm, 1.0 / 60.0);
   int won = 0, frames = 0;
   for (auto _ : state) {
     won = frames = 0;
-    const std::clock_t c0 = std::clock();
+    const double c0 = bench::ThreadCpuSeconds();
     for (const auto& level : levels) {
       const auto r = player.Play(level.get(), 1);
       won += r.won ? 1 : 0;
       frames += r.frames;
     }
-    const double cpu = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
+    const double cpu = bench::ThreadCpuSeconds() - c0;
     state.SetIterationTime(cpu / static_cast<double>(levels.size()));
   }
   state.counters["levels"] = static_cast<double>(levels.size());

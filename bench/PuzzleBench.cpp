@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -176,7 +175,6 @@ BENCHMARK(BM_SetupBoardFullLevel)->Iterations(300)->Unit(benchmark::kMicrosecond
 void BM_RefillEmptyBoardUntilStable(benchmark::State& state) {
   Controller c;
   auto level = FullLevel(true);
-  using Clock = std::chrono::steady_clock;
   double totalUs = 0, worstUs = 0;
   long long frames = 0;
   int seed = 0;
@@ -192,9 +190,9 @@ void BM_RefillEmptyBoardUntilStable(benchmark::State& state) {
     state.ResumeTiming();
     int n = 0;
     for (; n < 600 && !(c.gm->IsIdlePump() && c.gm->IsAllBoardStable()); ++n) {
-      const auto t0 = Clock::now();
+      const double t0 = bench::ThreadCpuSeconds();
       rt::Application::Step(kFrame);
-      const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+      const double us = (bench::ThreadCpuSeconds() - t0) * 1e6;
       totalUs += us;
       worstUs = std::max(worstUs, us);
     }
@@ -254,16 +252,15 @@ struct MoveBoard : Controller {
 
 void BM_OneMoveTenLinkUntilStable(benchmark::State& state) {
   MoveBoard board;
-  using Clock = std::chrono::steady_clock;
   double totalUs = 0, worstUs = 0;
   long long frames = 0, allocations = 0, moves = 0;
   // Each frame of the move: what the controller is told in it (if anything), then the frame.
   auto frame = [&](auto&& input) {
     const long long before = g_allocations.load();
-    const auto t0 = Clock::now();
+    const double t0 = bench::ThreadCpuSeconds();
     input();
     rt::Application::Step(kFrame);
-    const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    const double us = (bench::ThreadCpuSeconds() - t0) * 1e6;
     allocations += g_allocations.load() - before;
     totalUs += us;
     worstUs = std::max(worstUs, us);

@@ -1,6 +1,9 @@
-// The headless play of every shipped level of the master set by the greedy level player, from set-up to
-// the end of the level (bonus time included): the CPU time per level, over each theme and over all of them,
-// with the slowest level and the frames a level takes.
+// The headless play of every shipped level of the master set by the greedy level player at 60 frames a
+// second, from set-up to the end of the level (bonus time included): the thread's CPU time per level,
+// over each theme and over all of them, with the slowest level and the frames a level takes; and the
+// engine's worst frame ("worst frame ms": Application::Step alone, the player's hint search and input
+// outside it) with the level it was in ("worst level", its index in the set), from the last of the two
+// rounds, when the pools are warm. Goal: the worst frame under 1 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "../tests/engine/LevelPlayer.h"
+#include "BenchSupport.h"
 #include "engine/GameManager.h"
 #include "engine/PuzzlePrefabs.h"
 #include "leveldata/DataBuilder.h"
@@ -24,11 +28,8 @@
 
 namespace {
 
-double CpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using bench::ThreadCpuSeconds;
+constexpr double kFrame = 1.0 / 60.0;
 
 // range(0): the theme's index, or −1 for every level of the set.
 void BM_PlayShippedLevels(benchmark::State& state) {
@@ -54,27 +55,41 @@ void BM_PlayShippedLevels(benchmark::State& state) {
     return;
   }
   GameManager* gm = PuzzlePrefabs::CreatePuzzleBoard();
-  puzzletest::LevelPlayer player(gm);
+  puzzletest::LevelPlayer player(gm, kFrame);
+  double frameStart = 0, worstFrame = 0;
+  size_t current = 0, worstLevel = 0;
+  player.beforeFrame = [&] { frameStart = ThreadCpuSeconds(); };
+  player.afterFrame = [&] {
+    const double s = ThreadCpuSeconds() - frameStart;
+    if (s > worstFrame) {
+      worstFrame = s;
+      worstLevel = current;
+    }
+  };
   int won = 0;
   long frames = 0;
   double slowest = 0;
   for (auto _ : state) {
+    // The last round's: the first meets the board's views and pools still being made.
+    worstFrame = 0;
     won = 0;
     frames = 0;
-    const double start = CpuSeconds();
-    for (const Data::Level* level : levels) {
-      const double t0 = CpuSeconds();
-      const auto r = player.Play(level, 1);
-      slowest = std::max(slowest, CpuSeconds() - t0);
+    const double start = ThreadCpuSeconds();
+    for (current = 0; current < levels.size(); ++current) {
+      const double t0 = ThreadCpuSeconds();
+      const auto r = player.Play(levels[current], 1);
+      slowest = std::max(slowest, ThreadCpuSeconds() - t0);
       won += r.won ? 1 : 0;
       frames += r.frames;
     }
-    state.SetIterationTime((CpuSeconds() - start) / static_cast<double>(levels.size()));
+    state.SetIterationTime((ThreadCpuSeconds() - start) / static_cast<double>(levels.size()));
   }
   state.counters["levels"] = static_cast<double>(levels.size());
   state.counters["won"] = won;
   state.counters["frames/level"] = static_cast<double>(frames) / static_cast<double>(levels.size());
   state.counters["slowest ms"] = slowest * 1e3;
+  state.counters["worst frame ms"] = worstFrame * 1e3;
+  state.counters["worst level"] = static_cast<double>(levels[worstLevel]->GlobalIndex());
   state.SetLabel(state.range(0) < 0 ? "all themes, CPU time per level" : "one theme, CPU time per level");
   rt::ResetAll();
 }

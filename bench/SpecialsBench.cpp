@@ -1,6 +1,6 @@
 // Two rainbows paired on a full board: the ring clear hits all 79 other cells, ring by ring over
 // 0.35 s, and the pieces' bursts, score numbers and destroy waits play out. Measured is the CPU time of
-// each 60 Hz frame from the pairing (its call counted in the first frame) until the pair's score has
+// each 60 Hz frame (the thread's CPU clock) from the pairing (its call counted in the first frame) until the pair's score has
 // shown 1.2 s later: "ms/frame" the mean over all those frames, "peak ms" the heaviest frame of the
 // clear (the one in which a ring of about twenty pieces is destroyed), averaged over the runs.
 // Goal: under 0.25 ms a frame.
@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <memory>
 
+#include "BenchSupport.h"
 #include "engine/Board.h"
 #include "engine/GameManager.h"
 #include "engine/PuzzlePrefabs.h"
@@ -66,7 +66,6 @@ void BM_TwoRainbowsRingClear(benchmark::State& state) {
     board.Pair();
     RainbowBoard::Settle();
   }
-  using Clock = std::chrono::steady_clock;
   double totalMs = 0;
   std::array<double, kFrames> frameMs{};
   long long runs = 0;
@@ -76,10 +75,10 @@ void BM_TwoRainbowsRingClear(benchmark::State& state) {
     RainbowBoard::Settle();
     state.ResumeTiming();
     for (int f = 0; f < kFrames; ++f) {
-      const auto start = Clock::now();
+      const double start = bench::ThreadCpuSeconds();
       if (f == 0) board.Pair();
       rt::Application::Step(kFrame);
-      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      const double ms = (bench::ThreadCpuSeconds() - start) * 1e3;
       totalMs += ms;
       frameMs[static_cast<size_t>(f)] += ms;
     }

@@ -9,10 +9,12 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <functional>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "runtime/Application.h"
 #include "runtime/GameObject.h"
 #include "runtime/Reset.h"
@@ -198,5 +200,109 @@ void BM_Make100000TweensAndComplete(benchmark::State& state) {
   rt::ResetAll();
 }
 BENCHMARK(BM_Make100000TweensAndComplete)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// Getter-and-setter float tweens against a plain loop over arrays that makes the same setter calls
+// (the same std::function objects, side by side) with the same ease and the same endless yoyo. Both
+// run in every iteration, one after the other, each timed on the thread's CPU clock: "ratio" is the
+// tweens' frame over the loop's, from the same run. The iteration's own time is the tweens' frame.
+void BM_SetterTweensAgainstSetterLoop(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  rt::ResetAll();
+  tw::SetCapacity(n, 0);
+  std::vector<float> tweened(n, 0.f), looped(n, 0.f);
+  for (int i = 0; i < n; ++i) {
+    float* v = &tweened[i];
+    tw::ToFloat([v] { return *v; }, [v](float x) { *v = x; }, 1.f, DurationOf(i))->SetLoops(-1, tw::LoopType::Yoyo);
+  }
+  std::vector<std::function<void(float)>> setters;
+  setters.reserve(n);
+  for (int i = 0; i < n; ++i) {
+    float* v = &looped[i];
+    setters.emplace_back([v](float x) { *v = x; });
+  }
+  std::vector<float> elapsed(n, 0.f), duration(n);
+  std::vector<unsigned char> back(n, 0);
+  for (int i = 0; i < n; ++i) duration[i] = DurationOf(i);
+  tw::Update(kFrame, kFrame);
+  double tweenSeconds = 0, loopSeconds = 0;
+  const long long before = g_allocations.load();
+  for (auto _ : state) {
+    const double t0 = bench::ThreadCpuSeconds();
+    for (int i = 0; i < n; ++i) {
+      float e = elapsed[i] + kFrame;
+      if (e >= duration[i]) {
+        e -= duration[i];
+        back[i] ^= 1;
+      }
+      elapsed[i] = e;
+      float f = e / duration[i];
+      if (back[i]) f = 1.f - f;
+      setters[i](tw::Evaluate(tw::Ease::OutQuad, f));
+    }
+    benchmark::ClobberMemory();
+    const double t1 = bench::ThreadCpuSeconds();
+    tw::Update(kFrame, kFrame);
+    benchmark::ClobberMemory();
+    const double t2 = bench::ThreadCpuSeconds();
+    loopSeconds += t1 - t0;
+    tweenSeconds += t2 - t1;
+    state.SetIterationTime(t2 - t1);
+  }
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["allocs/frame"] = static_cast<double>(g_allocations.load() - before) / frames;
+  state.counters["tweens ms"] = tweenSeconds * 1e3 / frames;
+  state.counters["loop ms"] = loopSeconds * 1e3 / frames;
+  state.counters["ratio"] = loopSeconds > 0 ? tweenSeconds / loopSeconds : 0;
+  benchmark::DoNotOptimize(looped.data());
+  rt::ResetAll();
+}
+BENCHMARK(BM_SetterTweensAgainstSetterLoop)->Arg(1000)->Arg(64000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Kill and complete by id and by target among `range(0)` live tweens, each with its own id and its
+// own target: one iteration kills one tween by its id, completes one by its target and makes both
+// again (so the live count holds). Flat from 1,000 to 64,000 live tweens is the goal: neither call
+// may walk the tweens that do not match. `range(1)`: 0 goes through all the tweens in turn (each call
+// meets memory the cache no longer holds, so past the cache's size the figure is the memory's); 64
+// keeps to the 64 newest ids, as a game kills what it made lately, and shows the calls' own cost.
+void BM_KillAndCompleteByIdAmongLiveTweens(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  rt::ResetAll();
+  tw::SetCapacity(n + 16, 0);
+  auto* holder = rt::GameObject::Create("holder");
+  std::vector<float> value(n, 0.f);
+  std::vector<rt::Transform*> targets;
+  targets.reserve(n);
+  for (int i = 0; i < n; ++i) targets.push_back(rt::GameObject::Create("t")->transform());
+  auto make = [&](int i) {
+    tw::ToFloat(&value[i], 1.f, 1000.f, holder)->SetId(i)->SetTarget(targets[i]);
+  };
+  for (int i = 0; i < n; ++i) make(i);
+  tw::Update(kFrame, kFrame);
+  const int window = state.range(1) > 0 ? static_cast<int>(state.range(1)) : n;
+  int next = 0;
+  long long acted = 0;
+  const long long before = g_allocations.load();
+  for (auto _ : state) {
+    const int a = n - window + next, b = n - window + (next + window / 2) % window;
+    next = (next + 1) % window;
+    acted += tw::Kill(a);
+    acted += tw::Complete(targets[b], false);
+    make(a);
+    make(b);
+  }
+  const double rounds = static_cast<double>(state.iterations());
+  state.counters["acted/round"] = static_cast<double>(acted) / rounds;
+  state.counters["allocs/round"] = static_cast<double>(g_allocations.load() - before) / rounds;
+  state.counters["live"] = tw::ActiveCount();
+  rt::ResetAll();
+}
+BENCHMARK(BM_KillAndCompleteByIdAmongLiveTweens)
+    ->ArgNames({"live", "window"})
+    ->Args({1000, 0})->Args({8000, 0})->Args({64000, 0})
+    ->Args({1000, 64})->Args({8000, 64})->Args({64000, 64});
 
 }  // namespace

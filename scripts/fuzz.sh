@@ -29,7 +29,7 @@ san="-fsanitize=address,undefined -fno-sanitize=function -fno-sanitize-recover=u
 if [ ! -f "$build/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNIB_FUZZ=ON \
     "-DCMAKE_C_FLAGS=-O1 -g -fno-omit-frame-pointer $san -fsanitize=fuzzer-no-link" \
-    "-DCMAKE_CXX_FLAGS=-O1 -g -fno-omit-frame-pointer $san -fsanitize=fuzzer-no-link" \
+    "-DCMAKE_CXX_FLAGS=-O1 -g -fno-omit-frame-pointer -fsized-deallocation $san -fsanitize=fuzzer-no-link" \
     "-DCMAKE_EXE_LINKER_FLAGS=$san"
 fi
 export CCACHE_BASEDIR="$root"

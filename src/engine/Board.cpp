@@ -148,10 +148,15 @@ std::vector<Board*> Board::GetBoardsFromArea(int min, int max) const {
 
 std::vector<Board*> Board::GetBoardsFromRadius(float radius) const {
   std::vector<Board*> out;
-  if (!gm_) return out;
+  GetBoardsFromRadius(radius, out);
+  return out;
+}
+
+void Board::GetBoardsFromRadius(float radius, std::vector<Board*>& out) const {
+  out.clear();
+  if (!gm_) return;
   for (Board* b : gm_->Boards())
     if (b != this && rt::Vector3::Distance(b->Position(), position_) <= radius) out.push_back(b);
-  return out;
 }
 
 bool Board::IsColStable(const Board* bd) const {

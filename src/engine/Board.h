@@ -110,6 +110,8 @@ class Board {
   std::vector<Board*> GetBoardsFromDistance(int distance) const { return GetBoardsFromArea(distance - 1, distance); }
   // Every other cell whose centre lies within radius world units, in index order.
   std::vector<Board*> GetBoardsFromRadius(float radius) const;
+  // The same into `out` (cleared first), which keeps its storage for the next query.
+  void GetBoardsFromRadius(float radius, std::vector<Board*>& out) const;
   bool IsColStable(const Board* bd) const;
 
   // ---- Predicates ----

@@ -663,6 +663,7 @@ class GameManager : public rt::Behaviour {
   std::vector<std::pair<Board*, rt::Ref<rt::GameObject>>> triangles_;
 
   std::deque<LineBreaker*> performPowerWaitingQueue_;
+  std::vector<Board*> shockWaveCells_;  // ShootShockWave's list, kept between waves
   std::vector<Board*> selectedBoard_;
   std::vector<Board*> roundMatchBoards_;
   std::vector<Board*> enclosedScratch_;

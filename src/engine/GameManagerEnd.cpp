@@ -195,11 +195,13 @@ bool IsBonusTarget(const Board* b) {
 }  // namespace
 
 Board* GameManager::GetBonusTargetBoard() {
-  std::vector<Board*> targets;
+  // Counted, then the drawn one found again: no list to build each time.
+  const int count = static_cast<int>(std::count_if(boards_.begin(), boards_.end(), IsBonusTarget));
+  if (count == 0) return nullptr;
+  int k = QVCommon::QVTool::Rand(0, count);
   for (Board* b : boards_)
-    if (IsBonusTarget(b)) targets.push_back(b);
-  if (targets.empty()) return nullptr;
-  return targets[static_cast<size_t>(QVCommon::QVTool::Rand(0, static_cast<int>(targets.size())))];
+    if (IsBonusTarget(b) && k-- == 0) return b;
+  return nullptr;
 }
 
 bool GameManager::CreateLineBreakerPerBonus(Board* target) {

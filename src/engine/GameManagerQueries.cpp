@@ -258,7 +258,11 @@ void PushViews(const Board& centre, const std::vector<Board*>& cells, float radi
 void GameManager::ShootShockWave(Point pt, float radius, float force, float duration) {
   Board* centre = Item(pt);
   if (!centre || !(radius > 0.f)) return;
-  PushViews(*centre, centre->GetBoardsFromRadius(radius), radius, force, duration, false);
+  // The cells' list is kept for the next wave (a wave started meanwhile gets a list of its own).
+  std::vector<Board*> cells = std::move(shockWaveCells_);
+  centre->GetBoardsFromRadius(radius, cells);
+  PushViews(*centre, cells, radius, force, duration, false);
+  shockWaveCells_ = std::move(cells);
 }
 
 void GameManager::ShootShockWaveSplash(Point pt, const std::vector<Board*>& cells, float radius, float force,

@@ -79,24 +79,38 @@ bool HintBoard::Walk(int start, std::vector<int>& chain) const {
 }
 
 int HintBoard::Search(std::vector<std::vector<int>>& out) const {
+  // Every list used here keeps its storage for the next search (the idle phase searches after each
+  // move): the chain, and the lists `out` no longer needs, which wait in spare_.
   std::bitset<kCells> taken;
   size_t count = 0;
-  std::vector<int> chain;
+  std::vector<int>& chain = chain_;
   chain.reserve(kCells);
   for (int i = 0; i < kCells; ++i) {
     if (!(flags_[static_cast<size_t>(i)] & kStart) || taken.test(static_cast<size_t>(i))) continue;
     if (!Walk(i, chain)) continue;
     for (int c : chain) taken.set(static_cast<size_t>(c));
-    if (out.size() <= count) out.emplace_back();
+    if (out.size() <= count) {
+      out.emplace_back();
+      if (!spare_.empty()) {
+        out.back().swap(spare_.back());
+        spare_.pop_back();
+      }
+    }
     out[count++].assign(chain.begin(), chain.end());
   }
-  out.resize(count);
-  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+  while (out.size() > count) {
+    spare_.push_back(std::move(out.back()));
+    out.pop_back();
+  }
+  // Longest first, equal lengths in the order found: an insertion sort (stable, and with no buffer
+  // of its own, unlike std::stable_sort); a board holds at most 27 chains.
+  for (size_t i = 1; i < out.size(); ++i)
+    for (size_t j = i; j > 0 && out[j - 1].size() < out[j].size(); --j) out[j - 1].swap(out[j]);
   return static_cast<int>(count);
 }
 
 bool HintBoard::HasHint() const {
-  std::vector<int> chain;
+  std::vector<int>& chain = chain_;
   chain.reserve(kCells);
   // Cells of a rejected chain may still start or join a later one; only a found chain ends the search.
   for (int i = 0; i < kCells; ++i)
@@ -112,7 +126,10 @@ GameManager* HintHandler::GM() const { return gm_ ? gm_ : QKVUtils::GM; }
 
 void HintHandler::GetHintPieces() {
   GameManager* gm = GM();
-  candidates_.clear();
+  while (!candidates_.empty()) {
+    spareCandidates_.push_back(std::move(candidates_.back()));
+    candidates_.pop_back();
+  }
   isPlaying_ = false;
   if (!gm || gm->Boards().size() != static_cast<size_t>(HintBoard::kCells)) {
     isFindedHint_ = false;
@@ -121,12 +138,16 @@ void HintHandler::GetHintPieces() {
   board_.Read(*gm);
   board_.Search(found_);
   const auto& cells = gm->Boards();
+  // The candidates' lists are kept for the next search, those not needed now in spareCandidates_.
   for (const auto& chain : found_) {
-    HintData data;
-    data.pieceList.reserve(chain.size());
+    HintData& data = candidates_.emplace_back();
+    if (!spareCandidates_.empty()) {
+      data.pieceList.swap(spareCandidates_.back().pieceList);
+      spareCandidates_.pop_back();
+    }
+    data.pieceList.clear();
     for (int c : chain) data.pieceList.push_back(cells[static_cast<size_t>(c)]);
     data.pieceCount = static_cast<int>(data.pieceList.size());
-    candidates_.push_back(std::move(data));
   }
   isFindedHint_ = !candidates_.empty();
   // With nothing found the hint stays as it was (none after any StopHint).

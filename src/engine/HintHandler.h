@@ -57,6 +57,9 @@ class HintBoard {
   // The open steps from each cell, in its neighour order (a stick cuts a step off).
   std::array<std::array<std::int8_t, 8>, kCells> next_{};
   std::array<std::uint8_t, kCells> nextCount_{};
+  // The searches' working lists, kept so that a search allocates nothing once warm.
+  mutable std::vector<int> chain_;
+  mutable std::vector<std::vector<int>> spare_;
 };
 
 class HintHandler {
@@ -100,4 +103,5 @@ class HintHandler {
   rt::Coroutine routine_;
   HintBoard board_;
   std::vector<std::vector<int>> found_;
+  std::vector<HintData> spareCandidates_;  // candidates' lists kept for the next search
 };

@@ -77,12 +77,14 @@ AppState& App() {
   return s;
 }
 
-template <class F>
+// Runs one per-frame callback on the started behaviours that have it (phase: its FrameCallback bit's
+// index), in enable order; behaviours enabled meanwhile wait for the next frame.
+template <int Phase, class F>
 void ForEachUpdater(F&& f) {
-  auto& w = W();
-  size_t n = w.updaters.size();
+  auto& list = W().phases[Phase];
+  const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = w.updaters[i];
+    Behaviour* b = list[i];
     if (b && detail::World::IsStarted(*b)) f(*b);
   }
 }
@@ -120,7 +122,7 @@ void DoFrame(double dt) {
     w.fixedTime += w.fixedDeltaTime;
     ++w.fixedStepCount;
     w.inFixedStep = true;
-    ForEachUpdater([](Behaviour& b) { b.FixedUpdate(); });
+    ForEachUpdater<0>([](Behaviour& b) { b.FixedUpdate(); });
     detail::RunFixedStepRoutines();
     w.inFixedStep = false;
   }
@@ -128,14 +130,14 @@ void DoFrame(double dt) {
 
   FrameHooks::Run(FramePhase::PointerEvents);
   RunStarts();
-  ForEachUpdater([](Behaviour& b) { b.Update(); });
+  ForEachUpdater<1>([](Behaviour& b) { b.Update(); });
   detail::RunFrameRoutines();
   AsyncOperation::PollWatched();
   detail::RunInvokes();
   FrameHooks::Run(FramePhase::Tweens);
-  ForEachUpdater([](Behaviour& b) { b.LateUpdate(); });
+  ForEachUpdater<2>([](Behaviour& b) { b.LateUpdate(); });
   FrameHooks::Run(FramePhase::Render);
-  ForEachUpdater([](Behaviour& b) { b.OnGUI(); });
+  ForEachUpdater<3>([](Behaviour& b) { b.OnGUI(); });
   FrameHooks::Run(FramePhase::GUI);
   detail::RunEndOfFrameRoutines();
   FrameHooks::Run(FramePhase::EndOfFrame);

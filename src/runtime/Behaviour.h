@@ -8,6 +8,10 @@
 
 namespace rt {
 
+// The per-frame callbacks, each with its list of behaviours (FixedUpdate, Update, LateUpdate, OnGUI:
+// the bits of FrameCallback in that order).
+inline constexpr int kFramePhases = 4;
+
 class Behaviour : public Component {
   RT_COMPONENT(Behaviour, Component, "Engine.Behaviour")
 
@@ -57,6 +61,8 @@ class Behaviour : public Component {
   bool startQueued_ = false;
   int updateSlot_ = -1;
   int startSlot_ = -1;
+  int phaseSlot_[kFramePhases] = {-1, -1, -1, -1};
+  unsigned frameCallbacks_ = ~0u;  // FrameCallback bits, worked out at the first enable
   int routineCount_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -32,7 +33,17 @@ struct OperationEntry {
   std::function<void(Component*)> call;
 };
 
+class Behaviour;
+
+// The per-frame callbacks of a behaviour class, so the frame visits only the behaviours that have
+// the one it runs.
+enum FrameCallback : unsigned { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kOnGUI = 8, kAllFrameCallbacks = 15 };
+
 struct TypeInfo {
+  // The class that registered this name, and the per-frame callbacks it overrides (FrameCallback
+  // bits). An object of another class (a subclass without a name of its own) counts as having all.
+  const std::type_info* cppType = nullptr;
+  unsigned frameCallbacks = kAllFrameCallbacks;
   std::string fullName;   // "Pallomir.Diagnostics.Debugger"
   std::string shortName;  // "Debugger"
   const TypeInfo* parent = nullptr;
@@ -65,8 +76,12 @@ struct TypeInfo {
 class TypeRegistry {
  public:
   template <class T>
-  static TypeInfo& Register(std::string_view fullName, const TypeInfo* parent) {
+  static TypeInfo& Register(std::string_view fullName, const TypeInfo* parent, unsigned frameCallbacks = kAllFrameCallbacks) {
     TypeInfo& info = Add(fullName, parent);
+    if (!info.cppType) {
+      info.cppType = &typeid(T);
+      info.frameCallbacks = frameCallbacks;
+    }
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
       info.factory = [] { return std::unique_ptr<Component>(new T()); };
     }
@@ -123,8 +138,20 @@ struct Msg {
 #define RT_COMPONENT(Type, Base, FullName)                                                      \
  public:                                                                                        \
   static ::rt::TypeInfo& StaticType() {                                                         \
-    static ::rt::TypeInfo& info = ::rt::TypeRegistry::Register<Type>(FullName, &Base::StaticType()); \
+    static ::rt::TypeInfo& info =                                                               \
+        ::rt::TypeRegistry::Register<Type>(FullName, &Base::StaticType(), rt_frameCallbacks_<Type>()); \
     return info;                                                                                \
+  }                                                                                             \
+  /* A callback counts as overridden unless it is plainly Behaviour's own (an inaccessible or */ \
+  /* overloaded name counts as overridden too). */                                              \
+  template <class Self>                                                                         \
+  static constexpr unsigned rt_frameCallbacks_() {                                              \
+    unsigned m = 0;                                                                             \
+    RT_FRAME_CALLBACK_(Self, FixedUpdate, ::rt::kFixedUpdate)                                   \
+    RT_FRAME_CALLBACK_(Self, Update, ::rt::kUpdate)                                             \
+    RT_FRAME_CALLBACK_(Self, LateUpdate, ::rt::kLateUpdate)                                     \
+    RT_FRAME_CALLBACK_(Self, OnGUI, ::rt::kOnGUI)                                               \
+    return m;                                                                                   \
   }                                                                                             \
   const ::rt::TypeInfo& GetTypeInfo() const override { return StaticType(); }                   \
                                                                                                 \
@@ -132,6 +159,13 @@ struct Msg {
   inline static ::rt::TypeInfo* const rt_type_registered_ = &StaticType();                      \
                                                                                                 \
  public:
+
+#define RT_FRAME_CALLBACK_(Self, name, bit)                                                      \
+  if constexpr (requires { &Self::name; }) {                                                     \
+    if constexpr (!std::is_same_v<decltype(&Self::name), void (::rt::Behaviour::*)()>) m |= bit; \
+  } else {                                                                                       \
+    m |= bit;                                                                                    \
+  }
 
 #define RT_CONCAT_INNER(a, b) a##b
 #define RT_CONCAT(a, b) RT_CONCAT_INNER(a, b)

@@ -118,6 +118,17 @@ void World::Register(Behaviour& b) {
   auto& w = W();
   b.updateSlot_ = static_cast<int>(w.updaters.size());
   w.updaters.push_back(&b);
+  if (b.frameCallbacks_ > kAllFrameCallbacks) {
+    // A class's own registration knows what it overrides; a subclass without a name of its own
+    // might override anything.
+    const TypeInfo& info = b.GetTypeInfo();
+    b.frameCallbacks_ = info.cppType && typeid(b) == *info.cppType ? info.frameCallbacks : kAllFrameCallbacks;
+  }
+  for (int k = 0; k < kFramePhases; ++k) {
+    if (!(b.frameCallbacks_ & (1u << k))) continue;
+    b.phaseSlot_[k] = static_cast<int>(w.phases[k].size());
+    w.phases[k].push_back(&b);
+  }
   if (!b.started_ && !b.startQueued_) {
     b.startQueued_ = true;
     b.startSlot_ = static_cast<int>(w.pendingStart.size());
@@ -132,6 +143,15 @@ void World::Unregister(Behaviour& b) {
     w.updatersHaveHoles = true;
   }
   b.updateSlot_ = -1;
+  for (int k = 0; k < kFramePhases; ++k) {
+    int& slot = b.phaseSlot_[k];
+    auto& list = w.phases[k];
+    if (slot >= 0 && slot < static_cast<int>(list.size()) && list[slot] == &b) {
+      list[slot] = nullptr;
+      w.phasesHaveHoles = true;
+    }
+    slot = -1;
+  }
   if (b.startQueued_) {
     // By slot, not by search: objects enabled and disabled within one frame (a pool) stay cheap.
     auto& p = w.pendingStart;
@@ -434,6 +454,14 @@ void World::FlushDead() {
     for (size_t i = 0; i < w.updaters.size(); ++i) w.updaters[i]->updateSlot_ = static_cast<int>(i);
     w.updatersHaveHoles = false;
   }
+  if (w.phasesHaveHoles) {
+    for (int k = 0; k < kFramePhases; ++k) {
+      auto& list = w.phases[k];
+      std::erase(list, nullptr);
+      for (size_t i = 0; i < list.size(); ++i) list[i]->phaseSlot_[k] = static_cast<int>(i);
+    }
+    w.phasesHaveHoles = false;
+  }
   CompactPendingStarts();
 }
 
@@ -456,7 +484,6 @@ void World::CallStart(Behaviour& b) {
   b.Start();
 }
 
-bool World::IsStarted(const Behaviour& b) { return b.started_; }
 
 void World::SetDormantFalse(GameObject& go) { go.dormant_ = false; }
 

@@ -8,6 +8,7 @@
 //
 // It needs only the controller and the runtime (the benchmarks play levels with it too).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,8 @@ class LevelPlayer {
     int links = 0;         // links the player drew
     int refused = 0;       // drawn links the controller did not take as a move
     int interrupted = 0;   // drawn links overtaken by the board: a cell of theirs changed meanwhile (a coin
-                           // landed), or the level ended before their release was decided
+                           // landed), the board destroyed pieces meanwhile (a jam jar's beams landed), or
+                           // the level ended before their release was decided
     int shuffles = 0;
     int frames = 0;
     std::string Text() const {
@@ -47,11 +49,16 @@ class LevelPlayer {
     }
   };
 
-  // Frames run at this step (seconds): coarser than a display's, the same game.
+  // Frames run at this step (seconds) unless the player is made with another: coarser than a display's,
+  // the same game.
   static constexpr double kStep = 1.0 / 30.0;
 
+  // Called around every frame the player runs, so a benchmark can time the engine's frames alone and a
+  // test can count what they allocate (the player's own hint search and input are outside).
+  std::function<void()> beforeFrame, afterFrame;
+
   // Uses the scene's main camera, or makes one that sees the whole board.
-  explicit LevelPlayer(GameManager* gm) : gm_(gm) {
+  explicit LevelPlayer(GameManager* gm, double step = kStep) : gm_(gm), step_(step) {
     cam_ = rt::Camera::main();
     if (!cam_) {
       auto* go = rt::GameObject::Create("LevelPlayerCamera");
@@ -75,23 +82,35 @@ class LevelPlayer {
       return 0;
     });
     const int shuffleId = QKVRelay::OnShuffle.Add([&r] { ++r.shuffles; });
+    // Pieces the board destroys while a link is drawn or its release waits (a jam jar's beams land a few
+    // seconds after its move, whatever the player does meanwhile): a link they overtake is interrupted.
+    int destroyedMeanwhile = 0;
+    const int destroyId = QKVRelay::OnPieceDestroy.Add([&destroyedMeanwhile](GamePiece*) { ++destroyedMeanwhile; });
     // As the play screen sets a level up: the seed first (QVTool.Rand follows it), then the reset.
     QVCommon::QVTool::SetSeed(seed);
     gm_->Reset(level, false);
     gm_->StartGame();
-    if (frameCap <= 0) frameCap = FrameCap(*level);
+    if (frameCap <= 0) frameCap = FrameCap(*level, step_);
     for (; r.frames < frameCap && gm_->State() != QKV_GAMESTATE::OVER; ++r.frames) {
       if (ReadyForALink()) {
+        // The longest chain on the board as it is now: a hint found before late hits refilled cells
+        // may no longer be a link.
+        gm_->Hints()->GetHintPieces();
+        if (!gm_->Hints()->IsFindedHint()) {
+          Step();
+          continue;
+        }
         const int before = gm_->Moves();
         const std::vector<Board*> cells = gm_->Hints()->Hint();
         std::vector<int> colours;
         for (const Board* b : cells) colours.push_back(b->ColorIndex());
+        destroyedMeanwhile = 0;
         Draw(cells, r);
         ++r.links;
         // A release made while the board still settles is decided later, by the idle phase.
         for (; gm_->HasPendingRelease() && r.frames < frameCap && gm_->State() == QKV_GAMESTATE::PLAY; ++r.frames) Step();
         if (gm_->Moves() == before) {
-          bool changed = gm_->State() != QKV_GAMESTATE::PLAY;
+          bool changed = gm_->State() != QKV_GAMESTATE::PLAY || destroyedMeanwhile > 0;
           for (size_t i = 0; i < cells.size(); ++i) changed = changed || cells[i]->ColorIndex() != colours[i];
           ++(changed ? r.interrupted : r.refused);
         }
@@ -106,17 +125,22 @@ class LevelPlayer {
     r.moves = gm_->Moves();
     QKVRelay::OnGameOver.Remove(overId);
     QKVRelay::OnShuffle.Remove(shuffleId);
+    QKVRelay::OnPieceDestroy.Remove(destroyId);
     return r;
   }
 
   // Enough frames for every move to settle and for bonus time, with room to spare.
-  static int FrameCap(const Data::Level& level) {
+  static int FrameCap(const Data::Level& level, double step = kStep) {
     const double seconds = level.isTimerGame ? level.givenTime * 2.0 + 120.0 : level.allowedMoves * 12.0 + 120.0;
-    return static_cast<int>(seconds / kStep);
+    return static_cast<int>(seconds / step);
   }
 
  private:
-  static void Step() { rt::Application::Step(kStep); }
+  void Step() {
+    if (beforeFrame) beforeFrame();
+    rt::Application::Step(step_);
+    if (afterFrame) afterFrame();
+  }
 
   // The controller takes a press and knows a hint.
   bool ReadyForALink() const {
@@ -141,6 +165,7 @@ class LevelPlayer {
   }
 
   GameManager* gm_;
+  double step_;
   rt::Camera* cam_ = nullptr;
 };
 

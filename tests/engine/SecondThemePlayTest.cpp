@@ -1,6 +1,6 @@
-// The second theme played by the greedy level player on a few seeds: every level ends within its limit
-// (the game-over event once, no link refused, nothing logged as an error), and the player wins each level
-// on at least one of the seeds, so no level asks more than a plain player can give.
+// The second theme played by the greedy level player on the five seeds its budgets were measured on: every
+// level ends within its limit (the game-over event once, no link refused, nothing logged as an error), and
+// the player wins each level on at least one of the seeds, so no level asks more than a plain player can give.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -18,7 +18,7 @@ TEST_F(SecondThemePlayTest, EveryLevelEndsWithinItsLimitAndIsWonOnOneOfAFewSeeds
   ShippedLevels shipped;
   ASSERT_TRUE(shipped.Loaded());
   LevelPlayer player(gm);
-  const int seeds[] = {1, 7, 42};
+  const auto& seeds = kMeasuredSeeds;
   int played = 0, wonFirstSeed = 0;
   std::string lostFirstSeed;
   for (const auto& entry : shipped.All()) {

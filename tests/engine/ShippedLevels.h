@@ -51,6 +51,33 @@ class ShippedLevels {
   std::vector<Entry> levels_;
 };
 
+// The shipped levels in shards, so that the tests that play every level run side by side (one CTest entry
+// each): the master in runs of 140 levels by global number, set A whole.
+struct Shard {
+  const char* set;
+  int first, last;  // global level numbers, both included
+  bool Holds(const ShippedLevels::Entry& e) const {
+    const int n = e.level->GlobalIndex();
+    return e.set == set && n >= first && n <= last;
+  }
+  std::string Name() const { return std::string(set) + "_" + std::to_string(first) + "_" + std::to_string(last); }
+};
+inline std::vector<Shard> Shards() {
+  std::vector<Shard> out;
+  for (int first = 1; first <= 1120; first += 140) out.push_back({DataSetLoader::MASTER_NAME, first, first + 139});
+  out.push_back({"A", 1, 40});
+  return out;
+}
+// Every shipped level lies in one shard.
+inline bool InAShard(const ShippedLevels::Entry& e) {
+  for (const Shard& s : Shards())
+    if (s.Holds(e)) return true;
+  return false;
+}
+
+// The seeds the level generator measured every budget on.
+inline constexpr int kMeasuredSeeds[] = {1, 7, 42, 3, 5};
+
 // The play screen's set-up of a level: the seed first (QVTool.Rand follows it), then Reset.
 inline void SetUpLevel(GameManager* gm, const Data::Level* level, int seed) {
   QVCommon::QVTool::SetSeed(seed);

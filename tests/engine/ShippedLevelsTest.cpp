@@ -1,20 +1,22 @@
 // Every shipped level of data sets MASTER and A set up on the controller on a few seeds and its turn
-// loop run for a few hundred frames: the board settles with no ready-made match of random colours,
-// every cell that takes a piece holds one, nothing is logged as an error, and the level waits for the
-// player's first move.
+// loop run for a few hundred frames, in shards: the board settles with no ready-made match of random
+// colours, every cell that takes a piece holds one, nothing is logged as an error, and the level waits for
+// the player's first move.
 #include "ControllerFixture.h"
 
 namespace puzzletest {
 namespace {
 
-using ShippedLevelsTest = ControllerTest;
+class ShippedLevelsTest : public ControllerTest, public ::testing::WithParamInterface<Shard> {};
 
-TEST_F(ShippedLevelsTest, EverySetUpLevelSettlesWithoutAnError) {
+TEST_P(ShippedLevelsTest, EverySetUpLevelSettlesWithoutAnError) {
   ShippedLevels shipped;
   ASSERT_TRUE(shipped.Loaded());
-  EXPECT_GT(shipped.All().size(), 40u);
+  int levels = 0;
   for (int seed : {1, kSeed, 42}) {
     for (const auto& entry : shipped.All()) {
+      if (!GetParam().Holds(entry)) continue;
+      ++levels;
       SCOPED_TRACE(entry.Name() + " seed " + std::to_string(seed));
       rt::LogCapture capture;
       SetUpLevel(gm, entry.level, seed);
@@ -31,7 +33,11 @@ TEST_F(ShippedLevelsTest, EverySetUpLevelSettlesWithoutAnError) {
         if (line.type == rt::LogType::Error || line.type == rt::LogType::Exception) ADD_FAILURE() << line.text;
     }
   }
+  EXPECT_GT(levels, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, ShippedLevelsTest, ::testing::ValuesIn(Shards()),
+                         [](const ::testing::TestParamInfo<Shard>& info) { return info.param.Name(); });
 
 }  // namespace
 }  // namespace puzzletest

@@ -11,6 +11,7 @@
 #include "runtime/input/Input.h"
 #include "runtime/testing/Fakes.h"
 #include "runtime/vendor/ServiceThread.h"
+#include "runtime/vendor/Desktop.h"
 
 using namespace Pallomir;
 namespace fs = std::filesystem;
@@ -332,6 +333,8 @@ TEST_F(PlatformTest, APushTokenFromTheMessagingThreadNeverReachesTheLog) {
   rt::vendor::ServiceThread::Drain();
   Frame();
   ASSERT_EQ(Platform::FirebaseDeviceToken(), token);
+  // The desktop client writes its lines on a thread of its own.
+  std::dynamic_pointer_cast<rt::vendor::DesktopAnalytics>(rt::vendor::Services::analytics())->Flush();
 
   std::string all;
   for (const auto& line : log.Lines()) all += line.text + "\n";

@@ -1,10 +1,9 @@
 // The shipped themes: their structure and titles, the board layouts the tutorials point at, every kind laid
-// out somewhere and the second theme bringing them in a few at a time, and rough fairness of every level's
-// moves against its goals.
+// out somewhere and the second theme bringing them in a few at a time. (Every level's budget is measured by
+// the greedy player's play: the play tests of tests/engine hold it.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <numeric>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -61,23 +60,24 @@ class FirstTheme : public RuntimeTest {
   std::unique_ptr<Data::Root> master;
 };
 
-TEST_F(FirstTheme, TwoThemesOfTwoEpisodesOfTwentyLevels) {
-  ASSERT_EQ(master->themes.size(), 2u);
-  for (int t = 0; t < 2; ++t) {
+TEST_F(FirstTheme, TwentyEightThemesOfTwoEpisodesOfTwentyLevels) {
+  ASSERT_EQ(master->themes.size(), 28u);
+  for (size_t t = 0; t < master->themes.size(); ++t) {
     SCOPED_TRACE(t);
-    const auto& theme = *master->themes[static_cast<size_t>(t)];
+    const auto& theme = *master->themes[t];
     EXPECT_EQ(theme.id, "theme_" + std::to_string(t));
     EXPECT_EQ(theme.LevelCount(), 40);
-    EXPECT_EQ(theme.baseIndex, 40 * t);
+    EXPECT_EQ(theme.baseIndex, 40 * static_cast<int>(t));
     ASSERT_EQ(theme.episodes.size(), 2u);
     EXPECT_EQ(theme.episodes[0]->levels.size(), 20u);
     EXPECT_EQ(theme.episodes[1]->levels.size(), 20u);
     EXPECT_EQ(theme.episodes[1]->levels.front(), theme.levels[20].get());
     EXPECT_EQ(theme.levels.back()->key, "themes." + std::to_string(t) + ".levels.39");
   }
-  EXPECT_EQ(master->maxLevel, 80);
-  EXPECT_EQ(master->TotalLevelCount(), 80);
+  EXPECT_EQ(master->maxLevel, 1120);
+  EXPECT_EQ(master->TotalLevelCount(), 1120);
   EXPECT_EQ(master->themes[1]->levels[0]->GlobalIndex(), 41);
+  EXPECT_EQ(master->themes[27]->levels[20]->GlobalIndex(), 1101);
   // The episode titles are all distinct, so the world map's stage names are too.
   std::set<std::string> names;
   for (const auto& theme : master->themes)
@@ -94,15 +94,19 @@ TEST_F(FirstTheme, EpisodeSettingsNameTheShippedEpisodes) {
   EXPECT_EQ(settings["episodeNames"].get<std::vector<std::string>>(), shipped);
 }
 
-// The second theme's title and its episode titles have a text in every language of the string table (the
-// episode titles are their own keys, so a title without a translation still shows as written).
-TEST_F(FirstTheme, SecondThemeTitlesAreInTheStringTable) {
+// Every theme's title and its episode titles have a text in every language of the string table (the episode
+// titles are their own keys, so a title without a translation still shows as written).
+TEST_F(FirstTheme, EveryThemeAndEpisodeTitleIsInTheStringTable) {
   const std::string table = nibtest::ReadFile(std::string(NIB_RESOURCE_DIR) + "/StringTable.csv");
-  std::vector<std::string> keys = {master->themes[1]->name};
-  for (const auto& episode : master->themes[1]->episodes) keys.push_back(episode->name);
+  std::vector<std::string> keys;
+  for (const auto& theme : master->themes) {
+    keys.push_back(theme->name);
+    for (const auto& episode : theme->episodes) keys.push_back(episode->name);
+  }
   for (const char* language : {"EN", "SE", "DK", "NO", "DE"}) {
     auto parsed = Locale::ParseStringTable(table, language);
     ASSERT_TRUE(parsed) << parsed.error();
+    EXPECT_FALSE(parsed->shortRowAt) << language << " row ends before the key " << *parsed->shortRowAt;
     for (const auto& key : keys) {
       auto it = parsed->texts.find(key);
       ASSERT_NE(it, parsed->texts.end()) << language << " " << key;
@@ -294,35 +298,6 @@ TEST_F(FirstTheme, SecondThemeIntroducesAtMostTwoKindsPerLevel) {
   }
 }
 
-// Rough budgets: a move clears about four pieces of the colour the player picks, breaks about two waffle or
-// caramel layers beside the link, takes three steps off baskets linked with it and three ice layers under it;
-// a marshmallow needs a few moves to come down. Every goal must fit in four fifths of the moves.
-TEST_F(FirstTheme, GoalsFitTheMoves) {
-  auto a = Shipped("A");
-  ASSERT_NE(a, nullptr);
-  std::vector<const Data::Level*> all;
-  for (const auto* root : {master.get(), a.get()})
-    for (const auto& theme : root->themes)
-      for (const auto& level : theme->levels) all.push_back(level.get());
-  for (const Data::Level* level : all) {
-    SCOPED_TRACE(level->key);
-    double movesNeeded = 0;
-    if (level->isGetTypesGame)
-      movesNeeded += std::accumulate(level->numToGet.begin(), level->numToGet.end(), 0) / 4.0;
-    int layers = 0, baskets = 0, ice = 0;
-    for (size_t i = 0; i < static_cast<size_t>(Data::kCellCount); ++i) {
-      int panel = level->panels[i];
-      if (panel == static_cast<int>(PanelCode::SnowPanel) || panel == static_cast<int>(PanelCode::SnowmanPanel))
-        layers += level->strengths[i];
-      if (level->pieces[i] == static_cast<int>(PieceCode::PackagePiece)) baskets += level->pieceStrengths[i];
-      if (level->shaded[i] >= 0) ice += level->shaded[i] + 1;
-    }
-    movesNeeded += layers / 2.0 + baskets / 3.0 + ice / 3.0;
-    movesNeeded += level->icePop * 4.0;
-    EXPECT_LE(movesNeeded, level->allowedMoves * 0.8) << "needs about " << movesNeeded << " moves";
-  }
-}
-
 TEST_F(FirstTheme, LayoutsMatchWhatTheTutorialsPointAt) {
   // Level 1: two runs of four cookies.
   EXPECT_TRUE(SameFixedColour(L(1), {{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
@@ -458,7 +433,7 @@ TEST_F(ShippedStart, FreshInstallPlaysSetAOverTheMaster) {
   ASSERT_NE(tree, nullptr);
   EXPECT_EQ(log.Count(rt::LogType::Error), 0);
   EXPECT_EQ(rt::Prefs::GetString("DataSet"), "A");
-  EXPECT_EQ(tree->TotalLevelCount(), 80);
+  EXPECT_EQ(tree->TotalLevelCount(), 1120);
   for (size_t j = 0; j < a->themes[0]->levels.size(); ++j)
     EXPECT_TRUE(tree->themes[0]->levels[j]->SameDefinition(*a->themes[0]->levels[j])) << j;
   EXPECT_EQ(tree->GetLastOpenedLevel(), tree->themes[0]->levels[0].get());

@@ -6,7 +6,14 @@
 #include <iterator>
 #include <set>
 
+#include "app/hud/HudRegistration.h"
+#include "app/hud/MissionManager.h"
 #include "engine/GameManager.h"
+#include "services/ads/AdManager.h"
+#include "services/ads/BannerAnchor.h"
+#include "runtime/net/Reachability.h"
+#include "runtime/vendor/ServiceThread.h"
+#include "runtime/vendor/Services.h"
 #include "engine/PuzzlePrefabs.h"
 #include "framework/store/InventoryItem.h"
 #include "framework/store/TollvaneContext.h"
@@ -71,6 +78,8 @@ void PopupsTest::SetUp() {
   rt::Resources::SetRoot(NIB_RESOURCE_DIR);
   rt::Graphics::Init(rt::GraphicsBackend::Software);
   rt::Screen::SetSize(540, 960);
+  rt::net::SetReachabilityOverride(rt::net::NetworkReachability::ViaLocalArea);
+  BannerAnchor::SetBannerActive(false);  // as the application root sets it at start
   Data::JsonFileSystem::SetFileSystem(std::make_shared<Data::ResourceFileSystem>());
 
   rt::BuildThenWake([] {
@@ -83,6 +92,13 @@ void PopupsTest::SetUp() {
       entry.consumable = std::string(id) != "adfree";
       ctx->inventoryItems.push_back(entry);
     }
+    Pallomir::ShopItem adfree;
+    adfree.id = "adfree";
+    adfree.name = "No Ads";
+    adfree.productType = Pallomir::ProductType::NonConsumable;
+    adfree.productId = "com.nibbleton.adfree";
+    adfree.rewards = {{"adfree", 1}};
+    ctx->shopItems.push_back(adfree);
   });
 
   roots = SceneMember::BuildRoots();
@@ -93,15 +109,19 @@ void PopupsTest::SetUp() {
   SceneMember::CameraOf(screen)->clearFlags = rt::CameraClearFlags::SolidColor;
   SceneMember::CameraOf(screen)->backgroundColor = {0.36f, 0.45f, 0.56f, 1.f};
 
+  RegisterHudTemplates();
   RegisterPopupsLayer();
   for (const std::string& name : ScreenCatalog::Names(ScreenCatalog::Root::PopupWnd)) ScreenCatalog::Build(roots, name);
 }
 
 void PopupsTest::TearDown() {
+  rt::vendor::ServiceThread::Drain();
   Pallomir::Wallet::Reset();
+  rt::net::SetReachabilityOverride(std::nullopt);
   log.reset();
   rt::Screen::SetSize(640, 960);
   FrameworkTest::TearDown();
+  rt::vendor::Services::ResetToDesktop();
 }
 
 Data::Level* PopupsTest::MakeLevels(int count) {
@@ -131,14 +151,61 @@ GameManager* PopupsTest::MakeController(Data::Level* level) {
   gm = PuzzlePrefabs::CreatePuzzleBoard();
   gm->transform()->SetPosition({-20000.f, 0.f, 0.f});
   gm->SetCurrentLevel(level);
-  gm->playOverlayHandler = &overlay;
   return gm;
 }
 
-FakeVideo* PopupsTest::UseVideo() {
-  auto video = std::make_shared<FakeVideo>();
-  VideoOffer::Install(video);
-  return video.get();
+namespace {
+
+// What the network's thread raised, and what the main thread was handed, delivered (one frame).
+void Deliver() {
+  rt::vendor::ServiceThread::Drain();
+  rt::Application::Step(1.0 / 60.0);
+}
+
+}  // namespace
+
+void AdVideos::Loaded() {
+  network->video().loaded = true;
+  network->video().Fire([](rt::vendor::FakeRewardBasedVideoAd& v) { v.OnAdLoaded.Raise(v); });
+  Deliver();
+}
+
+void AdVideos::Plays(bool watched) {
+  auto& v = network->video();
+  v.loaded = false;
+  v.Fire([](rt::vendor::FakeRewardBasedVideoAd& x) {
+    x.OnAdOpening.Raise(x);
+    x.OnAdStarted.Raise(x);
+  });
+  Deliver();
+  if (watched)
+    v.Fire([](rt::vendor::FakeRewardBasedVideoAd& x) {
+      x.OnAdRewarded.Raise(x, rt::vendor::Reward{"coins", 1});
+      x.OnAdCompleted.Raise(x);
+    });
+  v.Fire([](rt::vendor::FakeRewardBasedVideoAd& x) { x.OnAdClosed.Raise(x); });
+  Deliver();
+  Deliver();  // the video handler hands the result on a frame later
+}
+
+void PopupsTest::MakeGoalBar(const std::vector<GoalCount>& counts) {
+  auto* bar = rt::GameObject::Create("GoalBar")->AddComponent<MissionManager>();
+  bar->transform()->SetPosition({-30000.f, 0.f, 0.f});
+  bar->GenerateNewMissions();
+  // Goals are checked while the level plays (not while its board is being laid).
+  QKV_GAMESTATE was = gm ? gm->State() : QKV_GAMESTATE::PLAY;
+  if (gm) gm->SetState(QKV_GAMESTATE::PLAY);
+  for (const GoalCount& c : counts) bar->UpdateMission(c.count, c.mode, c.index);
+  if (gm) gm->SetState(was);
+}
+
+AdVideos* PopupsTest::UseVideo(bool loaded) {
+  videos.network = std::make_shared<rt::vendor::FakeAdNetwork>();
+  rt::vendor::Services::Install(videos.network);
+  videos.ads = rt::GameObject::Create("AdManagerHost")->AddComponent<AdManager>();
+  Deliver();
+  if (loaded) videos.Loaded();
+  return &videos;
 }
 
 StandInPopup* PopupsTest::AddStandIn(const std::string& name) {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/IPlayOverlay.h"
+#include "engine/PuzzleTypes.h"
 #include "framework/FrameworkFixture.h"
-#include "popups/common/VideoOffer.h"
+#include "runtime/testing/Fakes.h"
 #include "leveldata/LevelTree.h"
 #include "runtime/Any.h"
 #include "runtime/GameObject.h"
@@ -60,30 +60,16 @@ class StandInPopup : public IPopupWnd {
   void Close(const rt::Any& result = {});
 };
 
-// The play overlay as the level controller asks it: the goal icons it was given.
-struct FakeOverlay : IPlayOverlay {
-  std::vector<MissionGoal> goals;
-  std::vector<MissionGoal> CurrentMissions() const override { return goals; }
-};
-
-// The ad services' videos as the test decides: reachable, loaded, and the outcome of each view.
-struct FakeVideo : VideoOffer::Source {
-  bool reachable = true;
-  bool loaded = true;
-  std::vector<std::string> shown;  // zones, in order
-  std::function<void(VideoOffer::Outcome)> onClose;
-  bool IsInternetReachable() override { return reachable; }
-  bool IsPossibleToShowVideo() override { return loaded; }
-  void ShowVideo(const std::string& zone, std::function<void(VideoOffer::Outcome)> close) override {
-    shown.push_back(zone);
-    onClose = std::move(close);
-  }
-  // Ends the view being shown.
-  void Finish(VideoOffer::Outcome outcome) {
-    auto close = std::move(onClose);
-    onClose = nullptr;
-    if (close) close(outcome);
-  }
+// Rewarded videos as the game gets them: the ad manager over a recording ad network whose video the
+// test loads and plays out.
+class AdManager;
+struct AdVideos {
+  std::shared_ptr<rt::vendor::FakeAdNetwork> network;
+  AdManager* ads = nullptr;
+  // The network has a video ready.
+  void Loaded();
+  // The video being shown plays out, watched to its reward or not, and the result reaches the popup.
+  void Plays(bool watchedToTheEnd);
 };
 
 class GameManager;
@@ -104,10 +90,19 @@ class PopupsTest : public FrameworkTest {
   Data::Level* MakeLevels(int count);
   Data::Level* LevelAt(int globalIndex);
 
-  // A level controller (the play scene's board) whose overlay reports `overlay.goals`, the level set.
+  // A level controller (the play scene's board) with the level set.
   GameManager* MakeController(Data::Level* level);
-  // Installs the fake video source.
-  FakeVideo* UseVideo();
+  // The goal bar of the running level (the play overlay's MissionManager) built from the controller's
+  // level, then each listed icon's number set (goal kind, sub-goal index, number left).
+  struct GoalCount {
+    GAME_MODE mode;
+    int index;
+    int count;
+  };
+  void MakeGoalBar(const std::vector<GoalCount>& counts);
+
+  // The ad manager and its network, with a video loaded (or none yet).
+  AdVideos* UseVideo(bool loaded = true);
 
   // Adds a stand-in popup under that name (before Start).
   StandInPopup* AddStandIn(const std::string& name);
@@ -149,7 +144,7 @@ class PopupsTest : public FrameworkTest {
   int closes = 0;
 
   SceneMember::Roots roots;
-  FakeOverlay overlay;
+  AdVideos videos;
   GameManager* gm = nullptr;
   // The level tree, the game's live one (Root::Data()).
   Data::Root* tree = nullptr;

@@ -42,10 +42,18 @@ struct Case {
   std::function<tw::Tween*(float* v)> make;
 };
 
+// Every value a setter was handed, in order: a setter sees each write, loop ends included.
+std::vector<float>* g_calls = nullptr;
+
 std::vector<Case> Cases() {
   auto at = [](float to, float d) { return [to, d](float* v) { return tw::ToFloat(v, to, d); }; };
   auto through = [](float to, float d) {
-    return [to, d](float* v) { return tw::ToFloat([v] { return *v; }, [v](float x) { *v = x; }, to, d); };
+    return [to, d](float* v) {
+      return tw::ToFloat([v] { return *v; }, [v](float x) {
+        *v = x;
+        if (g_calls) g_calls->push_back(x);
+      }, to, d);
+    };
   };
   return {
       {"at an address", [at](float* v) { return at(1.f, 0.5f)(v); }},
@@ -62,11 +70,18 @@ std::vector<Case> Cases() {
       {"from", [at](float* v) { return at(7.f, 0.4f)(v)->From()->SetLoops(3, tw::LoopType::Yoyo); }},
       {"unscaled", [at](float* v) { return at(1.f, 0.5f)(v)->SetUpdate(true)->SetLoops(-1, tw::LoopType::Yoyo); }},
       {"through a setter", [through](float* v) { return through(1.f, 0.3f)(v)->SetLoops(-1, tw::LoopType::Yoyo); }},
+      {"through a setter, restart loops",
+       [through](float* v) { return through(2.f, 0.25f)(v)->SetLoops(7)->SetEase(tw::Ease::InOutCubic); }},
+      {"through a setter, incremental",
+       [through](float* v) { return through(1.5f, 0.3f)(v)->SetLoops(8, tw::LoopType::Incremental); }},
+      {"through a setter, snapping and unscaled",
+       [through](float* v) { return through(100.f, 0.45f)(v)->SetSnapping(true)->SetUpdate(true)->SetLoops(-1); }},
   };
 }
 
 struct Trace {
   std::vector<float> values;
+  std::vector<float> calls;
   std::vector<std::string> events;
   float elapsed = 0;
   int loops = 0;
@@ -83,10 +98,12 @@ Trace Play(const Case& c, bool everyStep) {
   t->SetAutoKill(false)->OnComplete([&out] { out.events.push_back("complete"); });
   if (everyStep) t->OnUpdate([] {});
   tw::TweenRef ref(t);
+  g_calls = &out.calls;
   for (float dt : kFrames) {
     tw::Update(dt, 2 * dt);
     out.values.push_back(v);
   }
+  g_calls = nullptr;
   if (ref) ref->Pause();  // hands the record back to the tween
   out.elapsed = ref ? ref->Elapsed() : -1.f;
   out.loops = ref ? ref->CompletedLoops() : -1;
@@ -102,6 +119,7 @@ TEST_F(TweenPassTest, TheRecordGivesTheTweensOwnNumbersFrameByFrame) {
       EXPECT_EQ(std::memcmp(&record.values[i], &full.values[i], sizeof(float)), 0)
           << "frame " << i << ": " << record.values[i] << " against " << full.values[i];
     EXPECT_EQ(record.events, full.events);
+    EXPECT_EQ(record.calls, full.calls);
     EXPECT_EQ(record.elapsed, full.elapsed);
     EXPECT_EQ(record.loops, full.loops);
   }
@@ -153,6 +171,38 @@ TEST_F(TweenPassTest, ChangingARunningTweenReachesIt) {
   EXPECT_TRUE(t->IsComplete());
   EXPECT_FLOAT_EQ(v, 1.f);
   EXPECT_EQ(steps, 3);
+}
+
+// A setter called from the record may make tweens (the records may move meanwhile) and may change
+// its own tween at a loop end, between the end of the loop passed and the next loop's start: the
+// calls are those of the tween's own step.
+TEST_F(TweenPassTest, ASetterMayMakeTweensAndChangeItsTweenAtALoopEnd) {
+  auto play = [](bool everyStep) {
+    tw::ResetForTests();
+    std::vector<float> made(600, 0.f), calls;
+    size_t next = 0;
+    float v = 0;
+    tw::Tween* t = nullptr;
+    t = tw::ToFloat([&v] { return v; }, [&](float x) {
+      v = x;
+      calls.push_back(x);
+      for (int i = 0; i < 50 && next < made.size(); ++i) tw::ToFloat(&made[next++], 1.f, 5.f);
+      if (x == 1.f) t->SetEase(tw::Ease::InQuad);  // the first loop's end: the tween drops its record
+    }, 1.f, 0.5f)->SetEase(tw::Ease::Linear)->SetLoops(-1, tw::LoopType::Yoyo);
+    if (everyStep) t->OnUpdate([] {});
+    for (int i = 0; i < 4; ++i) tw::Update(0.1f, 0.1f);
+    tw::Update(0.2f, 0.2f);  // 0.6 s: the end of the first loop, then 0.1 s back
+    EXPECT_EQ(t->CompletedLoops(), 1);
+    EXPECT_NEAR(t->Elapsed(), 0.6f, 1e-5);
+    tw::Update(0.1f, 0.1f);
+    EXPECT_EQ(tw::ActiveCount(), 1 + static_cast<int>(next));
+    return calls;
+  };
+  const std::vector<float> record = play(false);
+  ASSERT_EQ(record.size(), 7u);
+  EXPECT_FLOAT_EQ(record[4], 1.f);
+  EXPECT_NEAR(record[5], 0.8f * 0.8f, 1e-5) << "the next loop is shown with the new ease";
+  EXPECT_EQ(record, play(true));
 }
 
 // A setter may complete, pause or kill its own tween: the step ends as the tween's own step would.

@@ -114,6 +114,70 @@ TEST_F(TweenTest, KillingLeavesTheValueWhereItWas) {
   EXPECT_EQ(completed, 1);
 }
 
+// Control by id or by target finds its tweens through indexes: the order is still creation order, a
+// changed id or target counts as it stands at the call, a tween matching both ways is acted on once,
+// and a recycled tween answers to nothing it had.
+TEST_F(TweenTest, ControlByIdAndTargetFollowsCreationOrderAndTheCurrentIdAndTarget) {
+  auto* go = rt::GameObject::Create("holder");
+  auto* other = rt::GameObject::Create("other");
+  std::vector<std::string> order;
+  float v[6] = {};
+  auto make = [&](int i, const char* name) {
+    return TweenValue(v[i], 1.f, 1.f)->OnKill([&order, name] { order.push_back(name); });
+  };
+  make(0, "a")->SetId(7);
+  make(1, "b")->SetTarget(go);
+  make(2, "c")->SetId(go)->SetTarget(go);  // both ways: once
+  make(3, "d")->SetId(7)->SetId("moved");  // no longer 7
+  make(4, "e")->SetTarget(other)->SetTarget(go)->SetId(go);
+  make(5, "f")->SetId("x")->SetTarget(other);
+  EXPECT_EQ(tw::Kill(7), 1);
+  EXPECT_EQ(tw::Kill(go), 3);
+  EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c", "e"}));
+  EXPECT_FALSE(tw::IsTweening(go));
+  EXPECT_TRUE(tw::IsTweening(other));
+  EXPECT_TRUE(tw::IsTweening("moved"));
+  EXPECT_EQ(tw::Kill(other), 1);
+  // Recycled and made again: the new tween has neither the id nor the target of the old one.
+  Frame(0.1);
+  tw::Tween* fresh = TweenValue(v[0], 1.f, 1.f);
+  EXPECT_EQ(tw::Kill("x"), 0);
+  EXPECT_EQ(tw::Kill(other), 0);
+  EXPECT_TRUE(fresh->IsActive());
+  EXPECT_EQ(tw::Kill("moved"), 1);
+}
+
+TEST_F(TweenTest, ACallbackOfAControlCallMayKillTheNextMatchOrCallControlAgain) {
+  float v[4] = {};
+  int completed = 0, killed = 0;
+  tw::Tween* second = nullptr;
+  TweenValue(v[0], 1.f, 1.f)->SetId("G")->OnComplete([&] {
+    ++completed;
+    second->Kill();                     // the next match: skipped, not completed
+    EXPECT_EQ(tw::Complete("H"), 1);  // a control call from a callback has its own list
+  });
+  second = TweenValue(v[1], 1.f, 1.f)->SetId("G")->OnKill([&] { ++killed; });
+  TweenValue(v[2], 1.f, 1.f)->SetId("H");
+  TweenValue(v[3], 1.f, 1.f)->SetId("G")->OnComplete([&] { ++completed; });
+  EXPECT_EQ(tw::Complete("G"), 2);
+  EXPECT_EQ(completed, 2);
+  EXPECT_EQ(killed, 1);
+  EXPECT_FLOAT_EQ(v[2], 1.f);
+  EXPECT_FLOAT_EQ(v[1], 0.f);
+}
+
+// Many tweens on one id and many ids: every one is found, and the indexes grow as they fill.
+TEST_F(TweenTest, KillByIdFindsEveryTweenAmongThousands) {
+  std::vector<float> v(3000, 0.f);
+  for (int i = 0; i < 3000; ++i) tw::ToFloat(&v[i], 1.f, 1.f)->SetId(i % 3 == 0 ? tw::TweenId("third") : tw::TweenId(i));
+  EXPECT_EQ(tw::Kill("third"), 1000);
+  EXPECT_EQ(tw::Kill(1), 1);
+  EXPECT_EQ(tw::Kill(3), 0);
+  EXPECT_EQ(tw::Kill(2997), 0);
+  EXPECT_EQ(tw::Kill(2998), 1);
+  EXPECT_EQ(tw::ActiveCount(), 1998);
+}
+
 TEST_F(TweenTest, YoyoIncrementalAndEndlessLoops) {
   float yoyo = 0, inc = 0, endless = 0;
   int steps = 0;

@@ -149,9 +149,18 @@ TEST_F(DesktopAdsTest, InterstitialsAndBannersLoadShowAndFailAsTold) {
   ad->LoadAd({});
   ServiceThread::Drain();
   ASSERT_TRUE(ad->IsLoaded());
+  ad->OnAdLeavingApplication.Add([&](InterstitialAd&) { inbox.Put("clicked"); });
   ad->Show();
+  Frames(30);
+  EXPECT_FALSE(net->fullScreenAd().closable());  // the close button comes after its seconds
+  EXPECT_FALSE(net->CloseFullScreenAd());
+  net->ClickFullScreenAd();
   Frames(static_cast<int>(DesktopAdNetwork::kInterstitialSeconds * 60) + 2);
-  EXPECT_EQ(inbox.What(), (std::vector<std::string>{"failed No fill", "loaded", "opening", "closed"}));
+  EXPECT_EQ(net->fullScreenAd().kind, FullScreenAd::Kind::Interstitial) << "an interstitial waits for the player";
+  EXPECT_TRUE(net->fullScreenAd().closable());
+  EXPECT_TRUE(net->CloseFullScreenAd());
+  Frame();
+  EXPECT_EQ(inbox.What(), (std::vector<std::string>{"failed No fill", "loaded", "opening", "clicked", "closed"}));
   EXPECT_FALSE(ad->IsLoaded());
 
   // Destroyed while it shows: no event reaches it afterwards.
@@ -344,6 +353,7 @@ TEST_F(VendorTest, DesktopClientsLogWhatTheyAreAskedAndAnswerAsOffline) {
   Inbox inbox;
 
   Services::analytics()->LogEvent("Tollvane_Use", {{"v1", "hammer"}, {"v2", "1"}});
+  std::dynamic_pointer_cast<DesktopAnalytics>(Services::analytics())->Flush();  // logged off the caller's thread
   EXPECT_TRUE(log.Contains("[vendor] Analytics.LogEvent Tollvane_Use v1:hammer v2:1"));
   Services::attribution()->SetDevKey("secret-key");
   EXPECT_FALSE(log.Contains("secret-key"));

@@ -13,6 +13,8 @@
 #include "runtime/input/Input.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/RectTransform.h"
+#include "framework/diagnostics/Debugger.h"
+#include "framework/platform/Profile.h"
 #include "services/Registration.h"
 
 void ServicesTest::SetUp() {
@@ -71,6 +73,13 @@ std::shared_ptr<rt::Texture2D> ServicesTest::Screenshot(const std::string& name)
   auto shot = std::make_shared<rt::Texture2D>(1, 1);
   if (!shot->LoadImage(bytes)) return nullptr;
   return shot;
+}
+
+void ServicesTest::EnableLocalLog() {
+  Pallomir::Profile::UserLv();
+  Pallomir::Diagnostics::Debugger::WillLogInfo();
+  Pallomir::Diagnostics::Debugger::Log(std::string_view("ServicesTest: local log on"));
+  Pallomir::Diagnostics::Debugger::SetEnableLocalLog(true);
 }
 
 int ServicesTest::DistinctColours(const rt::Texture2D& image) {

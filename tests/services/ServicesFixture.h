@@ -16,7 +16,7 @@ class GameObject;
 }
 
 class ServicesTest : public FrameworkTest {
- protected:
+ public:
   void SetUp() override;
   void TearDown() override;
 
@@ -31,6 +31,9 @@ class ServicesTest : public FrameworkTest {
   // Draws the next frame headless, writes it to <build>/screenshots/services/<name>.png and reads it back.
   std::shared_ptr<rt::Texture2D> Screenshot(const std::string& name);
   static std::filesystem::path ScreenshotFolder();
+  // Every information line reaches the engine log from now on (the logger's start, which reads the
+  // stored user level, has run first).
+  static void EnableLocalLog();
   // The number of distinct colours (to 1/16 per channel) in the image.
   static int DistinctColours(const rt::Texture2D& image);
 

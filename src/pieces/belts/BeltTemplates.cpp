@@ -54,7 +54,7 @@ void RegisterCreators() {
       {"CreatorChameleonPanel", "creator_chameleon"},
   }};
   for (const auto& [kind, sprite] : kCreators) {
-    Template(std::string(kind) + "1", [sprite](GameObject& root) {
+    Template(std::string(kind) + "1", [sprite = sprite](GameObject& root) {
       AddSprite(root, kBeltsAtlas, sprite);
       GameObject& handle = Child(root, "Handle");
       AddSprite(handle, kBeltsAtlas, "creator_handle");

@@ -144,7 +144,7 @@ void RegisterPieceSkins() {
   static constexpr std::array<std::pair<const char*, const char*>, 5> kBombs = {
       {{"Red", "red"}, {"Yellow", "yellow"}, {"Green", "green"}, {"Blue", "blue"}, {"Orange", "orange"}}};
   for (const auto& [name, sprite] : kBombs) {
-    Template(std::string("TimeBomb_") + name, [sprite](GameObject& root) {
+    Template(std::string("TimeBomb_") + name, [sprite = sprite](GameObject& root) {
       AddSprite(root, kLayerAtlas, std::string("timebomb_") + sprite);
       GameObject& time = Child(root, "Time");
       time.transform()->SetLocalPosition({0.f, -0.08f, -0.05f});

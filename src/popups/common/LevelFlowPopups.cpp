@@ -1,5 +1,6 @@
 #include "popups/common/LevelFlowPopups.h"
 
+#include "popups/level/ClearPopupHandler.h"
 #include "popups/level/ContinuePopupHandler.h"
 #include "popups/level/FailPopupHandler.h"
 #include "popups/level/QuitPopupHandler.h"
@@ -15,6 +16,8 @@ void RegisterLevelFlowPopups() {
   ScreenCatalog::Add(Root::PopupWnd, RibbonBonusPopupHandler::kName, &RibbonBonusPopupHandler::Build);
   ScreenCatalog::Add(Root::PopupWnd, ContinuePopupHandler::kName, &ContinuePopupHandler::Build);
   ScreenCatalog::Add(Root::PopupWnd, FailPopupHandler::kName, &FailPopupHandler::Build);
+  ScreenCatalog::Add(Root::PopupWnd, ClearPopupHandler::kName, &ClearPopupHandler::Build);
+  ClearPopupHandler::RegisterCoinItem();
   ScreenCatalog::Add(Root::PopupWnd, QuitPopupHandler::kName, &QuitPopupHandler::Build);
   ScreenCatalog::Add(Root::PopupWnd, PlayReadyPopupHandler::kName, &PlayReadyPopupHandler::Build);
   ScreenCatalog::Add(Root::PopupWnd, BuyPopupHandler::kName, &BuyPopupHandler::Build);

@@ -81,6 +81,26 @@ rt::tk::Sprite* Sprite(rt::Transform* parent, std::string name, std::string_view
   return s;
 }
 
+void SetGoalSprite(rt::tk::Sprite* sprite, std::string_view name) {
+  if (!sprite) return;
+  static constexpr std::string_view kGoalAtlas = "hud";
+  auto goals = rt::tk::SpriteCollection::Load(kGoalAtlas);
+  if (goals->GetSpriteIdByName(name) >= 0)
+    sprite->SetSprite(goals, name);
+  else
+    sprite->SetSprite(Atlas(), name);
+}
+
+rt::tk::Sprite* GoalSprite(rt::Transform* parent, std::string name, std::string_view goal, rt::Vector3 position, float scale) {
+  rt::GameObject* go = rt::GameObject::Create(std::move(name), parent);
+  go->transform()->SetLocalPosition(position);
+  go->transform()->SetLocalScale({scale, scale, 1.f});
+  auto* s = go->AddComponent<rt::tk::Sprite>();
+  s->autoCollider = false;
+  SetGoalSprite(s, goal);
+  return s;
+}
+
 rt::tk::SlicedSprite* Sliced(rt::Transform* parent, std::string name, std::string_view sprite, rt::Vector2 size,
                              rt::Vector3 position) {
   rt::GameObject* go = rt::GameObject::Create(std::move(name), parent);
@@ -168,8 +188,8 @@ rt::tk::UIItem* IconButton(rt::Transform* parent, std::string name, std::string_
 rt::Transform* GoalWell(rt::Transform* form, float y) {
   Sliced(form, "well", "popup_inner", {460.f, 200.f}, {0.f, y - 0.03f, 0.1f});
   rt::GameObject* container = rt::GameObject::Create("missionContainer", form);
-  container->transform()->SetLocalPosition({0.f, y, 0.9f});
-  container->transform()->SetLocalScale({0.7f, 0.7f, 1.f});
+  container->transform()->SetLocalPosition({0.f, y + 0.08f, 0.9f});
+  container->transform()->SetLocalScale({0.58f, 0.58f, 1.f});
   return container->transform();
 }
 

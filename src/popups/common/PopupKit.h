@@ -46,6 +46,11 @@ Frame Member(rt::Transform* root, const std::string& name, rt::Vector3 position,
 // A sprite of the atlas at a local position and uniform scale.
 rt::tk::Sprite* Sprite(rt::Transform* parent, std::string name, std::string_view sprite, rt::Vector3 position,
                        float scale = 1.f);
+// The picture of a goal: the goal bar's own (atlas "hud"), so goals look alike on the board and in the
+// popups; a picture the bar has not (a blocker kind it never shows) comes from the popups' atlas.
+void SetGoalSprite(rt::tk::Sprite* sprite, std::string_view name);
+rt::tk::Sprite* GoalSprite(rt::Transform* parent, std::string name, std::string_view goal, rt::Vector3 position, float scale);
+
 // A sliced sprite of the atlas, `size` pixels (1/100 of a unit each), centred on the position.
 rt::tk::SlicedSprite* Sliced(rt::Transform* parent, std::string name, std::string_view sprite, rt::Vector2 size,
                              rt::Vector3 position);
@@ -72,7 +77,7 @@ rt::tk::UIItem* IconButton(rt::Transform* parent, std::string name, std::string_
                            float scale, rt::GameObject* target, std::string method);
 
 // The well the result popups show the goals still open in, centred at height y, and the container its
-// icons stand in (drawn at 0.7, so four goals at a popup's pitch fit the panel).
+// icons stand in (drawn at 0.58, so four goals at a popup's pitch fit the panel).
 rt::Transform* GoalWell(rt::Transform* form, float y);
 
 // The object's active flag, tolerating none.

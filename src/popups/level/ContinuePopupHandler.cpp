@@ -5,6 +5,7 @@
 #include "app/records/StarterPackPopupState.h"
 #include "engine/GameManager.h"
 #include "engine/QKVUtils.h"
+#include "app/root/Director.h"
 #include "framework/diagnostics/Debugger.h"
 #include "framework/sound/QVSoundHelper.h"
 #include "framework/store/Wallet.h"
@@ -25,6 +26,8 @@ RT_MESSAGES(ContinuePopupHandler, {"DoDataExchange", &ContinuePopupHandler::DoDa
             {"OnClickContinueCoin", &ContinuePopupHandler::OnClickContinueCoin},
             {"OnClickRewardVideo", &ContinuePopupHandler::OnClickRewardVideo},
             {"OnClickQuit", &ContinuePopupHandler::OnClickQuit});
+
+void ContinuePopupHandler::Awake() { Director::InspectPublicField(this); }
 
 const int ContinuePopupHandler::REQUIRE_COIN[3] = {120, 160, 190};
 
@@ -69,7 +72,7 @@ void ContinuePopupHandler::OnEnterPopup(const rt::Any& param) {
     PopupKit::Show(normalGameButtons, true);
     PopupKit::Show(bonusGameButtons, false);
     isShowReward = true;
-    if (rewardVideo) rewardVideo->ZoneName = kVideoZone;
+    if (rewardVideo) rewardVideo->SetZoneName(kVideoZone);
     RegisterRewardVideoCallback();
     if (rewardVideo) rewardVideo->CheckVideoAds();
   }
@@ -124,8 +127,8 @@ void ContinuePopupHandler::OnChangeRewardVideoActiveCallback(bool isActive) {
 
 void ContinuePopupHandler::OnShowVideoSuccessCallback(std::function<void()>) { RewardContinue(); }
 
-void ContinuePopupHandler::OnShowVideoFailCallback(VideoOffer::FAIL_TYPE type) {
-  if (type == VideoOffer::FAIL_TYPE::CONNECT_FAIL || type == VideoOffer::FAIL_TYPE::SHOW_VIDEO_FAIL)
+void ContinuePopupHandler::OnShowVideoFailCallback(RewardVideoHandler::FAIL_TYPE type) {
+  if (type == RewardVideoHandler::FAIL_TYPE::CONNECT_FAIL || type == RewardVideoHandler::FAIL_TYPE::SHOW_VIDEO_FAIL)
     Scene::ShowPopup("ConnectionErrorPopup");
 }
 
@@ -133,13 +136,13 @@ void ContinuePopupHandler::UpdateCoin() {
   PopupKit::SetText(coin, rt::data::FormatN0(static_cast<int64_t>(Wallet::GetItemCount("coin"))));
 }
 
-void ContinuePopupHandler::ShowRemainMissions() { missions.Show(missionContainer, kIconPitch, kIconScale); }
+void ContinuePopupHandler::ShowRemainMissions() { missions.Show(missionContainer, kIconPitch, 0.f, -1.f, kIconScale); }
 
 void ContinuePopupHandler::RegisterRewardVideoCallback() {
   if (!rewardVideo) return;
   rewardVideo->OnChangeActiveCallback = [this](bool on) { OnChangeRewardVideoActiveCallback(on); };
   rewardVideo->OnShowVideoSuccessCallback = [this](std::function<void()> a) { OnShowVideoSuccessCallback(std::move(a)); };
-  rewardVideo->OnShowVideoFailCallback = [this](VideoOffer::FAIL_TYPE t) { OnShowVideoFailCallback(t); };
+  rewardVideo->OnShowVideoFailCallback = [this](RewardVideoHandler::FAIL_TYPE t) { OnShowVideoFailCallback(t); };
 }
 
 void ContinuePopupHandler::UnRegisterRewardVideoCallback() {
@@ -171,7 +174,7 @@ void ContinuePopupHandler::OnDestroy() {
 rt::GameObject* ContinuePopupHandler::Build(rt::Transform* root, const std::string& name, rt::Vector3 position) {
   PopupKit::Frame f = PopupKit::Member(root, name, position, PopupAnimation::DIRECTION::UP, PopupAnimation::DIRECTION::DOWN);
   auto* h = f.member->AddComponent<ContinuePopupHandler>();
-  h->rewardVideo = f.member->AddComponent<VideoOffer>();
+  h->rewardVideo = f.member->AddComponent<RewardVideoHandler>();
   rt::Transform* form = f.form->transform();
   rt::GameObject* target = f.member;
   PopupKit::Sliced(form, "panel", "popup_panel", {520.f, 640.f}, {0.f, 0.f, 0.3f});

@@ -9,8 +9,8 @@
 
 #include "app/records/PopupRecords.h"
 #include "engine/PuzzleTypes.h"
-#include "popups/common/GoalRow.h"
-#include "popups/common/VideoOffer.h"
+#include "app/hud/MissionRow.h"
+#include "services/ads/RewardVideoHandler.h"
 #include "runtime/Math.h"
 #include "screens/scene/IPopupWnd.h"
 
@@ -47,11 +47,12 @@ class ContinuePopupHandler : public IPopupWnd {
   rt::Transform* missionContainer = nullptr;
   rt::GameObject* normalGameButtons = nullptr;
   rt::GameObject* bonusGameButtons = nullptr;
-  VideoOffer* rewardVideo = nullptr;
+  RewardVideoHandler* rewardVideo = nullptr;
 
-  GoalRow missions;
+  MissionRow missions;
   bool isShowReward = false;
 
+  void Awake() override;
   void DoDataExchange() override {}
   void OnEnterPopup(const rt::Any& param) override;
   void OnLeavePopup() override;
@@ -64,7 +65,7 @@ class ContinuePopupHandler : public IPopupWnd {
   void OnChangedItem(Pallomir::InventoryItem& item, int count);
   void OnChangeRewardVideoActiveCallback(bool isActive);
   void OnShowVideoSuccessCallback(std::function<void()> checkVideoAdsAfterSuccess);
-  void OnShowVideoFailCallback(VideoOffer::FAIL_TYPE type);
+  void OnShowVideoFailCallback(RewardVideoHandler::FAIL_TYPE type);
 
   void UpdateCoin();
   static std::string GetTileByFailReason(GAMEOVER_REASON reason);

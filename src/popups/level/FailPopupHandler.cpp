@@ -27,7 +27,7 @@ void FailPopupHandler::OnEnterPopup(const rt::Any& param) {
   if (QVSoundHelper::EnableBGM() && QVSoundHelper::IsPlaying("play_bgm")) QVSoundHelper::StopBGM(0, false, 0.5f);
   PopupKit::Show(normalGameButtons, true);
   PopupKit::Show(bonusGameButtons, false);
-  if (rewardVideo) rewardVideo->ZoneName = kVideoZone;
+  if (rewardVideo) rewardVideo->SetZoneName(kVideoZone);
   RegisterRewardVideoCallback();
   if (rewardVideo) rewardVideo->CheckVideoAds();
   const FailInfo* given = rt::AnyAs<FailInfo>(param);
@@ -73,8 +73,8 @@ void FailPopupHandler::OnChangeRewardVideoActiveCallback(bool isActive) {
 
 void FailPopupHandler::OnShowVideoSuccessCallback(std::function<void()>) { RewardReplay(); }
 
-void FailPopupHandler::OnShowVideoFailCallback(VideoOffer::FAIL_TYPE type) {
-  if (type == VideoOffer::FAIL_TYPE::CONNECT_FAIL || type == VideoOffer::FAIL_TYPE::SHOW_VIDEO_FAIL)
+void FailPopupHandler::OnShowVideoFailCallback(RewardVideoHandler::FAIL_TYPE type) {
+  if (type == RewardVideoHandler::FAIL_TYPE::CONNECT_FAIL || type == RewardVideoHandler::FAIL_TYPE::SHOW_VIDEO_FAIL)
     Scene::ShowPopup("ConnectionErrorPopup");
 }
 
@@ -82,7 +82,7 @@ void FailPopupHandler::RegisterRewardVideoCallback() {
   if (!rewardVideo) return;
   rewardVideo->OnChangeActiveCallback = [this](bool on) { OnChangeRewardVideoActiveCallback(on); };
   rewardVideo->OnShowVideoSuccessCallback = [this](std::function<void()> a) { OnShowVideoSuccessCallback(std::move(a)); };
-  rewardVideo->OnShowVideoFailCallback = [this](VideoOffer::FAIL_TYPE t) { OnShowVideoFailCallback(t); };
+  rewardVideo->OnShowVideoFailCallback = [this](RewardVideoHandler::FAIL_TYPE t) { OnShowVideoFailCallback(t); };
 }
 
 void FailPopupHandler::UnRegisterRewardVideoCallback() {
@@ -92,7 +92,7 @@ void FailPopupHandler::UnRegisterRewardVideoCallback() {
   rewardVideo->OnShowVideoFailCallback = nullptr;
 }
 
-void FailPopupHandler::ShowRemainMissions() { missions.Show(missionContainer, kIconPitch, kIconScale); }
+void FailPopupHandler::ShowRemainMissions() { missions.Show(missionContainer, kIconPitch, 0.f, -1.f, kIconScale); }
 void FailPopupHandler::AbandonMissions() { missions.Clear(); }
 
 void FailPopupHandler::RewardReplay() {
@@ -108,7 +108,7 @@ rt::GameObject* FailPopupHandler::Build(rt::Transform* root, const std::string& 
   PopupKit::Frame f = PopupKit::Member(root, name, position, PopupAnimation::DIRECTION::UP, PopupAnimation::DIRECTION::DOWN);
   auto* h = f.member->AddComponent<FailPopupHandler>();
   h->cam = SceneMember::CameraOf(f.member);
-  h->rewardVideo = f.member->AddComponent<VideoOffer>();
+  h->rewardVideo = f.member->AddComponent<RewardVideoHandler>();
   rt::Transform* form = f.form->transform();
   rt::GameObject* target = f.member;
   PopupKit::Sliced(form, "panel", "popup_panel", {520.f, 640.f}, {0.f, 0.f, 0.3f});

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/records/PopupRecords.h"
-#include "popups/common/GoalRow.h"
-#include "popups/common/VideoOffer.h"
+#include "app/hud/MissionRow.h"
+#include "services/ads/RewardVideoHandler.h"
 #include "runtime/Math.h"
 #include "screens/scene/IPopupWnd.h"
 
@@ -39,9 +39,9 @@ class FailPopupHandler : public IPopupWnd {
   rt::Transform* missionContainer = nullptr;
   rt::GameObject* normalGameButtons = nullptr;
   rt::GameObject* bonusGameButtons = nullptr;
-  VideoOffer* rewardVideo = nullptr;
+  RewardVideoHandler* rewardVideo = nullptr;
 
-  GoalRow missions;
+  MissionRow missions;
   FailInfo info;
 
   void DoDataExchange() override {}
@@ -53,7 +53,7 @@ class FailPopupHandler : public IPopupWnd {
   void OnClickRewardVideo(rt::tk::UIItem* item);
   void OnChangeRewardVideoActiveCallback(bool isActive);
   void OnShowVideoSuccessCallback(std::function<void()> checkVideoAdsAfterSuccess);
-  void OnShowVideoFailCallback(VideoOffer::FAIL_TYPE type);
+  void OnShowVideoFailCallback(RewardVideoHandler::FAIL_TYPE type);
   void RegisterRewardVideoCallback();
   void UnRegisterRewardVideoCallback();
   void ShowRemainMissions();

@@ -44,7 +44,7 @@ void QuitPopupHandler::OnClickQuit(rt::tk::UIItem*) {
   Scene::ClosePopup(kName, QUIT_RESULT::QUIT);
 }
 
-void QuitPopupHandler::ShowRemainMissions() { missions.Show(missionContainer, kIconPitch, kIconScale); }
+void QuitPopupHandler::ShowRemainMissions() { missions.Show(missionContainer, kIconPitch, 0.f, -1.f, kIconScale); }
 void QuitPopupHandler::AbandonMissions() { missions.Clear(); }
 
 rt::GameObject* QuitPopupHandler::Build(rt::Transform* root, const std::string& name, rt::Vector3 position) {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "app/records/PopupRecords.h"
-#include "popups/common/GoalRow.h"
+#include "app/hud/MissionRow.h"
 #include "runtime/Math.h"
 #include "screens/scene/IPopupWnd.h"
 
@@ -28,7 +28,7 @@ class QuitPopupHandler : public IPopupWnd {
   rt::Camera* cam = nullptr;
   rt::GameObject* curtain = nullptr;  // not used
   rt::Transform* missionContainer = nullptr;
-  GoalRow missions;
+  MissionRow missions;
 
   void DoDataExchange() override {}
   void OnEnterPopup(const rt::Any& param) override;

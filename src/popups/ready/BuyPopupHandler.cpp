@@ -1,5 +1,6 @@
 #include "popups/ready/BuyPopupHandler.h"
 
+#include "app/root/Director.h"
 #include "framework/diagnostics/Debugger.h"
 #include "framework/platform/Profile.h"
 #include "framework/sound/QVSoundHelper.h"
@@ -19,6 +20,8 @@ RT_MESSAGES(BuyPopupHandler, {"DoDataExchange", &BuyPopupHandler::DoDataExchange
             {"OnEnterPopup", &BuyPopupHandler::OnEnterPopup}, {"OnLeavePopup", &BuyPopupHandler::OnLeavePopup},
             {"OnEscape", &BuyPopupHandler::OnEscape}, {"OnClickClose", &BuyPopupHandler::OnClickClose},
             {"OnClickBuy", &BuyPopupHandler::OnClickBuy});
+
+void BuyPopupHandler::Awake() { Director::InspectPublicField(this); }
 
 const char* const BuyPopupHandler::ITEM_SPRITE_NAME[6] = {"item_bomb",       "item_extra3m",       "item_heart",
                                                           "buy_item_hammer", "buy_item_magicwand", "buy_item_honeybrush"};

@@ -43,6 +43,7 @@ class BuyPopupHandler : public IPopupWnd {
   // The item on offer.
   BUY_ITEM_TYPE type = BUY_ITEM_TYPE::BOMB;
 
+  void Awake() override;
   void DoDataExchange() override {}
   void OnEnterPopup(const rt::Any& param) override;
   void OnLeavePopup() override {}

@@ -4,6 +4,7 @@
 
 #include "app/records/TutorialGate.h"
 #include "engine/GameManager.h"
+#include "app/root/Director.h"
 #include "framework/diagnostics/Debugger.h"
 #include "framework/sound/QVSoundHelper.h"
 #include "framework/store/Wallet.h"
@@ -30,12 +31,14 @@ RT_MESSAGES(PlayReadyPopupHandler, {"DoDataExchange", &PlayReadyPopupHandler::Do
             {"OnClickPlay", &PlayReadyPopupHandler::OnClickPlay},
             {"OnClickRewardVideo", &PlayReadyPopupHandler::OnClickRewardVideo});
 
+void PlayReadyPopupHandler::Awake() { Director::InspectPublicField(this); }
+
 const float PlayReadyPopupHandler::TARGET_POS[4][4] = {
     {0.f, 0.f, 0.f, 0.f}, {-0.8f, 0.8f, 0.f, 0.f}, {-1.6f, 0.f, 1.6f, 0.f}, {-2.4f, -0.8f, 0.8f, 2.4f}};
 
 namespace {
 
-constexpr float kIconScale = 0.55f;
+constexpr float kIconScale = 0.62f;
 constexpr float kRowPitch = 1.3f;
 
 }  // namespace
@@ -50,10 +53,10 @@ BoosterItem* PlayReadyPopupHandler::BoosterOf(size_t i) const {
 
 void PlayReadyPopupHandler::OnEnterPopup(const rt::Any& param) {
   if (rewardVideo) {
-    rewardVideo->ZoneName = kVideoZone;
+    rewardVideo->SetZoneName(kVideoZone);
     rewardVideo->OnChangeActiveCallback = [this](bool on) { OnChangeRewardVideoActiveCallback(on); };
     rewardVideo->OnShowVideoSuccessCallback = [this](std::function<void()> a) { OnShowVideoSuccessCallback(std::move(a)); };
-    rewardVideo->OnShowVideoFailCallback = [this](VideoOffer::FAIL_TYPE t) { OnShowVideoFailCallback(t); };
+    rewardVideo->OnShowVideoFailCallback = [this](RewardVideoHandler::FAIL_TYPE t) { OnShowVideoFailCallback(t); };
   }
   Data::Level* const* given = rt::AnyAs<Data::Level*>(param);
   Data::Level* level = given ? *given : nullptr;
@@ -92,7 +95,7 @@ void PlayReadyPopupHandler::EnsureSlots(size_t n) {
   while (missions.size() < n) {
     size_t j = missions.size();
     rt::GameObject* slot = rt::GameObject::Create("mission" + std::to_string(j), missionRoot->transform());
-    missionIcons.push_back(PopupKit::Sprite(slot->transform(), "icon", "coins", {0.f, 0.08f, 0.f}, kIconScale));
+    missionIcons.push_back(PopupKit::GoalSprite(slot->transform(), "icon", "coins", {0.f, 0.08f, 0.f}, kIconScale));
     missionTexts.push_back(PopupKit::Text(slot->transform(), "count", "", {0.f, -0.5f, -0.05f}, 0.36f, PopupKit::kInk, true));
     slot->SetActive(false);
     missions.push_back(slot);
@@ -114,7 +117,7 @@ void PlayReadyPopupHandler::ArrangeMission(const Data::Level* level) {
     missions[j]->SetActive(shown);
     if (!shown) continue;
     const GoalSlots::Slot& slot = goals.slots[j];
-    missionIcons[j]->SetSprite(slot.sprite);
+    PopupKit::SetGoalSprite(missionIcons[j], slot.sprite);
     float s = kIconScale * slot.scale;
     missionIcons[j]->transform()->SetLocalScale({s, s, 1.f});
     if (slot.hasCount)
@@ -217,11 +220,11 @@ void PlayReadyPopupHandler::OnShowVideoSuccessCallback(std::function<void()>) {
   QVSoundHelper::Play("popdown");
 }
 
-void PlayReadyPopupHandler::OnShowVideoFailCallback(VideoOffer::FAIL_TYPE type) {
+void PlayReadyPopupHandler::OnShowVideoFailCallback(RewardVideoHandler::FAIL_TYPE type) {
   // The boosters go back to the wallet and the toggles stay as they were: the next press takes them again.
   GiveBackBoosters();
   Unlock();
-  if (type == VideoOffer::FAIL_TYPE::CONNECT_FAIL || type == VideoOffer::FAIL_TYPE::SHOW_VIDEO_FAIL)
+  if (type == RewardVideoHandler::FAIL_TYPE::CONNECT_FAIL || type == RewardVideoHandler::FAIL_TYPE::SHOW_VIDEO_FAIL)
     Scene::ShowPopup("ConnectionErrorPopup");
 }
 
@@ -264,7 +267,7 @@ void PlayReadyPopupHandler::OnLeavePopup() {
 rt::GameObject* PlayReadyPopupHandler::Build(rt::Transform* root, const std::string& name, rt::Vector3 position) {
   PopupKit::Frame f = PopupKit::Member(root, name, position, PopupAnimation::DIRECTION::UP, PopupAnimation::DIRECTION::DOWN);
   auto* h = f.member->AddComponent<PlayReadyPopupHandler>();
-  h->rewardVideo = f.member->AddComponent<VideoOffer>();
+  h->rewardVideo = f.member->AddComponent<RewardVideoHandler>();
   rt::Transform* form = f.form->transform();
   rt::GameObject* target = f.member;
   PopupKit::Sliced(form, "panel", "popup_panel", {520.f, 740.f}, {0.f, -0.15f, 0.3f});

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/records/PopupRecords.h"
-#include "popups/common/VideoOffer.h"
+#include "services/ads/RewardVideoHandler.h"
 #include "popups/ready/BoosterItem.h"
 #include "runtime/Math.h"
 #include "runtime/Routine.h"
@@ -47,7 +47,7 @@ class PlayReadyPopupHandler : public IPopupWnd {
   std::vector<rt::tk::TextMesh*> missionTexts;
   rt::GameObject* missionRoot = nullptr;
   std::vector<PopupToggle*> boosters;
-  VideoOffer* rewardVideo = nullptr;
+  RewardVideoHandler* rewardVideo = nullptr;
   rt::GameObject* normalBtnRoot = nullptr;
   rt::GameObject* rewardBtnRoot = nullptr;
   rt::tk::Sprite* rewardItemIcon = nullptr;
@@ -55,6 +55,7 @@ class PlayReadyPopupHandler : public IPopupWnd {
   bool locked = false;
   BOOSTER_ITEM_TYPE rewardItem = BOOSTER_ITEM_TYPE::SCORE;
 
+  void Awake() override;
   void DoDataExchange() override {}
   void OnEnterPopup(const rt::Any& param) override;
   void OnLeavePopup() override;
@@ -64,7 +65,7 @@ class PlayReadyPopupHandler : public IPopupWnd {
   void OnClickRewardVideo(rt::tk::UIItem* item);
   void OnChangeRewardVideoActiveCallback(bool isActive);
   void OnShowVideoSuccessCallback(std::function<void()> checkVideoAdsAfterSuccess);
-  void OnShowVideoFailCallback(VideoOffer::FAIL_TYPE type);
+  void OnShowVideoFailCallback(RewardVideoHandler::FAIL_TYPE type);
   // Records the boosters taken (and the free one after a video) with the level controller.
   void SetStartItems(bool hasReward);
   static std::string GetBlockName(int index);

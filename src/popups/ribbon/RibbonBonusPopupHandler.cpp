@@ -3,6 +3,7 @@
 #include "app/records/PopupRecords.h"
 #include "engine/GameManager.h"
 #include "engine/QKVUtils.h"
+#include "app/root/Director.h"
 #include "framework/diagnostics/Debugger.h"
 #include "framework/sound/QVSoundHelper.h"
 #include "popups/common/PopupKit.h"
@@ -20,6 +21,8 @@ RT_MESSAGES(RibbonBonusPopupHandler, {"DoDataExchange", &RibbonBonusPopupHandler
             {"OnLeavePopup", &RibbonBonusPopupHandler::OnLeavePopup},
             {"OnDidEnterPopup", &RibbonBonusPopupHandler::OnDidEnterPopup},
             {"ClosePopup", &RibbonBonusPopupHandler::ClosePopup});
+
+void RibbonBonusPopupHandler::Awake() { Director::InspectPublicField(this); }
 
 namespace {
 

@@ -40,6 +40,7 @@ class RibbonBonusPopupHandler : public IPopupWnd, public IBonusRibbon {
   std::vector<rt::GameObject*> taffolinObj;
   std::vector<rt::tk::Sprite*> taffolinSprites;
 
+  void Awake() override;
   void DoDataExchange() override {}
   void OnEnterPopup(const rt::Any& param) override;
   void OnLeavePopup() override;

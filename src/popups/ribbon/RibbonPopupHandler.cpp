@@ -5,6 +5,7 @@
 #include "app/records/PopupRecords.h"
 #include "engine/GameManager.h"
 #include "engine/QKVUtils.h"
+#include "app/root/Director.h"
 #include "framework/diagnostics/Debugger.h"
 #include "framework/sound/QVSoundHelper.h"
 #include "leveldata/LevelTree.h"
@@ -21,6 +22,8 @@ using Pallomir::Diagnostics::Debugger;
 RT_MESSAGES(RibbonPopupHandler, {"DoDataExchange", &RibbonPopupHandler::DoDataExchange},
             {"OnEnterPopup", &RibbonPopupHandler::OnEnterPopup}, {"OnLeavePopup", &RibbonPopupHandler::OnLeavePopup},
             {"OnDidEnterPopup", &RibbonPopupHandler::OnDidEnterPopup}, {"ClosePopup", &RibbonPopupHandler::ClosePopup});
+
+void RibbonPopupHandler::Awake() { Director::InspectPublicField(this); }
 
 const float RibbonPopupHandler::TARGET_POS_X[4][4] = {
     {0.f, 0.f, 0.f, 0.f}, {-0.95f, 0.95f, 0.f, 0.f}, {-1.9f, 0.f, 1.9f, 0.f}, {-2.85f, -0.95f, 0.95f, 2.85f}};
@@ -72,7 +75,7 @@ void RibbonPopupHandler::ArrangeMissionDetail(const Data::Level* level) {
       continue;
     }
     const GoalSlots::Slot& slot = goals.slots[j];
-    missionIcons[j]->SetSprite(slot.sprite);
+    PopupKit::SetGoalSprite(missionIcons[j], slot.sprite);
     float s = kIconScale * slot.scale;
     missionIcons[j]->transform()->SetLocalScale({s, s, 1.f});
     PopupKit::SetText(missionTexts[j], slot.hasCount ? std::to_string(slot.count) : std::string());
@@ -94,7 +97,7 @@ void RibbonPopupHandler::EnsureSlots(size_t n) {
   while (missions.size() < n) {
     size_t j = missions.size();
     rt::GameObject* slot = rt::GameObject::Create("mission" + std::to_string(j), missionRoot->transform());
-    rt::tk::Sprite* icon = PopupKit::Sprite(slot->transform(), "icon", "coins", {0.f, 0.f, 0.f}, kIconScale);
+    rt::tk::Sprite* icon = PopupKit::GoalSprite(slot->transform(), "icon", "coins", {0.f, 0.f, 0.f}, kIconScale);
     rt::tk::TextMesh* text = PopupKit::Text(slot->transform(), "count", "", {0.f, -0.66f, -0.05f}, 0.42f, PopupKit::kWhite, true, true);
     slot->SetActive(false);
     missions.push_back(slot);

@@ -40,6 +40,7 @@ class RibbonPopupHandler : public IPopupWnd {
   rt::tk::Sprite* character = nullptr;
   rt::GameObject* missionRoot = nullptr;
 
+  void Awake() override;
   void DoDataExchange() override {}
   void OnEnterPopup(const rt::Any& param) override;
   void OnLeavePopup() override {}

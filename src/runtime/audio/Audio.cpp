@@ -200,9 +200,12 @@ AudioVoice Snapshot(const Voice& v) {
   return out;
 }
 
+// The voices are matched on the source's instance id first: it sits in the voice, where the source's
+// handle would be read through its shared life block (a pool of sources asks this of each in turn).
 Voice* MainOf(const AudioSource& src) {
+  const int id = src.GetInstanceID();
   for (auto& v : S().voices)
-    if (!v.oneShot && v.source.get() == &src) return &v;
+    if (v.sourceId == id && !v.oneShot && v.source.get() == &src) return &v;
   return nullptr;
 }
 
@@ -245,8 +248,9 @@ void SetPaused(const AudioSource& source, bool paused) {
 }
 
 bool IsPlaying(const AudioSource& source) {
+  const int id = source.GetInstanceID();
   for (auto& v : S().voices)
-    if (v.source.get() == &source && !v.paused) return true;
+    if (v.sourceId == id && !v.paused && v.source.get() == &source) return true;
   return false;
 }
 

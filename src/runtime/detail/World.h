@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/Any.h"
+#include "runtime/Behaviour.h"
 #include "runtime/Messages.h"
 
 namespace rt {
@@ -61,7 +62,7 @@ struct World {
   static void ProcessDestroyQueue();
   static void MarkDestroyQueued(GameObject& go, bool& alreadyQueued);
   static void CallStart(Behaviour& b);
-  static bool IsStarted(const Behaviour& b);
+  static bool IsStarted(const Behaviour& b) { return b.started_; }
   static int& RoutineCount(Behaviour& b);
   static void SetDormantFalse(GameObject& go);
 };

@@ -48,6 +48,10 @@ struct WorldState {
   // Behaviours
   std::vector<Behaviour*> updaters;  // live, enabled, in enable order; null slots compacted at frame end
   bool updatersHaveHoles = false;
+  // Of those, the ones that have each per-frame callback (FixedUpdate, Update, LateUpdate, OnGUI), in
+  // the same order: a phase visits only its own list.
+  std::vector<Behaviour*> phases[kFramePhases];
+  bool phasesHaveHoles = false;
   std::vector<Behaviour*> pendingStart;
 
   // Delayed calls (routines wait in their scheduler: detail/Routines.h)

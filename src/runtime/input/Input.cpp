@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <deque>
 #include <mutex>
 
 #include "runtime/Application.h"
@@ -42,10 +41,31 @@ enum class Change { None, Moved, Pressed };
 
 constexpr int kMouseKey = -1000000;  // the mouse among the pointers of one frame
 
+// Events in arrival order: taken from the front, the storage kept once empty (a steady stream of
+// input allocates nothing once warm).
+class EventQueue {
+ public:
+  bool empty() const { return head_ == events_.size(); }
+  size_t size() const { return events_.size() - head_; }
+  const Event& front() const { return events_[head_]; }
+  void pop_front() {
+    if (++head_ == events_.size()) clear();
+  }
+  void push_back(const Event& e) { events_.push_back(e); }
+  void clear() {
+    events_.clear();
+    head_ = 0;
+  }
+
+ private:
+  std::vector<Event> events_;
+  size_t head_ = 0;
+};
+
 struct State {
-  std::deque<Event> queue;     // main thread: what the coming frames apply
-  std::mutex incomingMutex;    // injection may come from any thread
-  std::deque<Event> incoming;  // queued since the last frame
+  EventQueue queue;             // main thread: what the coming frames apply
+  std::mutex incomingMutex;     // injection may come from any thread
+  std::vector<Event> incoming;  // queued since the last frame
   std::array<bool, Input::kMouseButtons> mouseHeld{}, mouseDown{}, mouseUp{};
   Vector2 mousePosition;
   bool mouseFromTouch = false;  // button 0 is held by the primary touch

@@ -53,30 +53,30 @@ GameObject* HitAtPointer() {
 
 using Event = void (IPointerHandler::*)();
 
+// The receivers of the events being delivered, one stretch per delivery (a handler's own delivery
+// goes above its caller's), kept for the next event: delivering allocates nothing once warm.
+std::vector<Ref<Behaviour>>& Receivers() {
+  static std::vector<Ref<Behaviour>> list;
+  return list;
+}
+
 void Deliver(GameObject* go, Event ev) {
   if (!go || go->IsDestroyed() || !go->activeInHierarchy()) return;
   Ref<GameObject> keep(go);
-  // A snapshot: a handler may add or remove components. Views carry a receiver or two, so the snapshot
-  // stays on the stack unless an object has more.
-  constexpr size_t kOnStack = 8;
-  Ref<Behaviour> onStack[kOnStack];
-  std::vector<Ref<Behaviour>> more;
-  size_t n = 0;
+  // A snapshot: a handler may add or remove components.
+  auto& receivers = Receivers();
+  const size_t base = receivers.size();
   for (auto& c : go->components())
-    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->IsDestroyed() && dynamic_cast<IPointerHandler*>(b)) {
-      if (n < kOnStack)
-        onStack[n].Reset(b);
-      else
-        more.emplace_back(b);
-      ++n;
-    }
-  for (size_t i = 0; i < n; ++i) {
-    const Ref<Behaviour>& r = i < kOnStack ? onStack[i] : more[i - kOnStack];
-    if (!keep || !keep->activeInHierarchy()) return;
-    Behaviour* b = r.get();
+    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->IsDestroyed() && dynamic_cast<IPointerHandler*>(b))
+      receivers.emplace_back(b);
+  const size_t end = receivers.size();
+  for (size_t i = base; i < end; ++i) {
+    if (!keep || !keep->activeInHierarchy()) break;
+    Behaviour* b = receivers[i].get();
     if (!b || !b->enabled()) continue;
     (dynamic_cast<IPointerHandler*>(b)->*ev)();
   }
+  receivers.resize(base);
 }
 
 void EndGesture(PointerState& p) {
@@ -101,6 +101,7 @@ GameObject* PointerEvents::pressedObject() { return P().pressed.get(); }
 GameObject* PointerEvents::hoveredObject() { return P().hovered.get(); }
 bool PointerEvents::pointerDown() { return P().down; }
 void PointerEvents::SetCamera(Camera* camera) { P().camera.Reset(camera); }
+Camera* PointerEvents::camera() { return P().camera.get(); }
 void PointerEvents::SetEnabled(bool enabled) {
   PointerState& p = P();
   p.enabled = enabled;

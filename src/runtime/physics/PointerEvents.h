@@ -41,6 +41,9 @@ class PointerEvents {
   static bool pointerDown();
   // The camera whose ray is cast; Camera::main() unless set (null goes back to the main camera).
   static void SetCamera(Camera* camera);
+  // The camera set with SetCamera (null when none is, or it is gone): what an overlay that takes the
+  // touches over for a while puts back afterwards.
+  static Camera* camera();
   // Turns the whole mechanism off and on (a paused or locked game); a gesture under way ends silently.
   static void SetEnabled(bool enabled);
   static bool enabled();

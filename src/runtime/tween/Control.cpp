@@ -18,18 +18,29 @@ bool Matches(const Tween* t, const TweenId& x) {
   return t->id() == x;
 }
 
-// Applies `op` to every live top-level tween that matches, in creation order; tweens made by the
-// callbacks of `op` are not visited.
+// Applies `op` to every live top-level tween that matches (all of them without `x`), in creation
+// order; tweens made by the callbacks of `op` are not visited. With an id, only the tweens the indexes
+// give for it are looked at.
 template <class Op>
 int ForEach(const TweenId* x, Op op) {
   auto& r = Pool::Get();
   Busy busy;
   int count = 0;
+  if (x) {
+    // Busy holds recycling off, so the tweens listed stay what they are; a callback of an earlier one
+    // may still kill a later one or change its id.
+    const std::vector<Tween*>& list = r.Match(*x);
+    for (Tween* t : list) {
+      if (!t->IsActive() || t->IsNested() || !Matches(t, *x)) continue;
+      if (op(t)) ++count;
+    }
+    r.EndMatch();
+    return count;
+  }
   const size_t n = r.run.size();
   for (size_t i = 0; i < n; ++i) {
     Tween* t = r.run[i];
     if (!t || !t->IsActive() || t->IsNested()) continue;
-    if (x && !Matches(t, *x)) continue;
     if (op(t)) ++count;
   }
   return count;
@@ -100,13 +111,11 @@ int CompleteAll(bool withCallbacks) {
 }
 
 bool IsTweening(const TweenId& x, bool alsoPlaying) {
-  auto& r = Pool::Get();
-  for (Tween* t : r.run) {
-    if (!t || !t->IsActive() || t->IsNested() || t->IsComplete() || t->IsInert()) continue;
-    if (alsoPlaying && !t->IsPlaying()) continue;
-    if (Matches(t, x)) return true;
-  }
-  return false;
+  if (x.kind() == TweenId::Kind::None) return false;
+  return Pool::Get().AnyMatch(x, [alsoPlaying](const Tween* t) {
+    if (!t->IsActive() || t->IsNested() || t->IsComplete() || t->IsInert()) return false;
+    return !alsoPlaying || t->IsPlaying();
+  });
 }
 
 int PlayingCount() {

@@ -14,12 +14,61 @@ namespace detail {
 
 void Warn(const char* what) { rt::Log::Warning(std::string("Tween: ") + what); }
 
-Pool& Pool::Get() {
-  static Pool r;
-  return r;
-}
+constinit Pool g_pool;
 
 void Pool::Silence(Tween* t) { t->KillInternal(true); }
+
+// ---- The indexes by id and by target ----------------------------------------------------------------
+
+std::size_t HashId(const TweenId& id) {
+  switch (id.kind()) {
+    case TweenId::Kind::Text: return std::hash<std::string>{}(id.text());
+    case TweenId::Kind::Object: return HashTarget(id.number()) ^ 0x5bd1e995u;
+    default: return HashTarget(id.number());
+  }
+}
+
+void TweenIndex::Insert(Tween* t, std::size_t hash) {
+  IndexLink& l = t->*link_;
+  if (l.linked) Remove(t);
+  if (count_ >= buckets_.size()) Grow();
+  Tween*& head = buckets_[hash & (buckets_.size() - 1)];
+  l.hash = hash;
+  l.prev = nullptr;
+  l.next = head;
+  if (head) (head->*link_).prev = t;
+  head = t;
+  l.linked = true;
+  ++count_;
+}
+
+void TweenIndex::Remove(Tween* t) {
+  IndexLink& l = t->*link_;
+  if (!l.linked) return;
+  if (l.prev)
+    (l.prev->*link_).next = l.next;
+  else
+    buckets_[l.hash & (buckets_.size() - 1)] = l.next;
+  if (l.next) (l.next->*link_).prev = l.prev;
+  l = IndexLink{};
+  --count_;
+}
+
+void TweenIndex::Grow() {
+  std::vector<Tween*> old = std::move(buckets_);
+  buckets_.assign(old.empty() ? 64 : old.size() * 2, nullptr);
+  for (Tween* head : old)
+    for (Tween* t = head; t;) {
+      IndexLink& l = t->*link_;
+      Tween* next = l.next;
+      Tween*& bucket = buckets_[l.hash & (buckets_.size() - 1)];
+      l.prev = nullptr;
+      l.next = bucket;
+      if (bucket) (bucket->*link_).prev = t;
+      bucket = t;
+      t = next;
+    }
+}
 
 namespace {
 void Hook(Pool& r) {
@@ -45,11 +94,18 @@ Tweener* Pool::NewTweener() {
     t = freeTweeners.back();
     freeTweeners.pop_back();
   } else {
-    tweeners.push_back(std::make_unique<Tweener>());
-    t = tweeners.back().get();
+    t = Made(std::make_unique<Tweener>());
   }
   Enlist(t);
   return t;
+}
+
+Tweener* Pool::Made(std::unique_ptr<Tweener> t) {
+  const size_t n = tweeners.size();
+  if (n / kSetterChunk >= setters.size()) setters.push_back(std::make_unique<std::function<void(float)>[]>(kSetterChunk));
+  t->floatSet = &setters[n / kSetterChunk][n % kSetterChunk];
+  tweeners.push_back(std::move(t));
+  return tweeners.back().get();
 }
 
 Sequence* Pool::NewSequence() {
@@ -136,6 +192,24 @@ void Pool::CloseHoles() {
   holes = 0;
 }
 
+std::vector<Tween*>& Pool::Match(const TweenId& x) {
+  if (matchDepth >= static_cast<int>(matched.size())) matched.push_back(std::make_unique<std::vector<Tween*>>());
+  std::vector<Tween*>& out = *matched[matchDepth++];
+  out.clear();
+  if (x.kind() == TweenId::Kind::None) return out;
+  auto live = [](const Tween* t) { return !t->killed_ && !t->parent_ && t->slot_ >= 0; };
+  byId.ForChain(HashId(x), [&](Tween* t) {
+    if (live(t) && t->id_ == x) out.push_back(t);
+  });
+  if (x.kind() == TweenId::Kind::Object)
+    byTarget.ForChain(HashTarget(x.number()), [&](Tween* t) {
+      if (live(t) && t->targetInstanceId_ == x.number() && t->target()) out.push_back(t);
+    });
+  std::sort(out.begin(), out.end(), [](const Tween* a, const Tween* b) { return a->slot_ < b->slot_; });
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
 // ---- The frame's pass ------------------------------------------------------------------------------
 
 void Pool::Issue(Tween& t) {
@@ -162,12 +236,18 @@ void Pool::Issue(Tween& t) {
   h.mode = Hot::Write;
   Object* target = t.hasTarget_ ? t.target_.get() : nullptr;
   Object* written = t.hasWritten_ ? t.written_.get() : nullptr;
-  if (tw.kind == Kind::FloatRef && !t.onStepComplete_ && (!target || !written || target == written)) {
+  if ((tw.kind == Kind::FloatRef || tw.kind == Kind::Float) && !t.onStepComplete_ &&
+      (!target || !written || target == written)) {
     // The record holds single-precision ends; taken only where they give the tween's own numbers.
     const float s = static_cast<float>(tw.start.x), e = static_cast<float>(tw.start.x + tw.change.x);
     if (static_cast<double>(s) == tw.start.x && static_cast<double>(e) - s == tw.change.x) {
-      h.mode = Hot::Value;
-      h.value = tw.ref;
+      if (tw.kind == Kind::FloatRef) {
+        h.mode = Hot::Value;
+        h.value = tw.ref;
+      } else {
+        h.mode = Hot::Setter;
+        h.setter = tw.floatSet;
+      }
       h.start = s;
       h.end = e;
       h.life = target ? target->life().get() : written ? written->life().get() : nullptr;
@@ -185,10 +265,16 @@ inline double Progress(const Hot& h, int loop, double local) {
   if (h.flags & Hot::Incremental) k += loop;
   return k;
 }
+// The float shown at `local` seconds into loop `loop`.
+inline double Show(const Hot& h, int loop, double local) {
+  const double s = h.start;
+  double v = s + (static_cast<double>(h.end) - s) * Progress(h, loop, local);
+  if (h.flags & Hot::Snap) v = std::round(v);
+  return v;
+}
 }  // namespace
 
-inline bool Pool::StepValue(Hot& h, double scaled, double unscaled) {
-  if (h.life && !h.life->object) return false;
+inline bool Pool::Advance(Hot& h, double scaled, double unscaled, double& value) {
   const double pos = h.position + ((h.flags & Hot::Unscaled) ? unscaled : scaled);
   const double d = h.duration;
   int loop = h.loop;
@@ -206,12 +292,74 @@ inline bool Pool::StepValue(Hot& h, double scaled, double unscaled) {
     if (local > d) local = d;
   }
   if (local < 0) local = 0;
-  const double s = h.start;
-  double v = s + (static_cast<double>(h.end) - s) * Progress(h, loop, local);
-  if (h.flags & Hot::Snap) v = std::round(v);
-  *h.value = static_cast<float>(v);
+  value = Show(h, loop, local);
   h.position = pos;
   h.loop = loop;
+  return true;
+}
+
+inline bool Pool::StepValue(Hot& h, double scaled, double unscaled) {
+  if (h.life && !h.life->object) return false;
+  double v;
+  if (!Advance(h, scaled, unscaled, v)) return false;
+  *h.value = static_cast<float>(v);
+  return true;
+}
+
+inline bool Pool::StepSetter(size_t slot, double scaled, double unscaled) {
+  Hot& h = hot[slot];
+  if (h.life && !h.life->object) return false;
+  const double pos = h.position + ((h.flags & Hot::Unscaled) ? unscaled : scaled);
+  const double d = h.duration;
+  const int loop = h.loop;
+  Tween* t = run[slot];
+  // The setter may run any code, this tween's own control and new tweens included (which may move the
+  // records): after each call the record is looked up again, and a tween the call changed finishes
+  // its step as MoveTo would.
+  auto call = [&](double v) {
+    Tween* outer = inSetter;
+    inSetter = t;
+    (*hot[slot].setter)(static_cast<float>(v));
+    inSetter = outer;
+    return hot[slot].mode == Hot::Setter;
+  };
+  auto finish = [&] {
+    if (t->killed_) return;
+    if (t->pendingComplete_) {
+      const bool withCallbacks = t->pendingComplete_ == 1;
+      t->pendingComplete_ = 0;
+      t->Complete(withCallbacks);
+    }
+  };
+  if (!(pos + 2 * kSnap < loop * d + d)) {
+    // A loop end, as MoveTo has it: the end of the loop passed is shown, then the next loop's start.
+    // The end of the tween, and more than one loop in one frame, are the tween's own step.
+    if (h.loops >= 0 && pos > d * h.loops - kSnap) return false;
+    const int next = static_cast<int>(std::floor((pos + kSnap) / d));
+    if (next != loop + 1 || (h.loops >= 0 && next >= h.loops)) return false;
+    if (!call(Show(h, loop, d))) {
+      if (t->killed_) return true;
+      ++t->completedLoops_;
+      t->MoveTo(pos, true);
+      finish();
+      return true;
+    }
+    hot[slot].loop = next;
+    const double local = std::min(d, std::max(0.0, pos - next * d));
+    if (!call(Show(hot[slot], next, local))) {
+      if (!t->killed_) t->position_ = pos;
+      finish();
+      return true;
+    }
+    hot[slot].position = pos;
+    return true;
+  }
+  if (!call(Show(h, loop, std::max(0.0, pos - loop * d)))) {
+    if (!t->killed_) t->position_ = pos;
+    finish();
+    return true;
+  }
+  hot[slot].position = pos;
   return true;
 }
 
@@ -253,6 +401,9 @@ void Pool::StepAll(float deltaTime, float unscaledDeltaTime) {
         case Hot::Value:
           if (StepValue(hot[i], scaled, unscaled)) continue;
           break;
+        case Hot::Setter:
+          if (StepSetter(i, scaled, unscaled)) continue;
+          break;
         case Hot::Write:
           if (StepWrite(i, scaled, unscaled)) continue;
           break;
@@ -274,9 +425,9 @@ void Pool::Reserve(int wantTweeners, int wantSequences) {
   tweeners.reserve(wantTweeners);
   freeTweeners.reserve(wantTweeners);
   while (static_cast<int>(tweeners.size()) < wantTweeners) {
-    tweeners.push_back(std::make_unique<Tweener>());
-    tweeners.back()->pooled_ = true;
-    freeTweeners.push_back(tweeners.back().get());
+    Tweener* t = Made(std::make_unique<Tweener>());
+    t->pooled_ = true;
+    freeTweeners.push_back(t);
   }
   sequences.reserve(wantSequences);
   freeSequences.reserve(wantSequences);

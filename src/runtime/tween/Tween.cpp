@@ -84,6 +84,11 @@ Tween* Tween::SetLoops(int loops, LoopType type) {
 
 Tween* Tween::SetId(TweenId id) {
   id_ = std::move(id);
+  auto& index = Pool::Get().byId;
+  if (id_.kind() == TweenId::Kind::None)
+    index.Remove(this);
+  else
+    index.Insert(this, detail::HashId(id_));
   return this;
 }
 
@@ -92,6 +97,11 @@ Tween* Tween::SetTarget(Object* target) {
   target_.Reset(target);
   hasTarget_ = target != nullptr;
   targetInstanceId_ = target ? target->GetInstanceID() : 0;
+  auto& index = Pool::Get().byTarget;
+  if (target)
+    index.Insert(this, detail::HashTarget(targetInstanceId_));
+  else
+    index.Remove(this);
   return this;
 }
 
@@ -440,7 +450,7 @@ void Tween::Complete(bool withCallbacks) {
     return;
   }
   if (loops_ < 0) return;  // an endless loop has no end to jump to
-  if (busy_) {
+  if (busy_ || Pool::Get().inSetter == this) {
     pendingComplete_ = withCallbacks ? 1 : 2;
     return;
   }
@@ -491,6 +501,8 @@ void Tween::ResetBase() {
   easeFunction_ = nullptr;
   easeCurve_ = EaseCurve();
   id_ = TweenId();
+  Pool::Get().byId.Remove(this);
+  Pool::Get().byTarget.Remove(this);
   target_.Reset();
   hasTarget_ = false;
   written_.Reset();

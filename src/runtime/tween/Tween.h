@@ -58,7 +58,19 @@ class TweenId {
 };
 
 class Sequence;
-namespace detail { struct Pool; }
+class Tween;
+namespace detail {
+struct Pool;
+struct TweenIndex;
+// A tween's place on one chain of an index (by id, or by target): the chain's neighbours and the
+// key's hash, kept for growing the index.
+struct IndexLink {
+  Tween* next = nullptr;
+  Tween* prev = nullptr;
+  std::size_t hash = 0;
+  bool linked = false;
+};
+}  // namespace detail
 
 class Tween {
  public:
@@ -169,6 +181,7 @@ class Tween {
 
   friend class Sequence;
   friend struct detail::Pool;
+  friend struct detail::TweenIndex;
 
   // The flags, the place in the run list and the sequence link come first, on one cache line with
   // the vtable pointer: control calls, the pass's checks and recycling touch little else.
@@ -222,6 +235,9 @@ class Tween {
   int targetInstanceId_ = 0;
   std::uint32_t seed_ = 0;
   TweenId id_;
+  // On the pool's indexes while the tween has an id or a target, so control by id or by target visits
+  // only the tweens that match.
+  detail::IndexLink idLink_, targetLink_;
 
   Callback onStart_, onPlay_, onUpdate_, onStepComplete_, onComplete_, onKill_;
 };

@@ -54,6 +54,7 @@ void Tweener::Clear() {
   transform = nullptr;
   source = nullptr;
   ref = nullptr;
+  if (floatSet) *floatSet = nullptr;
   given = start = change = V4{};
   access = std::monostate{};
   format = {};
@@ -131,7 +132,7 @@ void Tweener::Write(double k) {
     return snapping_ ? std::round(v) : v;
   };
   switch (kind) {
-    case Kind::Float: As<Access<float>>().set(static_cast<float>(at(start.x, change.x))); break;
+    case Kind::Float: (*floatSet)(static_cast<float>(at(start.x, change.x))); break;
     case Kind::FloatRef: *ref = static_cast<float>(at(start.x, change.x)); break;
     case Kind::Int: As<Access<int>>().set(static_cast<int>(std::nearbyint(start.x + change.x * k))); break;
     case Kind::Vector2:

@@ -240,7 +240,8 @@ Tween* ToFloat(float* value, float to, float d, Object* target) {
 Tween* ToFloat(std::function<float()> get, std::function<void(float)> set, float to, float d, Object* target) {
   if (!Usable(get, set, target, "ToFloat: missing getter, setter or target")) return Inert("ToFloat: nothing to tween");
   Tweener* t = Make(Kind::Float, d, target);
-  t->access = Tweener::Access<float>{std::move(get), std::move(set)};
+  t->access = Tweener::Access<float>{std::move(get), {}};
+  *t->floatSet = std::move(set);
   t->given = {to, 0, 0, 0};
   return t;
 }

@@ -33,13 +33,43 @@ std::shared_ptr<SupportDesk> MakeDesktopSupportDesk();
 std::shared_ptr<Social> MakeDesktopSocial();
 std::shared_ptr<RealTimeMatches> MakeDesktopRealTimeMatches();
 
-// What is on screen while a desktop full-screen ad is up.
+// Keeps every event in the data folder's analytics database (DesktopAnalyticsStore) once the preference
+// store is open on a file there; before that, and in runs without a data folder, events are only logged.
+// Logging and writing happen on the store's writer thread, never on the caller's.
+class DesktopAnalytics : public Analytics {
+ public:
+  DesktopAnalytics();
+  ~DesktopAnalytics() override;
+  void CheckDependenciesAsync(std::function<void(DependencyStatus)> continuation) override;
+  void EnsureDefaultApp() override;
+  void DisposeDefaultApp() override;
+  void SetCollectionEnabled(bool enabled) override;
+  void LogEvent(std::string_view name, const EventParameters& parameters) override;
+  void SetUserId(std::string_view id) override;
+  void SetUserProperty(std::string_view name, std::string_view value) override;
+
+  // Waits until every event logged so far is written (tests, quitting).
+  void Flush();
+  // The store, made on the first event (null before).
+  class DesktopAnalyticsStore* store();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// What is on screen while a desktop full-screen ad is up. A rewarded video plays for its duration and
+// then closes by itself, rewarding; the player may close it earlier, without the reward. An
+// interstitial stays until the player closes it, which its close button allows once its duration has
+// passed.
 struct FullScreenAd {
   enum class Kind { None, Interstitial, RewardedVideo };
   Kind kind = Kind::None;
   std::string adUnitId;
   float elapsed = 0;   // unscaled seconds since it opened
-  float duration = 0;  // it closes by itself after this long
+  float duration = 0;  // the video's length; the interstitial's wait for its close button
+  bool closable() const { return kind == Kind::RewardedVideo || elapsed >= duration; }
+  float remaining() const { return elapsed >= duration ? 0.f : duration - elapsed; }
 };
 
 class DesktopAdNetwork : public AdNetwork {
@@ -58,8 +88,11 @@ class DesktopAdNetwork : public AdNetwork {
 
   // The ad being shown now (kind None when none).
   FullScreenAd fullScreenAd() const;
-  // The player closes the ad early: a video closed this way does not reward.
-  void CloseFullScreenAd();
+  // The player closes the ad: a video closed this way does not reward; an interstitial closes only
+  // once its close button is there (false otherwise).
+  bool CloseFullScreenAd();
+  // The player taps the interstitial's offer: the ad reports that the player left the game through it.
+  void ClickFullScreenAd();
   // Whether a banner is showing, and where (for an overlay).
   bool bannerVisible() const;
   AdPosition bannerPosition() const;

@@ -9,7 +9,9 @@
 #include "runtime/Application.h"
 #include "runtime/GameObject.h"
 #include "runtime/Log.h"
+#include "runtime/Prefs.h"
 #include "runtime/vendor/Desktop.h"
+#include "runtime/vendor/DesktopAnalyticsStore.h"
 #include "runtime/vendor/Masking.h"
 #include "runtime/vendor/ServiceThread.h"
 
@@ -53,7 +55,7 @@ class DesktopCrashReporter final : public CrashReporter {
   void ReportNonFatal(std::string_view type, std::string_view message, std::string_view) override {
     Say("CrashReporter", "ReportNonFatal " + std::string(type) + ": " + std::string(message));
   }
-  void SetUserId(std::string_view id) override { Say("CrashReporter", "SetUserId " + std::string(id)); }
+  void SetUserId(std::string_view id) override { Say("CrashReporter", "SetUserId " + MaskSecret(id)); }
   void SetCustomKey(std::string_view key, std::string_view value) override {
     Say("CrashReporter", "SetCustomKey " + std::string(key) + "=" + std::string(value));
   }
@@ -61,36 +63,6 @@ class DesktopCrashReporter final : public CrashReporter {
  private:
   std::mutex mutex_;
   std::deque<std::string> lines_;
-};
-
-// ---- Analytics -------------------------------------------------------------------------------------
-
-class DesktopAnalytics final : public Analytics {
- public:
-  // The check needs no network: the desktop instance is always usable.
-  void CheckDependenciesAsync(std::function<void(DependencyStatus)> continuation) override {
-    Say("Analytics", "CheckDependenciesAsync");
-    ServiceThread::Post([continuation = std::move(continuation)] {
-      if (continuation) continuation(DependencyStatus::Available);
-    });
-  }
-  void EnsureDefaultApp() override { Say("Analytics", "EnsureDefaultApp"); }
-  void DisposeDefaultApp() override { Say("Analytics", "DisposeDefaultApp"); }
-  void SetCollectionEnabled(bool enabled) override {
-    Say("Analytics", std::string("SetCollectionEnabled ") + (enabled ? "true" : "false"));
-  }
-  // The values of events that carry a device identifier (the push token travels in "devicetoken") are
-  // shown masked; the service would receive them, the log must not.
-  void LogEvent(std::string_view name, const EventParameters& parameters) override {
-    const bool identifiers = name == "devicetoken";
-    std::string text = "LogEvent " + std::string(name);
-    for (auto& [k, v] : parameters) text += " " + k + ":" + (identifiers ? MaskSecret(v) : v);
-    Say("Analytics", text);
-  }
-  void SetUserId(std::string_view id) override { Say("Analytics", "SetUserId " + MaskSecret(id)); }
-  void SetUserProperty(std::string_view name, std::string_view value) override {
-    Say("Analytics", "SetUserProperty " + std::string(name) + "=" + std::string(value));
-  }
 };
 
 // ---- Remote configuration --------------------------------------------------------------------------
@@ -171,7 +143,8 @@ class DesktopAttribution final : public Attribution {
   void SetCollectDeviceId(bool collect) override {
     Say("Attribution", std::string("SetCollectDeviceId ") + (collect ? "true" : "false"));
   }
-  void SetCustomerUserId(std::string_view id) override { Say("Attribution", "SetCustomerUserId " + std::string(id)); }
+  // The advertising id: the log shows its length only.
+  void SetCustomerUserId(std::string_view id) override { Say("Attribution", "SetCustomerUserId " + MaskSecret(id)); }
   void Start(std::string_view, std::string_view callbackObject) override {
     Say("Attribution", "Start callbacks to " + std::string(callbackObject));
   }
@@ -226,7 +199,12 @@ class DesktopSupportDesk final : public SupportDesk {
   void Install(std::string_view, std::string_view domain, std::string_view appId, const StringMap& config) override {
     Say("SupportDesk", "Install " + std::string(domain) + " " + std::string(appId) + " " + Join(config));
   }
-  void UpdateMetadata(const StringMap& metadata) override { Say("SupportDesk", "UpdateMetadata " + Join(metadata)); }
+  // Metadata carries the player's identifiers: the log shows the keys only.
+  void UpdateMetadata(const StringMap& metadata) override {
+    std::string keys;
+    for (auto& [k, v] : metadata) keys += (keys.empty() ? "" : ", ") + k + "=" + MaskSecret(v);
+    Say("SupportDesk", "UpdateMetadata {" + keys + "}");
+  }
   void ShowFAQs(const StringMap& options) override { Say("SupportDesk", "ShowFAQs " + Join(options)); }
   void ShowConversation(const StringMap& options) override { Say("SupportDesk", "ShowConversation " + Join(options)); }
   void RegisterDeviceToken(std::string_view) override { Say("SupportDesk", "RegisterDeviceToken"); }
@@ -318,6 +296,61 @@ class DesktopRealTimeMatches final : public RealTimeMatches,
 
 std::shared_ptr<CrashReporter> MakeDesktopCrashReporter() { return std::make_shared<DesktopCrashReporter>(); }
 std::shared_ptr<Analytics> MakeDesktopAnalytics() { return std::make_shared<DesktopAnalytics>(); }
+
+// ---- Analytics -------------------------------------------------------------------------------------
+
+struct DesktopAnalytics::Impl {
+  std::mutex mutex;
+  std::unique_ptr<DesktopAnalyticsStore> store;
+};
+
+DesktopAnalytics::DesktopAnalytics() : impl_(std::make_unique<Impl>()) {}
+DesktopAnalytics::~DesktopAnalytics() = default;
+
+// The check needs no network: the desktop instance is always usable.
+void DesktopAnalytics::CheckDependenciesAsync(std::function<void(DependencyStatus)> continuation) {
+  Say("Analytics", "CheckDependenciesAsync");
+  ServiceThread::Post([continuation = std::move(continuation)] {
+    if (continuation) continuation(DependencyStatus::Available);
+  });
+}
+void DesktopAnalytics::EnsureDefaultApp() { Say("Analytics", "EnsureDefaultApp"); }
+void DesktopAnalytics::DisposeDefaultApp() {
+  Say("Analytics", "DisposeDefaultApp");
+  Flush();
+}
+void DesktopAnalytics::SetCollectionEnabled(bool enabled) {
+  Say("Analytics", std::string("SetCollectionEnabled ") + (enabled ? "true" : "false"));
+}
+
+DesktopAnalyticsStore* DesktopAnalytics::store() {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->store.get();
+}
+
+// The file goes where the preference store keeps its own, so tests without a data folder write none.
+void DesktopAnalytics::LogEvent(std::string_view name, const EventParameters& parameters) {
+  DesktopAnalyticsStore* s;
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->store) {
+      std::string file = Prefs::FilePath();
+      std::string folder = file.empty() ? std::string() : std::filesystem::path(file).parent_path().string();
+      impl_->store = std::make_unique<DesktopAnalyticsStore>(folder);
+    }
+    s = impl_->store.get();
+  }
+  s->Add(name, parameters);
+}
+
+void DesktopAnalytics::Flush() {
+  if (DesktopAnalyticsStore* s = store()) s->Flush();
+}
+
+void DesktopAnalytics::SetUserId(std::string_view id) { Say("Analytics", "SetUserId " + MaskSecret(id)); }
+void DesktopAnalytics::SetUserProperty(std::string_view name, std::string_view value) {
+  Say("Analytics", "SetUserProperty " + std::string(name) + "=" + std::string(value));
+}
 std::shared_ptr<RemoteConfig> MakeDesktopRemoteConfig() { return std::make_shared<DesktopRemoteConfig>(); }
 std::shared_ptr<Messaging> MakeDesktopMessaging() { return std::make_shared<DesktopMessaging>(); }
 std::shared_ptr<CloudStorage> MakeDesktopCloudStorage() { return std::make_shared<DesktopCloudStorage>(); }

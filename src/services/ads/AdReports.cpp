@@ -1,9 +1,9 @@
 #include "services/ads/AdReports.h"
 
-#include "framework/platform/PlatformServices.h"
 #include "runtime/data/NumberFormat.h"
 #include "runtime/vendor/Services.h"
 #include "services/attribution/AppsFlyerManager.h"
+#include "services/tracker/VORLUHelper.h"
 
 namespace Pallomir::Promotion::AdReports {
 
@@ -11,9 +11,9 @@ std::string Seconds(float seconds) { return rt::data::FormatShortest(seconds); }
 
 void Impression(const std::string& status, const std::string& zone, const std::string& network, const std::string& type,
                 std::optional<float> delay) {
-  std::vector<std::string> values{status, zone, network, type};
-  if (delay) values.push_back(Seconds(*delay));
-  PlatformServices::CallLogEvent("impression", values);
+  EventValues values{status, zone, network, type};
+  if (delay) values.emplace_back(*delay);
+  VORLUHelper::logEvent("impression", values);
 }
 
 void AttributionImpression(const std::string& status, const std::string& zone, const std::string& network,

@@ -5,7 +5,9 @@
 #include "engine/GameManager.h"
 #include "framework/store/Wallet.h"
 #include "popups/PopupsFixture.h"
+#include "app/hud/Mission.h"
 #include "popups/level/ContinuePopupHandler.h"
+#include "services/ads/RewardVideoHandler.h"
 #include "runtime/Prefs.h"
 #include "runtime/draw/Texture.h"
 
@@ -109,33 +111,29 @@ TEST_F(ContinueTest, ShortOfCoinsTheStoreOpensItsCoinsShowAndTheStarterPackFollo
   EXPECT_EQ(Count("coin"), 1180);
 }
 
-TEST_F(ContinueTest, AWatchedVideoContinuesWithThreeMovesAndFailuresLeaveThePopupAsItWas) {
-  FakeVideo* video = UseVideo();
+TEST_F(ContinueTest, AWatchedVideoContinuesWithThreeMovesAndAFailedOneLeavesThePopupOpen) {
+  AdVideos* video = UseVideo();
   SetWallet({{"coin", 0}});
   Start();
   Open(kContinue, level);
   ASSERT_TRUE(WithVideo());
-  // Cancelled: nothing changes, no error; the offer comes back when the video handler checks again.
+  EXPECT_EQ(Scene::FindRegisteredPopup(kContinue)->GetComponent<RewardVideoHandler>()->ZoneName(), "continueVideo");
+  // Closed before its reward: the connection error over the popup, which stays open.
   Click(kContinue, "slide/form/bonusGameButtons/continueReward");
-  EXPECT_EQ(video->shown, std::vector<std::string>{"continueVideo"});
   EXPECT_FALSE(WithVideo());
-  video->Finish(VideoOffer::Outcome::Cancelled);
-  Settle();
-  EXPECT_EQ(connectionError->entered, 0);
-  StepFor(1.6);
-  EXPECT_TRUE(WithVideo());
-  // Not rewarded: the connection error over the popup, which stays open.
-  Click(kContinue, "slide/form/bonusGameButtons/continueReward");
-  video->Finish(VideoOffer::Outcome::NotRewarded);
+  video->Plays(false);
   Settle();
   EXPECT_EQ(connectionError->entered, 1);
   connectionError->Close();
   Settle();
   EXPECT_EQ(closes, 0);
+  // The handler checks again 1.5 s after the failure; by then another video has loaded.
+  video->Loaded();
   StepFor(1.6);
+  ASSERT_TRUE(WithVideo());
   // Watched to its end.
   Click(kContinue, "slide/form/bonusGameButtons/continueReward");
-  video->Finish(VideoOffer::Outcome::Rewarded);
+  video->Plays(true);
   Settle();
   EXPECT_EQ(Result(), CONTINUE_RESULT::REWARD_CONTINUE);
   EXPECT_EQ(GameManager::startItems, (std::array<bool, 4>{false, false, true, false}));
@@ -143,7 +141,10 @@ TEST_F(ContinueTest, AWatchedVideoContinuesWithThreeMovesAndFailuresLeaveThePopu
 }
 
 TEST_F(ContinueTest, TheOpenGoalsStandInARowTheMetOnesChecked) {
-  overlay.goals = {{GAME_MODE::SNOW, 0, 10, 0}, {GAME_MODE::CUPCAKE, 0, 5, 3}};
+  level->isSnowGame = true;
+  level->isCupcakeGame = true;
+  level->numberOfCupcake = 5;
+  MakeGoalBar({{GAME_MODE::SNOW, 0, 0}, {GAME_MODE::CUPCAKE, 0, 3}});
   Start();
   Open(kContinue, level);
   auto* h = Scene::FindRegisteredPopup(kContinue)->GetComponent<ContinuePopupHandler>();
@@ -151,9 +152,9 @@ TEST_F(ContinueTest, TheOpenGoalsStandInARowTheMetOnesChecked) {
   EXPECT_NEAR(h->missions.At(0)->transform()->localPosition().x, -0.84f, 1e-4);
   EXPECT_NEAR(h->missions.At(1)->transform()->localPosition().x, 0.84f, 1e-4);
   EXPECT_NEAR(h->missions.At(1)->transform()->localScale().x, 1.2f, 1e-4);
-  EXPECT_TRUE(h->missions.At(0)->transform()->Find("completeIcon")->gameObject()->activeSelf());
-  EXPECT_FALSE(h->missions.At(1)->transform()->Find("completeIcon")->gameObject()->activeSelf());
-  EXPECT_EQ(TextOf(h->missions.At(1)->transform()->Find("label")->gameObject()), "3");
+  EXPECT_TRUE(h->missions.At(0)->IsComplete());
+  EXPECT_FALSE(h->missions.At(1)->IsComplete());
+  EXPECT_EQ(h->missions.At(1)->Count(), 3);
   auto shot = Shot("ContinuePopup");
   EXPECT_GT(DistinctColours(*shot), 40);
   EXPECT_TRUE(HasColourIn(*shot, {0.3f, 0.71f, 0.25f, 1.f}, {0.2f, 0.5f, 0.6f, 0.2f})) << "the green continue button";

@@ -5,9 +5,11 @@
 #include "engine/GameManager.h"
 #include "framework/sound/QVSoundHelper.h"
 #include "popups/PopupsFixture.h"
+#include "app/hud/Mission.h"
 #include "popups/level/FailPopupHandler.h"
 #include "popups/level/QuitPopupHandler.h"
 #include "popups/ready/ReadyRewards.h"
+#include "services/ads/RewardVideoHandler.h"
 #include "runtime/draw/Texture.h"
 
 namespace {
@@ -20,10 +22,15 @@ class FailQuitTest : public PopupsTest {
   void SetUp() override {
     PopupsTest::SetUp();
     MakeLevels(30);
-    MakeController(LevelAt(14));
+    Data::Level* l = LevelAt(14);
+    l->isSnowGame = true;
+    l->isGetTypesGame = true;
+    l->numToGet = {0, 0, 0, 20, 0, 0};
+    l->isCageGame = true;
+    MakeController(l);
+    MakeGoalBar({{GAME_MODE::SNOW, 0, 4}, {GAME_MODE::JEWEL, 3, 0}, {GAME_MODE::CAGE, 0, 2}});
     connectionError = AddStandIn("ConnectionErrorPopup");
     GameManager::EquipItems(false, false, false, false);
-    overlay.goals = {{GAME_MODE::SNOW, 0, 10, 4}, {GAME_MODE::JEWEL, 3, 20, 0}, {GAME_MODE::CAGE, 0, 6, 2}};
   }
   FailInfo Lost(int level) { return FailInfo{LevelAt(level), 4200}; }
   template <class H>
@@ -74,8 +81,7 @@ TEST_F(FailQuitTest, TheButtonsAndTheBackKeyCloseWithMapOrReplay) {
 }
 
 TEST_F(FailQuitTest, TheRetryVideoIsOfferedWhenItLoadsAndWatchedItReplaysWithABomb) {
-  FakeVideo* video = UseVideo();
-  video->loaded = false;
+  AdVideos* video = UseVideo(false);
   Start();
   Open(kFail, Lost(5));
   EXPECT_TRUE(Active(kFail, "slide/form/normalGameButtons"));
@@ -83,7 +89,7 @@ TEST_F(FailQuitTest, TheRetryVideoIsOfferedWhenItLoadsAndWatchedItReplaysWithABo
   // The next showing, with a video loaded by then, offers it.
   Click(kFail, "slide/form/normalGameButtons/replay");
   Settle();
-  video->loaded = true;
+  video->Loaded();
   Open(kFail, Lost(5));
   EXPECT_FALSE(Active(kFail, "slide/form/normalGameButtons"));
   EXPECT_TRUE(Active(kFail, "slide/form/bonusGameButtons"));
@@ -92,16 +98,17 @@ TEST_F(FailQuitTest, TheRetryVideoIsOfferedWhenItLoadsAndWatchedItReplaysWithABo
   EXPECT_TRUE(HasColourIn(*shot, {0.61f, 0.35f, 0.84f, 1.f}, {0.2f, 0.6f, 0.6f, 0.2f})) << "the purple video button";
   EXPECT_TRUE(HasColourIn(*shot, {0.95f, 0.56f, 0.16f, 1.f}, {0.5f, 0.5f, 0.4f, 0.2f})) << "the orange retry button";
 
+  EXPECT_EQ(Scene::FindRegisteredPopup(kFail)->GetComponent<RewardVideoHandler>()->ZoneName(), "retry");
   Click(kFail, "slide/form/bonusGameButtons/rewardVideo");
-  EXPECT_EQ(video->shown, std::vector<std::string>{"retry"});
-  video->Finish(VideoOffer::Outcome::NotRewarded);
+  video->Plays(false);
   Settle();
   EXPECT_EQ(connectionError->entered, 1);
   connectionError->Close();
   Settle();
+  video->Loaded();
   StepFor(1.6);
   Click(kFail, "slide/form/bonusGameButtons/rewardVideo");
-  video->Finish(VideoOffer::Outcome::Rewarded);
+  video->Plays(true);
   Settle();
   EXPECT_EQ(rt::AnyOr(result, FAIL_RESULT::CLOSE), FAIL_RESULT::REPLAY);
   EXPECT_EQ(GameManager::startItems, (std::array<bool, 4>{false, true, false, false}));

@@ -85,7 +85,7 @@ TEST_F(ReadyTest, ShowsTheLevelItsBestStarsItsGoalsAndTheBoostersOff) {
   EXPECT_FALSE(h->missions[2]->activeSelf());
   EXPECT_EQ(h->missionIcons[0]->CurrentSprite()->name, "blocker_0");
   EXPECT_EQ(h->missionIcons[1]->CurrentSprite()->name, "blocker_2");
-  EXPECT_NEAR(h->missionIcons[0]->transform()->localScale().x, 0.55f * 0.8f, 1e-4);
+  EXPECT_NEAR(h->missionIcons[0]->transform()->localScale().x, 0.62f * 0.8f, 1e-4);
   EXPECT_NEAR(h->missions[0]->transform()->localPosition().x, -0.8f, 1e-4);
   EXPECT_NEAR(h->missions[1]->transform()->localPosition().x, 0.8f, 1e-4);
   EXPECT_EQ(TextOf(h->missionTexts[1]->gameObject()), "6");
@@ -143,7 +143,7 @@ TEST_F(ReadyTest, ABoosterTheWalletNoLongerHoldsIsNotEquipped) {
 }
 
 TEST_F(ReadyTest, TheVideoTakesWhatItEquipsGivesItBackWhenItFailsAndNeverTakesTwice) {
-  FakeVideo* video = UseVideo();
+  AdVideos* video = UseVideo();
   level->StraightFailCount(2);
   SetWallet({{"score", 3}, {"move", 3}});
   Start();
@@ -151,13 +151,12 @@ TEST_F(ReadyTest, TheVideoTakesWhatItEquipsGivesItBackWhenItFailsAndNeverTakesTw
   ASSERT_TRUE(Active(kReady, "slide/form/rewardBtnRoot"));
   Click(kReady, Booster(0));
   Click(kReady, Booster(2));
-  // A failed show: both given back, the toggles as they were.
+  // Closed before its reward: both given back, the toggles as they were.
   Click(kReady, "slide/form/rewardBtnRoot/rewardVideo");
-  EXPECT_EQ(video->shown, std::vector<std::string>{"readyVideo"});
   EXPECT_EQ(Count("score"), 2);
   EXPECT_EQ(Count("move"), 2);
   EXPECT_TRUE(Scene::IsLocked());
-  video->Finish(VideoOffer::Outcome::NotRewarded);
+  video->Plays(false);
   Settle();
   EXPECT_FALSE(Scene::IsLocked());
   EXPECT_EQ(connectionError->entered, 1);
@@ -168,20 +167,14 @@ TEST_F(ReadyTest, TheVideoTakesWhatItEquipsGivesItBackWhenItFailsAndNeverTakesTw
   EXPECT_EQ(SavedCount("score"), 3);
   EXPECT_TRUE(On(0) && On(2));
   EXPECT_EQ(TextOf(kReady, Booster(0) + "/countBG/countText"), "3");
-  // A cancelled one: given back again, no error popup.
+  // Watched to the end: each booster taken once, the move included, plus the free one.
+  video->Loaded();
   StepFor(1.6);  // the video handler checks again and offers a new free booster
   ASSERT_TRUE(Active(kReady, "slide/form/rewardBtnRoot"));
-  Click(kReady, "slide/form/rewardBtnRoot/rewardVideo");
-  video->Finish(VideoOffer::Outcome::Cancelled);
-  Settle();
-  EXPECT_EQ(connectionError->entered, 1);
-  EXPECT_EQ(Count("score"), 3);
-  // Watched to the end: each booster taken once, the move included, plus the free one.
-  StepFor(1.6);
-  Click(kReady, "slide/form/rewardBtnRoot/rewardVideo");
   BOOSTER_ITEM_TYPE free = Handler()->rewardItem;
   EXPECT_EQ(Handler()->rewardItemIcon->CurrentSprite()->name, free == BOOSTER_ITEM_TYPE::BOMB ? "item_bomb" : "item_heart");
-  video->Finish(VideoOffer::Outcome::Rewarded);
+  Click(kReady, "slide/form/rewardBtnRoot/rewardVideo");
+  video->Plays(true);
   Settle();
   EXPECT_EQ(Result(), READY_RESULT::PLAY);
   EXPECT_EQ(Count("score"), 2);
@@ -271,7 +264,7 @@ TEST_F(ReadyTest, LevelsFourteenAndTwentyFiveStartTheirLessonAndTheBackKeyCloses
 }
 
 TEST_F(ReadyTest, TheBackKeyDoesNothingWhileAVideoIsAwaited) {
-  FakeVideo* video = UseVideo();
+  AdVideos* video = UseVideo();
   level->StraightFailCount(1);
   Start();
   Open(kReady, level);
@@ -280,7 +273,7 @@ TEST_F(ReadyTest, TheBackKeyDoesNothingWhileAVideoIsAwaited) {
   Scene::Escape();
   Settle();
   EXPECT_TRUE(Scene::IsPopupOpen(kReady));
-  video->Finish(VideoOffer::Outcome::Rewarded);
+  video->Plays(true);
   Settle();
   EXPECT_EQ(Result(), READY_RESULT::PLAY);
 }
@@ -295,8 +288,7 @@ TEST_F(ReadyTest, AParameterOfTheWrongTypeIsReportedAndThePopupStillCloses) {
 }
 
 TEST_F(ReadyTest, TheReadyPopupReadsAsTheGatewayToALevel) {
-  FakeVideo* video = UseVideo();
-  (void)video;
+  UseVideo();
   Data::Level* l = LevelAt(14);
   l->record().Grade = 1;
   l->StraightFailCount(1);

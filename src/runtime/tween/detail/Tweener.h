@@ -46,6 +46,10 @@ class Tweener final : public Tween {
   Transform* transform = nullptr;  // alive while target_ is
   IColorSource* source = nullptr;  // alive while target_ is (or as long as its owner says)
   float* ref = nullptr;            // FloatRef: valid while the tween runs, as its maker promised
+  // Float: the setter, kept by the pool beside the other tweens' setters (in the order the tweens
+  // were made) so that the frame's pass calls them from its records without touching this object.
+  // The slot belongs to this tween object for its whole life; Access<float>::set stays empty.
+  std::function<void(float)>* floatSet = nullptr;
 
   V4 given;   // the value passed in (end, or offset when relative)
   V4 start;   // captured at set-up

@@ -1,0 +1,148 @@
+// The booster lessons on the real ready popup of levels 14 and 25: asked for 0.7 s after the popup opens,
+// drawn above it, the toggle tapped and shown switched on; whatever closes them (their end, the back key,
+// the popup closing under them), the overlay's camera and dimming layer are as they were.
+#include "LessonPlayer.h"
+#include "app/records/TutorialGate.h"
+#include "engine/ShippedLevels.h"
+#include "framework/store/Wallet.h"
+#include "runtime/Prefs.h"
+#include "runtime/draw/Camera.h"
+#include "runtime/physics/Collider.h"
+#include "popups/common/PopupToggle.h"
+#include "popups/ready/PlayReadyPopupHandler.h"
+#include "runtime/tk/Sprite.h"
+#include "runtime/tk/TextMesh.h"
+#include "tutorial/overlay/TutorialHooks.h"
+
+namespace tuttest {
+namespace {
+
+class BoosterLessonTest : public TutorialTest {
+ protected:
+  void SetUp() override {
+    TutorialTest::SetUp();
+    TutorialHooks::economyLog() = [this](std::string_view from, std::string_view type, std::string_view item, int n) {
+      economy.push_back(std::string(from) + " " + std::string(type) + " " + std::string(item) + " " + std::to_string(n));
+    };
+  }
+  std::string CountShown(int booster) const { return boosters[booster]->countText->text(); }
+  float OverlayDepth() const { return Overlay()->cam->depth; }
+  std::vector<std::string> economy;
+};
+
+struct BoosterCase {
+  int level;
+  const char* lesson;
+  int booster;  // 0 score toggle (boosterItemA), 1 bomb toggle (boosterItemB)
+  const char* item;
+  const char* logItem;
+};
+
+// On the shipped levels 14 and 25.
+TEST_F(BoosterLessonTest, TheReadyPopupOfLevels14And25ShowsItsBoosterLessonAbovePopup) {
+  puzzletest::ShippedLevels shipped;
+  ASSERT_TRUE(shipped.Loaded());
+  for (BoosterCase c : {BoosterCase{14, "zkb_tutorial_bItem_1", 0, "score", "R_SCORE"},
+                        BoosterCase{25, "zkb_tutorial_bItem_2", 1, "bomb", "R_BOMB"}}) {
+    SCOPED_TRACE(c.lesson);
+    economy.clear();
+    const float depthBefore = OverlayDepth();
+    const int held = Pallomir::Wallet::GetItemCount(c.item);
+    Data::Level* shippedLevel = shipped.Level(DataSetLoader::MASTER_NAME, c.level);
+    ASSERT_EQ(shippedLevel->GlobalIndex(), c.level);
+    Scene::ShowPopup(PlayReadyPopupHandler::kName, shippedLevel);
+    Run(0.65);
+    EXPECT_FALSE(TutorialOverlayHandler::IsActive()) << "not before 0.7 s";
+    Run(0.1);
+    ASSERT_TRUE(TutorialOverlayHandler::IsActive());
+    EXPECT_EQ(TutorialOverlayHandler::CurrentCond()->id, c.lesson);
+    EXPECT_EQ(TutorialOverlayHandler::camPos, rt::Vector3(0.f, 0.f, -100.f));
+    EXPECT_EQ(Pallomir::Wallet::GetItemCount(c.item), held + 3) << "granted before the phase";
+    EXPECT_EQ(economy, std::vector<std::string>{std::string("TUTORIAL SUPPLY ") + c.logItem + " 3"});
+    EXPECT_EQ(CountShown(c.booster), "3") << "the toggle shows its new count";
+    ASSERT_TRUE(WaitForPhase());
+    EXPECT_EQ(OverlayDepth(), Scene::GetCamera(readyPopup)->depth + 1.f) << "drawn above the popup";
+    EXPECT_FALSE(Overlay()->curtain->activeSelf()) << "the popup is not dimmed";
+    EXPECT_EQ(ShownButton("skip"), nullptr);
+    EXPECT_EQ(ShownButton("next"), nullptr);
+    EXPECT_EQ(ShownButton("done"), nullptr);
+    // The mask sits on the toggle: a tap there shows it switched on, its count hidden.
+    EXPECT_FALSE(boosters[c.booster]->toggle->isOn());
+    TapAt(BoosterPoint(c.booster));
+    EXPECT_TRUE(boosters[c.booster]->toggle->isOn());
+    EXPECT_TRUE(boosters[c.booster]->toggle->onObject->activeSelf());
+    EXPECT_FALSE(boosters[c.booster]->countBG->gameObject()->activeSelf());
+    EXPECT_FALSE(boosters[c.booster]->button->GetComponent<rt::BoxCollider>()->enabled());
+    EXPECT_FALSE(boosters[1 - c.booster]->toggle->isOn()) << "the other toggle stays as it was";
+    ASSERT_TRUE(WaitForClose());
+    EXPECT_EQ(rt::Prefs::GetInt(c.lesson, 0), 1);
+    EXPECT_EQ(OverlayDepth(), depthBefore);
+    EXPECT_TRUE(Overlay()->curtain->activeSelf()) << "the next lesson has its dimming layer";
+    EXPECT_TRUE(Scene::IsPopupOpen(PlayReadyPopupHandler::kName)) << "the popup stays";
+    CloseReadyPopup();
+  }
+}
+
+TEST_F(BoosterLessonTest, OtherLevelsAskNothingAndAShownLessonIsNotShownAgain) {
+  for (int level : {13, 15, 24, 26}) {
+    OpenReadyPopup(level);
+    Run(1.0);
+    EXPECT_FALSE(TutorialOverlayHandler::IsActive()) << level;
+    CloseReadyPopup();
+  }
+  rt::Prefs::SetInt("zkb_tutorial_bItem_1", 1);
+  OpenReadyPopup(14);
+  Run(1.0);
+  EXPECT_FALSE(TutorialOverlayHandler::IsActive());
+}
+
+// Every way a booster lesson can close puts the overlay's camera depth and its dimming layer back, so
+// the next lesson of the run draws at its own depth with its curtain.
+TEST_F(BoosterLessonTest, ClosedByTheBackKeyOrThePopupClosingTheOverlayIsAsBefore) {
+  const float depthBefore = OverlayDepth();
+  OpenReadyPopup(14);
+  Run(0.8);
+  ASSERT_TRUE(WaitForPhase());
+  BackKey();
+  EXPECT_FALSE(TutorialOverlayHandler::IsActive()) << "the back key closes the lesson";
+  EXPECT_TRUE(Scene::IsPopupOpen(PlayReadyPopupHandler::kName)) << "and only the lesson";
+  EXPECT_TRUE(Scene::IsPopupOpen(PlayReadyPopupHandler::kName));
+  EXPECT_EQ(OverlayDepth(), depthBefore);
+  EXPECT_TRUE(Overlay()->curtain->activeSelf());
+  BackKey();
+  Settle();
+  Run(0.5);
+  EXPECT_FALSE(Scene::IsPopupOpen(PlayReadyPopupHandler::kName)) << "a second back key is the popup's own";
+
+  OpenReadyPopup(25);
+  Run(0.8);
+  ASSERT_TRUE(WaitForPhase());
+  CloseReadyPopup();  // the popup goes (its play button, say) while the lesson is on it
+  Frame();
+  EXPECT_FALSE(TutorialOverlayHandler::IsActive());
+  EXPECT_EQ(OverlayDepth(), depthBefore);
+  EXPECT_TRUE(Overlay()->curtain->activeSelf());
+
+  // The next lesson of the run, on the board, dims the screen again.
+  level = LayLevel({{1, 4, 0}, {2, 4, 0}, {3, 4, 0}, {4, 4, 0}});
+  Start(level.get());
+  TutorialGate::Get().Activate(TutorialGate::Get().GetAvailable(1));
+  ASSERT_TRUE(WaitForPhase());
+  EXPECT_TRUE(Overlay()->curtain->activeInHierarchy());
+  EXPECT_EQ(OverlayDepth(), depthBefore);
+}
+
+// The ready popup closed during the lesson's 0.7 s wait: the lesson finds no popup to draw over and
+// closes cleanly, with a log line, instead of reading the camera of a popup that is not there.
+TEST_F(BoosterLessonTest, ABoosterLessonWithNoPopupOpenEndsCleanly) {
+  TutorialGate::Get().GetAvailable(-1);  // builds set A
+  TutorialGate::Get().Activate("zkb_tutorial_bItem_1");
+  Run(0.5);
+  EXPECT_FALSE(TutorialOverlayHandler::IsActive());
+  EXPECT_EQ(Warned("no popup open for a booster lesson"), 1);
+  EXPECT_EQ(Asserted("popup"), 0);
+  EXPECT_TRUE(Overlay()->curtain->activeSelf());
+}
+
+}  // namespace
+}  // namespace tuttest
