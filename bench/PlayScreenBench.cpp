@@ -17,6 +17,7 @@
 #include "app/play/PlaySceneHandler.h"
 #include "engine/Board.h"
 #include "engine/GameManager.h"
+#include "engine/PuzzlePrefabs.h"
 #include "framework/pool/QVPool.h"
 #include "framework/util/QVTool.h"
 #include "leveldata/DataContainer.h"
@@ -59,6 +60,7 @@ struct PlayScreen {
     SceneMember::Roots roots = SceneMember::BuildRoots();
     ScreenCatalog::Build(roots, "PlayScene");
     ScreenCatalog::Build(roots, "PlayOverlay");
+    PuzzlePrefabs::CreatePuzzleBoard();  // the scene's one level controller
     Scene::Init();
     screen = Scene::FindRegisteredScene("PlayScene")->GetComponent<PlaySceneHandler>();
     overlay = Scene::FindRegisteredOverlay("PlayOverlay")->GetComponent<PlayOverlayHandler>();

@@ -226,7 +226,19 @@ rt::GameObject* BuildPlayScene(rt::Transform* root, const std::string& name, rt:
   auto* background = HudKit::Sprite(cam->transform(), "Background", kPlayAtlas, "bg_play", {0.f, 0.f, kCameraDistance + 8.f}, -100);
   background->transform()->SetLocalScale({3.4f, 3.4f, 1.f});
 
-  GameManager* gm = PuzzlePrefabs::CreatePuzzleBoard(member->transform());
+  // The board's frame: it stands where the scene's level controller is once the screen takes the board
+  // over (PlaySceneHandler::AdoptBoard lays the plate, the valance and the cancel areas out on it).
+  rt::GameObject& frame = HudKit::Child(member->transform(), "BoardFrame", {});
+
+  auto* handler = member->AddComponent<PlaySceneHandler>();
+  handler->cam = cam;
+  handler->camOrgPos = cam->transform()->localPosition();
+  handler->background = background;
+  handler->boardFrame = &frame;
+  return member;
+}
+
+void LayOutBoard(rt::Transform* frame, GameManager* gm, rt::GameObject*& shadowArea, rt::GameObject*& topMask) {
   const float size = gm->Size();
   const float half = 4.5f * size;
   // The outline's mesh is laid out on the grid (cell (0, 0) centred on its origin): its objects stand
@@ -234,15 +246,15 @@ rt::GameObject* BuildPlayScene(rt::Transform* root, const std::string& name, rt:
   for (DashBound* outline : {gm->bound, gm->boundShadow})
     if (outline) {
       const Vector3 p = outline->transform()->localPosition();
-      outline->transform()->SetLocalPosition({p.x - 4.f * size, p.y - 4.f * size, p.z});
+      outline->transform()->SetLocalPosition({-4.f * size, -4.f * size, p.z});
     }
   // The plate under the board, anchored at its lower-left corner on the bottom-left cell's centre.
-  rt::GameObject& shadow = HudKit::Child(member->transform(), "ShadowArea", {-4.f * size, -4.f * size, 2.f});
+  rt::GameObject& shadow = HudKit::Child(frame, "ShadowArea", {-4.f * size, -4.f * size, 2.f});
   auto* plate = HudKit::Sliced(shadow.transform(), "Plate", kPlayAtlas, "board_shadow", {9.f * size * 100.f + 40.f, 9.f * size * 100.f + 40.f},
                                {-size / 2.f - 0.2f, -size / 2.f - 0.2f, 0.f}, -50);
   plate->SetAnchor(rt::tk::Anchor::LowerLeft);
   // The valance over the top edge hides pieces coming in from above.
-  rt::GameObject& top = HudKit::Child(member->transform(), "TopMask", {0.f, half, -3.f});
+  rt::GameObject& top = HudKit::Child(frame, "TopMask", {0.f, half, -3.f});
   auto* valance = HudKit::Sprite(top.transform(), "Valance", kPlayAtlas, "top_mask", {0.f, 0.f, 0.f}, 50);
   valance->SetScale({16.f, 4.f, 1.f});
   // Beside the board: a finger that slides off it abandons the link.
@@ -255,19 +267,12 @@ rt::GameObject* BuildPlayScene(rt::Transform* root, const std::string& name, rt:
                         Side{"CancelRight", {half + 3.f, 0.f, 0.f}, {6.f, 40.f, 1.f}},
                         Side{"CancelTop", {0.f, half + 3.f, 0.f}, {40.f, 6.f, 1.f}},
                         Side{"CancelBottom", {0.f, -half - 3.f, 0.f}, {40.f, 6.f, 1.f}}}) {
-    rt::GameObject& area = HudKit::Child(member->transform(), s.name, s.at);
+    rt::GameObject& area = HudKit::Child(frame, s.name, s.at);
     area.AddComponent<rt::BoxCollider>()->size = s.size;
     area.AddComponent<CancelArea>();
   }
-
-  auto* handler = member->AddComponent<PlaySceneHandler>();
-  handler->cam = cam;
-  handler->camOrgPos = cam->transform()->localPosition();
-  handler->background = background;
-  handler->shadowArea = &shadow;
-  handler->topMask = &top;
-  handler->gameManager = gm;
-  return member;
+  shadowArea = &shadow;
+  topMask = &top;
 }
 
 rt::GameObject* BuildPlayOverlay(rt::Transform* root, const std::string& name, rt::Vector3 position) {

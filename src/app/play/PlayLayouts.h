@@ -10,6 +10,8 @@ class GameObject;
 class Transform;
 }  // namespace rt
 
+class GameManager;
+
 namespace PlayLayouts {
 
 // The camera of both members shows this many units from the middle to the top edge.
@@ -28,6 +30,9 @@ inline constexpr const char* kPlayAtlas = "play";
 
 rt::GameObject* BuildPlayScene(rt::Transform* root, const std::string& name, rt::Vector3 position);
 rt::GameObject* BuildPlayOverlay(rt::Transform* root, const std::string& name, rt::Vector3 position);
+// The play screen's parts that stand on the board: the plate under it, the valance over its top edge,
+// the cancel areas beside it (and the outline of its cells), on `frame`, which stands on the controller.
+void LayOutBoard(rt::Transform* frame, GameManager* gm, rt::GameObject*& shadowArea, rt::GameObject*& topMask);
 // The pooled templates: "mask2", "item_hammer", "item_bomb", "HoneyBrush", "ReadyBombExplosion",
 // "MissionCollect", "PackageRibbon", "ArrowShine", "JellyBlock".
 void RegisterTemplates();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/play/PlayLayouts.h"
 #include "app/play/PlayOverlayHandler.h"
 #include "app/play/PlayPopups.h"
 #include "app/play/PlayServices.h"
@@ -48,11 +49,37 @@ bool IsEmptyPanel(const Board* b) {
 
 }  // namespace
 
-GameManager* PlaySceneHandler::GM() const { return gameManager ? gameManager : QKVUtils::GM; }
+GameManager* PlaySceneHandler::GM() const { return gameManager; }
 
 void PlaySceneHandler::Awake() {
   // Director.InspectPublicField(this) is an empty hook; nothing to call.
   if (cam) camOrgPos = cam->transform()->localPosition();
+}
+
+bool PlaySceneHandler::AdoptBoard() {
+  GameManager* gm = QKVUtils::GM;
+  if (!gm) return false;
+  if (gm == gameManager) return true;
+  if (!gameManager) camDesign_ = camOrgPos;  // the camera's place before any board: (0, 0, -distance)
+  gameManager = gm;
+  boardLocal_ = transform()->InverseTransformPoint(gm->transform()->position());
+  if (boardFrame) {
+    boardFrame->transform()->SetLocalPosition(boardLocal_);
+    if (!shadowArea) PlayLayouts::LayOutBoard(boardFrame->transform(), gm, shadowArea, topMask);
+  }
+  camOrgPos = camDesign_ + boardLocal_;
+  if (cam) cam->transform()->SetLocalPosition(camOrgPos);
+  // The curtain that swallows touches while a popup is open stands between the camera and the board.
+  if (rt::GameObject* curtain = Scene::GetCurtain(gameObject())) {
+    const rt::Vector3 c = curtain->transform()->localPosition();
+    curtain->transform()->SetLocalPosition({boardLocal_.x, boardLocal_.y, c.z});
+  }
+  return true;
+}
+
+rt::Vector3 PlaySceneHandler::CameraOnBoard() const {
+  const rt::Vector3 p = cam ? cam->transform()->localPosition() : camOrgPos;
+  return {p.x - boardLocal_.x, p.y - boardLocal_.y, p.z - boardLocal_.z};
 }
 
 // ---- Entering and leaving ----
@@ -62,8 +89,9 @@ void PlaySceneHandler::OnEnterScene(const rt::Any& param) {
   if (auto* l = rt::AnyAs<Data::Level*>(param)) level = *l;
   else if (auto* cl = rt::AnyAs<const Data::Level*>(param)) level = const_cast<Data::Level*>(*cl);
   Debugger::Assert(level != nullptr, "PlaySceneHandler.OnEnterScene : Param is wrong.");
-  if (!level || !GM()) {
-    rt::Log::Error("PlaySceneHandler.OnEnterScene : no level to play; back to the world map.");
+  if (!level || !AdoptBoard()) {
+    rt::Log::Error(std::string("PlaySceneHandler.OnEnterScene : ") + (level ? "no level controller" : "no level to play") +
+                   "; back to the world map.");
     Scene::ChangeTo("WorldScene", std::string("NONE"));
     return;
   }
@@ -206,8 +234,9 @@ void PlaySceneHandler::Repositioning() {
   pos.x += gm->Size() * static_cast<float>(left + right - 8) * 0.5f;
   pos.y += gm->Size() * static_cast<float>(bottom + top - 8) * 0.5f;
   cam->transform()->SetLocalPosition(pos);
-  TutorialGate::Get().SetCamPos(pos);
-  Scene::SendMessage<PlayOverlayHandler>("UpdateMaskPositionAndSize", rt::Any(pos));
+  const rt::Vector3 onBoard = CameraOnBoard();
+  TutorialGate::Get().SetCamPos(onBoard);
+  Scene::SendMessage<PlayOverlayHandler>("UpdateMaskPositionAndSize", rt::Any(onBoard));
 }
 
 // ---- Relay ----
@@ -265,12 +294,10 @@ int PlaySceneHandler::OnGameOver(bool isWin, int grade, std::int64_t score) {
   GameManager* gm = GM();
   if (!gm || !currentLevel) return 0;
   if (!isWin) {
-    if (gm->GameoverReason != GAMEOVER_REASON::NO_MORE_TO_MATCH && gm->ContinueCount < kMaxContinues) {
-      ShowContinuePopup(score);
-    } else {
-      gm->ContinueCount = 0;
-      ShowFailPopup(score);
-    }
+    // The continue and fail popups copy the goal bar: the last move's items still flying to it would
+    // be shown as still open there.
+    if (gm->IsAnimateGain()) StartCoroutine(CoOfferAfterFlights(score));
+    else OfferAfterLoss(score);
     return 0;
   }
   const int prevGrade = RecordWin(grade, score);
@@ -419,6 +446,22 @@ void PlaySceneHandler::ResetGame(Data::Level* level) {
   if (!level) return;
   currentLevel = level;
   StartCoroutine(CoResetGame());
+}
+
+void PlaySceneHandler::OfferAfterLoss(std::int64_t score) {
+  GameManager* gm = GM();
+  if (!gm || !currentLevel) return;
+  if (gm->GameoverReason != GAMEOVER_REASON::NO_MORE_TO_MATCH && gm->ContinueCount < kMaxContinues) {
+    ShowContinuePopup(score);
+  } else {
+    gm->ContinueCount = 0;
+    ShowFailPopup(score);
+  }
+}
+
+rt::Routine PlaySceneHandler::CoOfferAfterFlights(std::int64_t score) {
+  while (GM() && GM()->IsAnimateGain()) co_yield nullptr;
+  OfferAfterLoss(score);
 }
 
 rt::Routine PlaySceneHandler::CoResetGame() {

@@ -51,6 +51,9 @@ class PlaySceneHandler : public IGameScene {
   rt::GameObject* shadowArea = nullptr;
   rt::GameObject* topMask = nullptr;
   rt::tk::Sprite* background = nullptr;
+  // What stands on the board: the plate, the valance, the cancel areas (laid out when the board is taken).
+  rt::GameObject* boardFrame = nullptr;
+  // The scene's one level controller (QKVUtils::GM), taken over when the screen is first entered.
   GameManager* gameManager = nullptr;
 
   // ---- State ----
@@ -137,12 +140,23 @@ class PlaySceneHandler : public IGameScene {
                                                            int levelAllowedMoves, long long goalTotal, long long goalDone);
 
   GameManager* GM() const;
+  // Takes the scene's level controller over: the frame and the camera stand where its board is (the
+  // board is drawn where the controller was made; its cells keep their places). False without one.
+  bool AdoptBoard();
+  // The camera's position relative to the board (what the overlay's mask and the tutorial read).
+  rt::Vector3 CameraOnBoard() const;
 
  private:
   rt::Routine CoResetGame();
+  // A lost level's popup once the last move's goal flights have landed.
+  rt::Routine CoOfferAfterFlights(std::int64_t score);
+  void OfferAfterLoss(std::int64_t score);
   void ShowRibbon();
   void Subscribe();
   void Unsubscribe();
   void PlayMusic();
   bool subscribed_ = false;
+  // The board's place in the screen's local space.
+  rt::Vector3 boardLocal_;
+  rt::Vector3 camDesign_;
 };

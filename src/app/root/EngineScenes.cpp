@@ -30,8 +30,7 @@ void BuildPlay() {
   director->gameAnalytics = analytics;
   SceneMember::Roots roots = SceneMember::BuildRoots();
   ScreenCatalog::BuildAll(roots);
-  // The play screen builds the level controller under itself; one controller only.
-  if (!ScreenCatalog::Has("PlayScene")) PuzzlePrefabs::CreatePuzzleBoard();
+  PuzzlePrefabs::CreatePuzzleBoard();
 }
 
 void Register() {

@@ -20,6 +20,7 @@
 #include "app/records/PopupRecords.h"
 #include "engine/Board.h"
 #include "engine/GameManager.h"
+#include "engine/PuzzlePrefabs.h"
 #include "engine/QKVUtils.h"
 #include "framework/FrameworkFixture.h"
 #include "framework/pool/QVPool.h"
@@ -160,6 +161,8 @@ class PlayTest : public FrameworkTest {
     roots = SceneMember::BuildRoots();
     ScreenCatalog::Build(roots, "PlayScene");
     ScreenCatalog::Build(roots, "PlayOverlay");
+    // The scene's one level controller, as the "Play" engine scene makes it.
+    PuzzlePrefabs::CreatePuzzleBoard();
     SceneMember::Layout layout;
     layout.position = {-3000.f, 0.f, 0.f};
     world = SceneMember::Build<WorldStandIn>(roots.gameScene->transform(), "WorldScene", layout);

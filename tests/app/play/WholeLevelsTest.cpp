@@ -34,9 +34,11 @@ class RoutePopup : public IPopupWnd {
  public:
   rt::Any result;
   int opened = 0;
+  int flightsAtOpen = 0;  // goal flights still in the air when it opened, over all its openings
   void DoDataExchange() override {}
   void OnEnterPopup(const rt::Any&) override {
     ++opened;
+    if (QKVUtils::GM) flightsAtOpen += QKVUtils::GM->GainFlightsInAir();
     wait_ = -1;
   }
   void OnLeavePopup() override {}
@@ -183,6 +185,11 @@ TEST_F(WholeLevelsTest, ShippedLevelsPlayedThroughThePlayScreenWriteTheirRecords
   ASSERT_TRUE(lost.over);
   EXPECT_FALSE(lost.won);
   EXPECT_EQ(lost.reason, GAMEOVER_REASON::MOVE);
+  // The continue popup copies the goal bar: it opens only once the last move's items have landed there.
+  auto* offer = Handler<RoutePopup>("ContinuePopup");
+  ASSERT_NE(offer, nullptr);
+  EXPECT_EQ(offer->opened, 1);
+  EXPECT_EQ(offer->flightsAtOpen, 0);
   EXPECT_FALSE(second->record().Cleared);
   EXPECT_EQ(second->StraightFailCount(), 1);
   EXPECT_EQ(root->StraightWinCount(), 0);
