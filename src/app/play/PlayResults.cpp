@@ -305,14 +305,9 @@ void PlaySceneHandler::AppsFlyerLogEvent() {
   }
 }
 
+// Both are once per installation: the services keep the flag (and hold the event while they wait).
 void PlaySceneHandler::AppsFlyerTrackRichEvent(const std::string& eventName, const std::string& type) {
-  if (rt::Prefs::GetInt(eventName, 0) != 0) return;
-  rt::Prefs::SetInt(eventName, 1);
   PlayServices::Get().RichEvent(eventName, type);
 }
 
-void PlaySceneHandler::FirebaseLogEvent(const std::string& eventName) {
-  if (rt::Prefs::GetInt(eventName, 0) != 0) return;
-  rt::Prefs::SetInt(eventName, 1);
-  PlayServices::Get().FirebaseEvent(eventName);
-}
+void PlaySceneHandler::FirebaseLogEvent(const std::string& eventName) { PlayServices::Get().FirebaseEvent(eventName); }

@@ -1,14 +1,13 @@
 #include "app/play/PlayServices.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "framework/platform/PlatformServices.h"
-#include "framework/platform/Profile.h"
-#include "runtime/Log.h"
 #include "runtime/Reset.h"
-#include "runtime/Time.h"
 #include "runtime/vendor/Services.h"
+#include "services/ads/AdManager.h"
+#include "services/ads/BannerAnchor.h"
+#include "services/analytics/EconomyLog.h"
+#include "services/analytics/FirebaseEvent.h"
+#include "services/attribution/AppsFlyerManager.h"
+#include "services/tracker/VORLUHelper.h"
 
 namespace {
 
@@ -31,23 +30,17 @@ rt::vendor::GAProgressionStatus StatusOf(IPlayServices::Progression p) {
 }  // namespace
 
 void IPlayServices::LogEvent(const std::string& name, const std::vector<std::string>& values) {
-  Pallomir::PlatformServices::CallLogEvent(name, values);
+  EventValues ps;
+  ps.reserve(values.size());
+  for (const std::string& v : values) ps.emplace_back(v);
+  VORLUHelper::logEvent(name, ps);
 }
 
-void IPlayServices::StartStageEvent(const std::string& stage) {
-  if (running_) rt::Log::Info("PlayServices.StartStageEvent : the stage event of " + stage_ + " was still running");
-  running_ = true;
-  stage_ = stage;
-  startedAt_ = rt::Time::realtimeSinceStartup();
-  Pallomir::Profile::SetLastStageName(stage);
-}
+void IPlayServices::StartStageEvent(const std::string& stage) { VORLUHelper::startStageEvent(stage); }
 
 void IPlayServices::EndStageEvent(bool cleared, int starCount, int narrowness) {
-  if (!running_) return;
-  running_ = false;
-  const double seconds = std::max(0.0, rt::Time::realtimeSinceStartup() - startedAt_);
-  LogEvent("clearinfo", {cleared ? "1" : "0", std::to_string(static_cast<long long>(std::floor(seconds))), stage_,
-                         std::to_string(cleared ? starCount : -1), std::to_string(narrowness)});
+  // A stage that never started (a level left before its ribbon closed) has nothing to end.
+  if (VORLUHelper::LoggingStageEvent()) VORLUHelper::endStageEvent(cleared, starCount, static_cast<float>(narrowness));
 }
 
 void IPlayServices::DesignEvent(const std::string& id, float value) { rt::vendor::Services::gameAnalytics()->NewDesignEvent(id, value); }
@@ -59,14 +52,22 @@ void IPlayServices::ProgressionEvent(Progression status, const std::string& firs
 }
 
 void IPlayServices::RichEvent(const std::string& name, const std::string& type) {
-  rt::vendor::Services::attribution()->TrackRichEvent(name, {{name, type}});
+  AppsFlyerManager::TrackRichEventOncePerInstall(name, type);
 }
 
-void IPlayServices::FirebaseEvent(const std::string& name) { rt::vendor::Services::analytics()->LogEvent(name, {}); }
+void IPlayServices::FirebaseEvent(const std::string& name) { ::FirebaseEvent::LogOncePerInstall(name); }
 
 void IPlayServices::EconomyUse(const std::string& itemId, int amount) {
-  rt::Log::Info("Economy : ON_PLAYING CONSUMPTION " + itemId + " " + std::to_string(amount));
+  EconomyLog::SendEconomyLog(EconomyLog::LOG_FROM::ON_PLAYING, EconomyLog::LOG_TYPE::CONSUMPTION, EconomyLog::ToLogItem(itemId),
+                             amount);
 }
+
+int IPlayServices::BannerHeightInPixel() {
+  AdManager* ads = AdManager::Get();
+  return ads ? ads->GetBannerHeightInPixel() : 0;
+}
+
+bool IPlayServices::BannerActive() { return BannerAnchor::BannerActive(); }
 
 IPlayServices& PlayServices::Get() {
   (void)kReset;

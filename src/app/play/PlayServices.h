@@ -1,14 +1,12 @@
 #pragma once
 // What the play screen and its overlay report to the services layer and ask of the ad services: the
-// tracker's events and its stage event, the game-analytics design and progression events, the attribution
-// service's rich events, bare Firebase events, the economy log of items spent in a level, and the
-// banner's height. One seam, so the screens stay as written while the services grow beneath them; tests
-// install a recorder with Set.
+// tracker's events and its stage event, the game-analytics design and progression events, the
+// attribution service's and Firebase's once-per-install events, the economy log of items spent in a
+// level, and the banner's height. One seam, so tests can install a recorder with Set.
 //
-// The default forwards to what exists today: tracker events through the framework's tracker hook
-// (Pallomir::PlatformServices::CallLogEvent, which the tracker's helper sets), game analytics, attribution
-// and Firebase through the runtime's service clients, the stage event as the "clearinfo" tracker event,
-// the economy log as a debug line; no banner.
+// The default forwards to the services layer: VORLUHelper (events, stage events), the game-analytics
+// client, AppsFlyerManager and FirebaseEvent (once per installation, held while tracking or consent
+// waits), EconomyLog, AdManager and BannerAnchor.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,20 +26,15 @@ class IPlayServices {
   virtual void DesignEvent(const std::string& id, float value);
   virtual void DesignEvent(const std::string& id);
   virtual void ProgressionEvent(Progression status, const std::string& first, const std::string& second);
-  // The attribution service's rich event {name: type}.
+  // The attribution service's rich event {name: type}, once per installation.
   virtual void RichEvent(const std::string& name, const std::string& type);
-  // FirebaseEvent.FireOnLogEvent: a bare event name.
+  // A bare Firebase event name, once per installation.
   virtual void FirebaseEvent(const std::string& name);
   // An in-level booster spent: EconomyLog.SendEconomyLog(ON_PLAYING, CONSUMPTION, the item, amount).
   virtual void EconomyUse(const std::string& itemId, int amount);
   // AdManager.GetBannerHeightInPixel and BannerAnchor.BannerActive.
-  virtual int BannerHeightInPixel() { return 0; }
-  virtual bool BannerActive() { return false; }
-
- private:
-  std::string stage_;
-  double startedAt_ = 0;
-  bool running_ = false;
+  virtual int BannerHeightInPixel();
+  virtual bool BannerActive();
 };
 
 class PlayServices {

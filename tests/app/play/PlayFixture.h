@@ -42,6 +42,7 @@
 #include "screens/scene/IPopupWnd.h"
 #include "screens/scene/Scene.h"
 #include "screens/scene/SceneMember.h"
+#include "framework/platform/Profile.h"
 #include "screens/scene/ScreenCatalog.h"
 
 namespace playtest {
@@ -112,7 +113,7 @@ struct RecordingServices : IPlayServices {
   void LogEvent(const std::string& name, const std::vector<std::string>& values) override { events.push_back({name, values}); }
   void StartStageEvent(const std::string& stage) override {
     stages.push_back("start " + stage);
-    IPlayServices::StartStageEvent(stage);
+    Pallomir::Profile::SetLastStageName(stage);
   }
   void EndStageEvent(bool cleared, int stars, int) override {
     stages.push_back(std::string("end ") + (cleared ? "1 " : "0 ") + std::to_string(stars));

@@ -147,7 +147,7 @@ TEST_F(PlayResultsTest, AFailureReportsItsGoalsAndTheContinueOffersTheirPrices) 
   EXPECT_EQ(level->StraightFailCount(), 1);
 }
 
-TEST_F(PlayResultsTest, TheReturningPlayerEventsAreSentOncePerInstallation) {
+TEST_F(PlayResultsTest, TheReturningPlayerEventsAreAskedOfTheServicesOnEveryEntryThatQualifies) {
   Pallomir::Profile::SetInstallTime(rt::data::DateTime::Now().AddDays(-2));
   Play(LevelAt(0, 1));
   EXPECT_EQ(services->rich, std::vector<std::string>{"af_d2_returned"});
@@ -156,8 +156,8 @@ TEST_F(PlayResultsTest, TheReturningPlayerEventsAreSentOncePerInstallation) {
   RunUntil([this] { return !world->entries.empty(); });
   UseTree(nibtest::MakeTree({12}));
   Play(LevelAt(0, 10));  // global 11
-  EXPECT_EQ(services->rich, (std::vector<std::string>{"af_d2_returned", "af_lv11_played"}));
-  EXPECT_EQ(services->firebase, (std::vector<std::string>{"fb_d2_returned", "fb_lv11_played"}));
+  EXPECT_EQ(services->rich, (std::vector<std::string>{"af_d2_returned", "af_d2_returned", "af_lv11_played"}));
+  EXPECT_EQ(services->firebase, (std::vector<std::string>{"fb_d2_returned", "fb_d2_returned", "fb_lv11_played"}));
 }
 
 }  // namespace
