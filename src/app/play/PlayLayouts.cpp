@@ -295,11 +295,11 @@ rt::GameObject* BuildPlayOverlay(rt::Transform* root, const std::string& name, r
   // The bottom bar: three booster toggles and the store.
   const float barY = -kOrthographicSize + 1.75f;
   HudKit::Sliced(t, "BottomBar", kHudAtlas, "hud_panel", {1480.f, 300.f}, {0.f, barY, 1.f}, kBarOrder);
-  overlay->hammerItem = BoosterToggle(t, member, "Hammer", "icon_hammer", PLAY_ITEM_TYPE::HAMMER, "OnClickHammer",
+  overlay->hammerItem = BoosterToggle(t, member, "ItemA", "icon_hammer", PLAY_ITEM_TYPE::HAMMER, "OnClickHammer",
                                       {-4.6f, barY + 0.1f, 0.f}, overlay->itemButtons[0]);
-  overlay->magicwandItem = BoosterToggle(t, member, "MagicWand", "icon_magicwand", PLAY_ITEM_TYPE::MAGICWAND, "OnClickMagicWand",
+  overlay->magicwandItem = BoosterToggle(t, member, "ItemB", "icon_magicwand", PLAY_ITEM_TYPE::MAGICWAND, "OnClickMagicWand",
                                          {-1.7f, barY + 0.1f, 0.f}, overlay->itemButtons[1]);
-  overlay->honeybrushItem = BoosterToggle(t, member, "HoneyBrush", "icon_honeybrush", PLAY_ITEM_TYPE::HONEYBRUSH,
+  overlay->honeybrushItem = BoosterToggle(t, member, "ItemC", "icon_honeybrush", PLAY_ITEM_TYPE::HONEYBRUSH,
                                           "OnClickHoneyBrush", {1.2f, barY + 0.1f, 0.f}, overlay->itemButtons[2]);
   rt::GameObject& store = HudKit::Child(t, "Store", {4.9f, barY + 0.1f, 0.f});
   HudKit::Sprite(store.transform(), "icon", kPlayAtlas, "btn_store", {}, kButtonOrder);

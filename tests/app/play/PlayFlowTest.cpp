@@ -5,7 +5,9 @@
 
 #include "PlayFixture.h"
 #include "app/records/PopupRecords.h"
+#include "app/hud/MissionManager.h"
 #include "app/hud/SettingButton.h"
+#include "app/hud/ToggleButton.h"
 #include "app/records/TutorialGate.h"
 #include "framework/util/QVTool.h"
 #include "runtime/tk/UIItem.h"
@@ -30,6 +32,14 @@ TEST_F(PlayFlowTest, EnteringShowsTheOverlayAndTheRibbonWhoseCloseStartsTheLevel
   EXPECT_EQ(info->level, level);
   EXPECT_EQ(GM()->CurrentLevel(), level);
   EXPECT_EQ(GM()->playOverlayHandler, Overlay());
+  // The lessons reach the goal display and the item buttons by name.
+  rt::GameObject* target = rt::GameObject::Find("MissionTarget");
+  ASSERT_NE(target, nullptr);
+  EXPECT_TRUE(target->activeInHierarchy());
+  EXPECT_EQ(target->GetComponent<MissionManager>(), Overlay()->missionManager);
+  EXPECT_EQ(rt::GameObject::Find("ItemA"), Overlay()->hammerItem->gameObject());
+  EXPECT_EQ(rt::GameObject::Find("ItemB"), Overlay()->magicwandItem->gameObject());
+  EXPECT_EQ(rt::GameObject::Find("ItemC"), Overlay()->honeybrushItem->gameObject());
   ASSERT_TRUE(RunUntil([this] { return GM()->State() == QKV_GAMESTATE::PLAY; }));
   EXPECT_EQ(Playing("play_bgm"), 1);
   EXPECT_EQ(services->stages.size(), 1u);
