@@ -23,6 +23,7 @@
 #include "framework/store/Wallet.h"
 #include "leveldata/DataContainer.h"
 #include "leveldata/LevelTree.h"
+#include "runtime/physics/PointerEvents.h"
 #include "runtime/tk/TextMesh.h"
 
 namespace {
@@ -80,9 +81,10 @@ class MainRoadTest : public GameFixture {
 
   // The board as a finger plays it: the controller's hint (the longest link on the board), the whole of
   // it or its first three cells, drawn by touches at the cells' screen positions.
-  // The runtime casts touches on the board through the main camera (the play screen's, which frames
-  // the board); the screen's own camera when there is none.
+  // The runtime casts touches through its pointer camera (the play screen sets its own, which frames
+  // the board), else through the main camera; the screen's own camera when there is neither.
   static rt::Camera* BoardCamera(GameManager* gm) {
+    if (rt::Camera* pointer = rt::PointerEvents::camera(); pointer && pointer->isActiveAndEnabled()) return pointer;
     if (rt::Camera* main = rt::Camera::main()) return main;
     rt::Camera* cam = Scene::FindCameraForObject(gm->gameObject());
     return cam ? cam : Scene::SceneCamera();
