@@ -82,7 +82,9 @@ class WholeLevelsTest : public GameFixture {
     const std::pair<const char*, rt::Any> routes[] = {
         {"RibbonPopup", rt::Any{}},          {"ContinuePopup", CONTINUE_RESULT::CLOSE}, {"FailPopup", FAIL_RESULT::CLOSE},
         {"ClearPopup", CLEAR_RESULT::CLOSE}, {"RibbonBonusPopup", rt::Any{}},           {"QuitPopup", QUIT_RESULT::RESUME},
-        {"PlayReadyPopup", READY_RESULT::CLOSE}, {"StarterPackPopup", false}};
+        {"PlayReadyPopup", READY_RESULT::CLOSE}, {"StarterPackPopup", false},
+        // The real world map offers the day's gift or spin on entry.
+        {"Day7RewardPopup", rt::Any{}}, {"DailySpinPopup", rt::Any{}}};
     if (!ScreenCatalog::Has("WorldScene"))
       ScreenCatalog::Add(ScreenCatalog::Root::GameScene, "WorldScene", [](rt::Transform* root, const std::string& member, rt::Vector3 at) {
         SceneMember::Layout layout;
