@@ -31,7 +31,9 @@ void Say(const std::string& line) { rt::Log::Info(line); }
 
 std::shared_ptr<rt::vendor::Social> Client() { return rt::vendor::Services::social(); }
 
-// Yields until `done` holds or the bound passes; `late` tells which.
+// Yields until `done` holds or the bound passes; `late` tells which. Callers make the routine in a
+// statement of its own and then yield it: a temporary inside the yield itself would have to outlive the
+// suspension, which the compiler does not handle well.
 rt::Routine WaitFor(std::function<bool()> done, bool* late) {
   *late = false;
   float end = rt::Time::unscaledTime() + Boaster::kWaitSeconds;
@@ -193,8 +195,9 @@ void Boaster::facebookUploadImage(const std::string& message, const Image& image
           auto it = parsed->find("id");
           if (it != parsed->end() && it->is_string() && it->get_ref<const std::string&>().size() <= 256) id = it->get<std::string>();
         }
-        Platform::SafeCallback(callback, id);
+        // Done first, so the caller's verdict on the id (an empty one fails the post) is what stays.
         fbDone = true;
+        Platform::SafeCallback(callback, id);
       },
       &form);
 }
@@ -208,7 +211,10 @@ rt::Routine Boaster::coFacebookReadyForPublish(BoolCallback callback) {
   }
   fbCancel = false;
   fbDone = false;
-  co_yield coFacebookLogin();
+  {
+    rt::Routine nested = coFacebookLogin();
+    co_yield std::move(nested);
+  }
   auto social = Client();
   if (!social->IsLoggedIn() || fbCancel) {
     Platform::SafeCallback(callback, fbInit);
@@ -230,7 +236,10 @@ rt::Routine Boaster::coFacebookReadyForPublish(BoolCallback callback) {
     answer->refused = Refused(r);
   });
   bool late = false;
-  co_yield WaitFor([answer] { return answer->arrived; }, &late);
+  {
+    rt::Routine nested = WaitFor([answer] { return answer->arrived; }, &late);
+    co_yield std::move(nested);
+  }
   if (late) Say("Boaster : the request for the publish permission was not answered in time");
   if (late || answer->refused) fbCancel = true;
   if (fbCancel) {
@@ -240,7 +249,10 @@ rt::Routine Boaster::coFacebookReadyForPublish(BoolCallback callback) {
   // The account's list says whether the permission was granted.
   int before = g_listsTaken;
   buildPermissionList();
-  co_yield WaitFor([before] { return g_listsTaken != before; }, &late);
+  {
+    rt::Routine nested = WaitFor([before] { return g_listsTaken != before; }, &late);
+    co_yield std::move(nested);
+  }
   if (late) Say("Boaster : the permission list was not answered in time");
   if (!late && isPermissionExist(kPublishPermission)) fbInit = true;
   Platform::SafeCallback(callback, fbInit);
@@ -262,14 +274,20 @@ rt::Routine Boaster::coFacebookLogin() {
     }
   });
   bool late = false;
-  co_yield WaitFor([answer] { return answer->arrived || answer->refused; }, &late);
+  {
+    rt::Routine nested = WaitFor([answer] { return answer->arrived || answer->refused; }, &late);
+    co_yield std::move(nested);
+  }
   if (late) {
     Say("Boaster : the login was not answered in time");
     fbCancel = true;
     co_return;
   }
   if (answer->refused) co_return;
-  co_yield WaitFor([social] { return social->IsLoggedIn(); }, &late);
+  {
+    rt::Routine nested = WaitFor([social] { return social->IsLoggedIn(); }, &late);
+    co_yield std::move(nested);
+  }
   if (late) {
     Say("Boaster : the player was not logged in in time");
     fbCancel = true;
@@ -277,7 +295,10 @@ rt::Routine Boaster::coFacebookLogin() {
   }
   int before = g_listsTaken;
   buildPermissionList();
-  co_yield WaitFor([before] { return g_listsTaken != before; }, &late);
+  {
+    rt::Routine nested = WaitFor([before] { return g_listsTaken != before; }, &late);
+    co_yield std::move(nested);
+  }
   if (late) {
     Say("Boaster : the permission list was not answered in time");
     fbCancel = true;
@@ -285,7 +306,10 @@ rt::Routine Boaster::coFacebookLogin() {
 }
 
 rt::Routine Boaster::coFacebookPostMessage(std::string message, std::string pictureUrl, BoolCallback callback) {
-  co_yield coFacebookReadyForPublish(nullptr);
+  {
+    rt::Routine nested = coFacebookReadyForPublish(nullptr);
+    co_yield std::move(nested);
+  }
   if (!fbInit) {
     Platform::SafeCallback(callback, false);
     co_return;
@@ -300,7 +324,10 @@ rt::Routine Boaster::coFacebookPostMessage(std::string message, std::string pict
   int generation = g_generation;
   Client()->FeedShare("", "", "", message, pictureUrl, [generation](const SocialResult& r) { OnShareAnswer(generation, r); });
   bool late = false;
-  co_yield WaitFor([] { return fbDone || fbCancel; }, &late);
+  {
+    rt::Routine nested = WaitFor([] { return fbDone || fbCancel; }, &late);
+    co_yield std::move(nested);
+  }
   if (late) {
     Say("Boaster.FacebookPost : the share was not answered in time");
     fbCancel = true;
@@ -309,7 +336,10 @@ rt::Routine Boaster::coFacebookPostMessage(std::string message, std::string pict
 }
 
 rt::Routine Boaster::coFacebookPostImage(std::string message, Image image, BoolCallback callback) {
-  co_yield coFacebookReadyForPublish(nullptr);
+  {
+    rt::Routine nested = coFacebookReadyForPublish(nullptr);
+    co_yield std::move(nested);
+  }
   if (!fbInit) {
     Platform::SafeCallback(callback, false);
     co_return;
@@ -334,7 +364,10 @@ rt::Routine Boaster::coFacebookPostImage(std::string message, Image image, BoolC
     Client()->FeedShare("", "", "", message, "", [generation](const SocialResult& r) { OnShareAnswer(generation, r); });
   }
   bool late = false;
-  co_yield WaitFor([] { return fbDone || fbCancel; }, &late);
+  {
+    rt::Routine nested = WaitFor([] { return fbDone || fbCancel; }, &late);
+    co_yield std::move(nested);
+  }
   if (late) {
     Say("Boaster.FacebookPostImage : the upload was not answered in time");
     fbDone = false;
@@ -344,7 +377,10 @@ rt::Routine Boaster::coFacebookPostImage(std::string message, Image image, BoolC
 }
 
 rt::Routine Boaster::coFacebookLikePage(std::string url, BoolCallback callback) {
-  co_yield coFacebookReadyForPublish(nullptr);
+  {
+    rt::Routine nested = coFacebookReadyForPublish(nullptr);
+    co_yield std::move(nested);
+  }
   if (!fbInit) {
     Platform::SafeCallback(callback, false);
     co_return;
@@ -363,7 +399,10 @@ rt::Routine Boaster::coFacebookLikePage(std::string url, BoolCallback callback) 
       },
       &form);
   bool late = false;
-  co_yield WaitFor([answer] { return answer->arrived; }, &late);
+  {
+    rt::Routine nested = WaitFor([answer] { return answer->arrived; }, &late);
+    co_yield std::move(nested);
+  }
   if (late) Say("Boaster.FacebookLikePage : the like was not answered in time");
   // An error answer is no like.
   Platform::SafeCallback(callback, !late && answer->result.error.empty());
