@@ -141,27 +141,34 @@ std::optional<nlohmann::json> Boaster::parseResult(std::string_view raw) {
   return std::move(parsed).value();
 }
 
+std::optional<std::vector<std::string>> Boaster::PermissionsOf(std::string_view raw) {
+  auto parsed = parseResult(raw);
+  if (!parsed) return std::nullopt;
+  auto data = parsed->find("data");
+  if (data == parsed->end() || !data->is_array()) return std::nullopt;
+  std::vector<std::string> list;
+  for (const auto& entry : *data) {
+    if (!entry.is_object() || list.size() >= kMaxPermissions) continue;
+    auto name = entry.find("permission");
+    if (name == entry.end() || !name->is_string() || name->get_ref<const std::string&>().size() > kMaxPermissionBytes) continue;
+    // Only what the account granted counts: a declined or expired permission lets nothing be published.
+    auto status = entry.find("status");
+    if (status != entry.end() && !(status->is_string() && status->get<std::string>() == "granted")) continue;
+    list.push_back(name->get<std::string>());
+  }
+  return list;
+}
+
 void Boaster::buildPermissionList() {
   int generation = g_generation;
   Client()->GraphApi("/me/permissions", rt::vendor::HttpMethod::Get, [generation](const SocialResult& r) {
     if (generation != g_generation) return;
     Say("Boaster.buildPermissionList response : " + (r.error.empty() ? r.rawResult : "error " + r.error));
-    auto parsed = parseResult(r.rawResult);
-    bool hasData = parsed && parsed->contains("data");
-    Diagnostics::Debugger::Assert(hasData, "Boaster.buildPermissionList : the answer has no data");
-    if (!hasData || !(*parsed)["data"].is_array()) return;
-    std::vector<std::string> list;
-    for (const auto& entry : (*parsed)["data"]) {
-      if (!entry.is_object() || list.size() >= kMaxPermissions) continue;
-      auto name = entry.find("permission");
-      if (name == entry.end() || !name->is_string()) continue;
-      // Only what the account granted counts: a declined or expired permission lets nothing be published.
-      auto status = entry.find("status");
-      if (status != entry.end() && !(status->is_string() && status->get<std::string>() == "granted")) continue;
-      list.push_back(name->get<std::string>());
-    }
+    auto list = PermissionsOf(r.rawResult);
+    Diagnostics::Debugger::Assert(list.has_value(), "Boaster.buildPermissionList : the answer has no data");
+    if (!list) return;
     std::string joined;
-    for (auto& p : list) joined += (joined.empty() ? "" : ", ") + p;
+    for (auto& p : *list) joined += (joined.empty() ? "" : ", ") + p;
     permissions = std::move(list);
     ++g_listsTaken;
     Say("permissionList : " + joined);
