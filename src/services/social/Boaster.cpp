@@ -32,8 +32,7 @@ void Say(const std::string& line) { rt::Log::Info(line); }
 std::shared_ptr<rt::vendor::Social> Client() { return rt::vendor::Services::social(); }
 
 // Yields until `done` holds or the bound passes; `late` tells which. Callers make the routine in a
-// statement of its own and then yield it: a temporary inside the yield itself would have to outlive the
-// suspension, which the compiler does not handle well.
+// statement of its own and then yield it: g++ 12 destroys a lambda temporary of a yield expression twice.
 rt::Routine WaitFor(std::function<bool()> done, bool* late) {
   *late = false;
   float end = rt::Time::unscaledTime() + Boaster::kWaitSeconds;
