@@ -217,13 +217,18 @@ TEST_F(MatchTest, TheDeviceImplementationTakesPacketsOnlyFromTheOtherParticipant
   EXPECT_FALSE(Match::IsMaster);
   EXPECT_EQ(gpgs->peerId(), "p1");
 
-  Match::Ready(MatchProfile{"Me", 3}, {}, [](const Match::User&, const MatchObject&) {});
-  ReadyPacket theirs{MatchProfile{"Bob", 40}, MatchText{"good luck"}};
+  // The opponent is ready first: this side's Ready plays at once and answers in the next frame.
   Packet ready;
   ready.code = PACKET::READY;
-  ready.ready = theirs;
+  ready.ready = ReadyPacket{MatchProfile{"Bob", 40}, MatchText{"good luck"}};
   gpgs->OnRealTimeMessageReceived(true, "p1", Bytes(ready));
+  EXPECT_EQ(MatchImplBase::state(), STATE::OPENED);
+  std::vector<MatchObject> first;
+  Match::Ready(MatchProfile{"Me", 3}, {}, [&](const Match::User&, const MatchObject& m) { first.push_back(m); });
   EXPECT_EQ(MatchImplBase::state(), STATE::PLAY);
+  EXPECT_TRUE(first.empty());
+  Frames(2);
+  EXPECT_EQ(first, (std::vector<MatchObject>{MatchText{"good luck"}}));
   EXPECT_EQ(Match::Opponent->userData, (MatchObject(MatchProfile{"Bob", 40})));
 
   // A forged finish from a third id is dropped; the opponent's play message is taken.
