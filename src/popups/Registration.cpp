@@ -2,9 +2,11 @@
 
 #include "popups/common/LevelFlowPopups.h"
 #include "popups/small/SmallPopups.h"
+#include "popups/store/StorePopups.h"
 
 void RegisterPopupsLayer() {
   // Each family of the layer adds its registration call here.
   RegisterSmallPopups();
   RegisterLevelFlowPopups();
+  RegisterStorePopups();
 }
