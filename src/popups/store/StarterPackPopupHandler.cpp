@@ -171,7 +171,7 @@ rt::GameObject* StarterPackPopupHandler::Build(rt::Transform* root, const std::s
   PopupKit::IconButton(form, "close", "btn_close", {2.42f, 3.8f, -0.2f}, 0.9f, target, "OnClickClose");
 
   rt::GameObject* offer = rt::GameObject::Create("limitedOffer", form);
-  offer->transform()->SetLocalPosition({0.f, 2.95f, -0.5f});
+  offer->transform()->SetLocalPosition({0.f, 2.95f, -1.5f});
   StoreArt::Sprite(offer->transform(), "ribbon", "limited_offer", {0.f, 0.12f, 0.f}, 0.95f);
   PopupKit::Sliced(offer->transform(), "timerWell", "popup_inner", {230.f, 64.f}, {0.f, -0.62f, 0.1f});
   h->timer = PopupKit::Text(offer->transform(), "timer", "72:00:00", {0.f, -0.62f, -0.1f}, 0.42f, PopupKit::kPinkText, true);
@@ -179,7 +179,7 @@ rt::GameObject* StarterPackPopupHandler::Build(rt::Transform* root, const std::s
 
   rt::GameObject* box = rt::GameObject::Create("coinBox", form);
   box->transform()->SetLocalPosition({0.f, 1.f, -1.f});
-  PopupKit::Sprite(box->transform(), "burst", "burst", {0.f, 0.f, 0.2f}, 1.2f)->SetColor({1.f, 0.95f, 0.7f, 0.7f});
+  PopupKit::Sprite(box->transform(), "burst", "burst", {0.f, 0.f, 0.2f}, 1.05f)->SetColor({1.f, 0.95f, 0.7f, 0.7f});
   StoreArt::Sprite(box->transform(), "picture", "coin_box", {0.f, 0.f, 0.f}, 0.85f);
   h->coinBox = box;
 
