@@ -13,6 +13,7 @@
 // followed, its box collider grows by the UI manager's button expand threshold on every side, so a
 // finger may drift a little off it without leaving it.
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,25 +32,32 @@ class UIEvent {
   using Fn = std::function<void(Args...)>;
   int Add(Fn fn) {
     int id = next_++;
-    subs_.emplace_back(id, std::move(fn));
+    subs_.emplace_back(id, std::make_shared<Fn>(std::move(fn)));
     return id;
   }
   void Remove(int id) { std::erase_if(subs_, [id](const auto& s) { return s.first == id; }); }
   void Clear() { subs_.clear(); }
   int count() const { return static_cast<int>(subs_.size()); }
+  // Calls the handlers there were when it started, in order, skipping those removed meanwhile.
+  // Walks the list by id rather than over a copy, so a call allocates nothing (a handler is held by
+  // a second reference while it runs, since it may remove itself).
   void Invoke(Args... args) const {
-    auto copy = subs_;
-    for (auto& [id, fn] : copy)
-      if (fn && Alive(id)) fn(args...);
+    const int last = next_ - 1;
+    for (int done = 0;;) {
+      std::shared_ptr<Fn> next;
+      for (auto& s : subs_)
+        if (s.first > done && s.first <= last) {
+          next = s.second;
+          done = s.first;
+          break;
+        }
+      if (!next) return;
+      if (*next) (*next)(args...);
+    }
   }
 
  private:
-  bool Alive(int id) const {
-    for (auto& s : subs_)
-      if (s.first == id) return true;
-    return false;
-  }
-  std::vector<std::pair<int, Fn>> subs_;
+  std::vector<std::pair<int, std::shared_ptr<Fn>>> subs_;
   int next_ = 1;
 };
 
