@@ -25,7 +25,9 @@ namespace rt::tk {
 
 class UIItem;
 
-// A list of callbacks with removable subscriptions; safe against changes while it runs.
+// A list of callbacks with removable subscriptions; safe against changes while it runs (a callback
+// removed meanwhile is not called, one added meanwhile waits for the next run). Once warm, running it
+// allocates nothing: the callbacks are shared, and a run walks a kept snapshot of them.
 template <class... Args>
 class UIEvent {
  public:
@@ -38,26 +40,31 @@ class UIEvent {
   void Remove(int id) { std::erase_if(subs_, [id](const auto& s) { return s.first == id; }); }
   void Clear() { subs_.clear(); }
   int count() const { return static_cast<int>(subs_.size()); }
-  // Calls the handlers there were when it started, in order, skipping those removed meanwhile.
-  // Walks the list by id rather than over a copy, so a call allocates nothing (a handler is held by
-  // a second reference while it runs, since it may remove itself).
   void Invoke(Args... args) const {
-    const int last = next_ - 1;
-    for (int done = 0;;) {
-      std::shared_ptr<Fn> next;
-      for (auto& s : subs_)
-        if (s.first > done && s.first <= last) {
-          next = s.second;
-          done = s.first;
-          break;
-        }
-      if (!next) return;
-      if (*next) (*next)(args...);
+    if (subs_.empty()) return;
+    // The kept snapshot serves the outermost run; a run inside a callback takes one of its own.
+    std::vector<std::pair<int, std::shared_ptr<Fn>>> nested;
+    auto& snapshot = running_ ? nested : snapshot_;
+    snapshot.assign(subs_.begin(), subs_.end());
+    const bool outer = !running_;
+    running_ = true;
+    for (auto& [id, fn] : snapshot)
+      if (fn && *fn && Alive(id)) (*fn)(args...);
+    if (outer) {
+      running_ = false;
+      snapshot_.clear();  // keeps its storage
     }
   }
 
  private:
+  bool Alive(int id) const {
+    for (auto& s : subs_)
+      if (s.first == id) return true;
+    return false;
+  }
   std::vector<std::pair<int, std::shared_ptr<Fn>>> subs_;
+  mutable std::vector<std::pair<int, std::shared_ptr<Fn>>> snapshot_;
+  mutable bool running_ = false;
   int next_ = 1;
 };
 

@@ -110,23 +110,36 @@ void UIManager::OnDisable() {
 }
 
 UIItem* UIManager::RaycastForUIItem(Vector2 screen, rt::Camera** camera) const {
-  std::vector<RayCamera>& cams = rayCameras_;
+  // Kept between calls (nothing here calls out), so a hit test allocates nothing once warm.
+  std::vector<rt::Camera*>& cams = scratchCameras_;
+  std::vector<int>& masks = scratchMasks_;
+  std::vector<size_t>& order = scratchOrder_;
   cams.clear();
+  masks.clear();
   for (UICamera* u : UICameras())
-    if (rt::Camera* c = u->hostCamera(); c && c->isActiveAndEnabled()) cams.push_back({c, u->raycastLayerMask});
+    if (rt::Camera* c = u->hostCamera(); c && c->isActiveAndEnabled()) {
+      cams.push_back(c);
+      masks.push_back(u->raycastLayerMask);
+    }
   if (cams.empty())
-    if (rt::Camera* m = rt::Camera::main()) cams.push_back({m, -1});
-  // Front first; among equal depths the one marked first (an insertion sort: stable, and no buffer).
-  for (size_t i = 1; i < cams.size(); ++i)
-    for (size_t j = i; j > 0 && cams[j - 1].camera->depth < cams[j].camera->depth; --j) std::swap(cams[j - 1], cams[j]);
-  for (const RayCamera& rc : cams) {
-    rt::Camera* c = rc.camera;
+    if (rt::Camera* m = rt::Camera::main()) {
+      cams.push_back(m);
+      masks.push_back(-1);
+    }
+  // Front first; among equal depths the one marked first.
+  order.resize(cams.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  // An insertion sort: stable, and unlike std::stable_sort it takes no buffer (a few cameras at most).
+  for (size_t i = 1; i < order.size(); ++i)
+    for (size_t j = i; j > 0 && cams[order[j]]->depth > cams[order[j - 1]]->depth; --j) std::swap(order[j], order[j - 1]);
+  for (size_t i : order) {
+    rt::Camera* c = cams[i];
     if (!c->HasArea()) continue;
     // A camera drawing into part of the screen takes only the touches inside its part.
     if (!c->targetTexture && !c->pixelRect().Contains(screen)) continue;
     Ray ray = c->ScreenPointToRay({screen.x, screen.y, 0});
     RaycastHit hit;
-    if (Physics::Raycast(ray, &hit, c->farClipPlane - c->nearClipPlane, c->cullingMask & rc.mask & Physics::DefaultRaycastLayers)) {
+    if (Physics::Raycast(ray, &hit, c->farClipPlane - c->nearClipPlane, c->cullingMask & masks[i] & Physics::DefaultRaycastLayers)) {
       if (camera) *camera = c;
       return hit.gameObject()->GetComponent<UIItem>();
     }

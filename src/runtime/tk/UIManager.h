@@ -107,12 +107,9 @@ class UIManager : public Behaviour {
   Vector2 lastHoverCheck_{-1, -1};
   bool held_ = false;
   int hook_ = 0;
-  // The hit test's working lists, kept between calls: a held press tests every frame.
-  struct RayCamera {
-    rt::Camera* camera;
-    int mask;
-  };
-  mutable std::vector<RayCamera> rayCameras_;
+  mutable std::vector<rt::Camera*> scratchCameras_;
+  mutable std::vector<int> scratchMasks_;
+  mutable std::vector<size_t> scratchOrder_;
 };
 
 }  // namespace rt::tk
