@@ -7,6 +7,7 @@
 #include "popups/small/SmallKit.h"
 #include "runtime/GameObject.h"
 #include "runtime/Log.h"
+#include "runtime/Prefs.h"
 #include "screens/scene/Scene.h"
 
 RT_MESSAGES(RatePopupHandler, {"DoDataExchange", &RatePopupHandler::DoDataExchange},
@@ -27,6 +28,7 @@ void RatePopupHandler::OnClickSend(rt::tk::UIItem*) {
   if (data && data->gameData) {
     data->gameData->record().Rated = true;
     data->gameData->SaveContext();
+    rt::Prefs::Save();
   } else {
     rt::Log::Warning("RatePopupHandler.OnClickSend : no progress record to mark as rated");
   }

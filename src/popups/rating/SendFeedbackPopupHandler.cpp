@@ -41,6 +41,6 @@ rt::GameObject* SendFeedbackPopupHandler::Build(rt::Transform* root, const std::
   q.right = {"btnYes", "btn_green", "sendfeedback_yes", "Yes", "OnClickYes"};
   PopupKit::Frame f = SmallKit::Ask(root, name, position, q);
   f.member->AddComponent<SendFeedbackPopupHandler>();
-  SmallKit::Sprite(f.form->transform(), "picture", "icon_mail", {0.f, SmallKit::kPictureY + 0.1f, -0.1f}, 1.2f);
+  SmallKit::Sprite(f.form->transform(), "picture", "icon_mail", {0.f, SmallKit::kPictureY + 0.1f, -0.1f}, 1.f);
   return f.member;
 }

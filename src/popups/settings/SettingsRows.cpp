@@ -12,7 +12,7 @@ SettingSwitch* SwitchRow(rt::Transform* form, const std::string& name, std::stri
   rt::Transform* t = row->transform();
   SmallKit::Sliced(t, "plate", "row_plate", {460.f, 100.f}, {0.f, 0.f, 0.2f});
   SmallKit::Sprite(t, "icon", icon, {-1.78f, 0.02f, -0.1f}, 0.78f);
-  SmallKit::Label(t, "label", key, english, {-0.2f, 0.f, -0.1f}, 0.36f, PopupKit::kInk, true, false, 2.1f);
+  SmallKit::Label(t, "label", key, english, {-0.3f, 0.f, -0.1f}, 0.36f, PopupKit::kInk, true, false, 1.9f);
   return SettingSwitch::Build(t, name, {1.45f, 0.f, -0.2f}, target, std::move(method));
 }
 

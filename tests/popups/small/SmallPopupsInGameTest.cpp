@@ -1,0 +1,54 @@
+// The small popups in the game as the program builds it: the title screen's back key opens the exit
+// question, drawn over the title with its green yes and red no where the player clicks; no closes it
+// and the title stays; the update notice and the connection error open by name over the title.
+#include <gtest/gtest.h>
+
+#include "app/GameFixture.h"
+
+namespace {
+
+class SmallPopupsInGameTest : public GameFixture {
+ protected:
+  // Pixels near the colour within `radius` of an Input point (from the bottom-left, as texture rows run).
+  static int Near(const Shot& shot, rt::Vector2 at, rt::Color32 colour, int tolerance, int radius) {
+    int n = 0;
+    for (int y = static_cast<int>(at.y) - radius; y <= static_cast<int>(at.y) + radius; ++y)
+      for (int x = static_cast<int>(at.x) - radius; x <= static_cast<int>(at.x) + radius; ++x)
+        if (x >= 0 && y >= 0 && x < shot.width() && y < shot.height() &&
+            Shot::Near(rt::Color32(shot.texture->GetPixel(x, y)), colour, tolerance))
+          ++n;
+    return n;
+  }
+};
+
+TEST_F(SmallPopupsInGameTest, TheTitlesBackKeyAsksToLeaveAndNoKeepsTheGame) {
+  PressEscape();
+  Settle();
+  ASSERT_EQ(CurrentPopupName(), "ExitPopup");
+  Shot shot = Screenshot("ingame_ExitPopup");
+  EXPECT_GT(shot.DistinctColours(), 40);
+  EXPECT_GT(Near(shot, ScreenPoint(Find("ExitPopup", "btnQuit")), rt::Color32(67, 201, 76, 255), 40, 40), 300);
+  EXPECT_GT(Near(shot, ScreenPoint(Find("ExitPopup", "btnClose")), rt::Color32(240, 83, 74, 255), 40, 40), 300);
+  Click("ExitPopup", "btnClose");
+  Frame();  // the release reaches the button in the frame after it
+  Settle();
+  EXPECT_EQ(CurrentPopupName(), "");
+  EXPECT_EQ(CurrentSceneName(), "MainScene");
+  EXPECT_FALSE(rt::Application::quitRequested());
+}
+
+TEST_F(SmallPopupsInGameTest, TheNamedNoticesOpenOverTheTitleAndCloseOnTheBackKey) {
+  for (const char* popup : {"UpdatePopup", "ConnectionErrorPopup", "HowToPlayPopup", "SettingPopup"}) {
+    SCOPED_TRACE(popup);
+    ASSERT_TRUE(Scene::ShowPopup(popup));
+    Settle();
+    EXPECT_EQ(CurrentPopupName(), popup);
+    EXPECT_FALSE(Screenshot(std::string("ingame_") + popup).IsOneColour());
+    PressEscape();
+    Settle();
+    EXPECT_EQ(CurrentPopupName(), "");
+  }
+  EXPECT_EQ(CurrentSceneName(), "MainScene");
+}
+
+}  // namespace
