@@ -8,7 +8,7 @@
 
 void RegisterAppLayer() {
   // Each family of the layer adds its registration call here.
-  Pallomir::Store::Tollvane::InstallBuyerState();
+  Pallomir::Store::Tollvane::Install();
   EngineScenes::Register();
   RegisterTitleScreens();
   RegisterWorldScreens();

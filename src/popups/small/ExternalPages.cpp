@@ -2,28 +2,15 @@
 
 #include <cctype>
 
-#include <nlohmann/json.hpp>
-
-#include "framework/platform/NativeInterface.h"
+#include "app/store/IAPHelper.h"
+#include "app/store/Tollvane.h"
 #include "framework/platform/Platform.h"
 #include "framework/platform/Share.h"
 #include "runtime/Log.h"
-#include "runtime/Reset.h"
 #include "runtime/Resources.h"
-#include "runtime/data/Encoding.h"
 #include "services/consent/ConsentLinks.h"
 
 namespace {
-
-struct State {
-  std::optional<StorePageSettings> pages;
-  std::function<void(bool)> storeOpener;
-};
-State& S() {
-  static State s;
-  return s;
-}
-const bool kReset = rt::RegisterReset(rt::Layer::Popups, "ExternalPages", [] { S() = State{}; });
 
 bool IsMailAddress(std::string_view address) {
   if (address.empty() || address.size() > 254) return false;
@@ -45,30 +32,7 @@ bool IsHttps(std::string_view url) {
   return true;
 }
 
-std::string StoreKey() {
-  if (PlatformContext* info = Pallomir::Platform::Info()) return info->storeKey;
-  return rt::Resources::LoadSettings<PlatformContext::Settings>("PlatformContext")->storeKey;
-}
-
-std::string Fill(const std::string& page, const std::string& id) {
-  std::string out = page;
-  if (std::size_t at = out.find("{0}"); at != std::string::npos) out.replace(at, 3, rt::data::UrlEscape(id));
-  return out;
-}
-
 }  // namespace
-
-StorePageSettings StorePageSettings::FromJson(const nlohmann::json& j) {
-  return {j.value("appleStorePage", ""), j.value("appleReviewPage", ""), j.value("googleStorePage", ""),
-          j.value("googleReviewPage", "")};
-}
-
-const StorePageSettings& StorePageSettings::Current() {
-  if (!S().pages) S().pages = *rt::Resources::LoadSettings<StorePageSettings>("StorePages");
-  return *S().pages;
-}
-
-void StorePageSettings::Set(StorePageSettings settings) { S().pages = std::move(settings); }
 
 namespace ExternalPages {
 
@@ -88,38 +52,19 @@ PlatformContext::StoreType Store() {
   return rt::Resources::LoadSettings<PlatformContext::Settings>("PlatformContext")->storeType;
 }
 
-std::optional<std::string> StorePageUrl(bool reviewPage) {
-  const StorePageSettings& pages = StorePageSettings::Current();
-  switch (Store()) {
-    case PlatformContext::StoreType::AppleStore:
-      return Fill(reviewPage ? pages.appleReviewPage : pages.appleStorePage, StoreKey());
-    case PlatformContext::StoreType::GoogleStore:
-      return Fill(reviewPage ? pages.googleReviewPage : pages.googleStorePage,
-                  Pallomir::NativeInterface::GetBundleIdentifier());
-    default:
-      return std::nullopt;
-  }
-}
-
 bool OpenStore(std::string_view caller, bool reviewPage) {
-  if (auto& opener = S().storeOpener) {
-    opener(reviewPage);
-    return true;
-  }
-  std::optional<std::string> url = StorePageUrl(reviewPage);
-  if (!url) {
+  // The facade's own link, checked before the facade opens it.
+  const std::string url = Pallomir::Store::IAPHelper::Get()->StoreUrl(std::nullopt, reviewPage);
+  if (url.empty()) {
     rt::Log::Warning(std::string(caller) + " : the build's store has no page to open");
     return false;
   }
-  if (!ConsentLinks::IsOpenable(*url) || !IsHttps(*url)) {
+  if (!ConsentLinks::IsOpenable(url) || !IsHttps(url)) {
     rt::Log::Warning(std::string(caller) + " : the store page is not an https link; not opened");
     return false;
   }
-  Pallomir::Platform::SetRecoverPoint("tollvane");
-  Pallomir::NativeInterface::ApplicationOpenURL(*url);
+  Pallomir::Store::Tollvane::OpenStore(std::nullopt, reviewPage);
   return true;
 }
-
-void SetStoreOpener(std::function<void(bool)> opener) { S().storeOpener = std::move(opener); }
 
 }  // namespace ExternalPages

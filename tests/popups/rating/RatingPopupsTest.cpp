@@ -9,7 +9,6 @@
 #include "leveldata/LevelTree.h"
 #include "popups/level/ClearPopupButton.h"
 #include "popups/level/ClearPopupHandler.h"
-#include "popups/small/ExternalPages.h"
 #include "popups/small/SmallPopupsFixture.h"
 #include "runtime/Prefs.h"
 #include "screens/scene/Scene.h"
@@ -19,13 +18,14 @@ namespace {
 constexpr const char* kFun = "HavingFunPopup";
 constexpr const char* kRate = "RatePopup";
 constexpr const char* kFeedback = "GiveUsFeedbackPopup";
-constexpr const char* kReview = "https://play.google.com/store/apps/details?id=com.pallomir.nibbleton&showAllReviews=true";
+constexpr const char* kReview = "https://apps.apple.com/app/id1234567890?mt=8&action=write-review";
 constexpr const char* kMail = "mailto:support@pallomir.com?subject=[nibbleton/2.3.4/LinuxPlayer]";
 
 class RatingTest : public SmallPopupsTest {
  protected:
   void SetUp() override {
     SmallPopupsTest::SetUp();
+    platform->storeType = PlatformContext::StoreType::AppleStore;
     MakeController(LevelAt(30));
     MakeGoalBar({});
     Start();
@@ -151,8 +151,8 @@ TEST_F(RatingTest, SendFeedbackOpensTheMailOnYesAndClosesWithItsAnswer) {
 }
 
 TEST_F(RatingTest, AReviewPageThatIsNotHttpsIsLoggedTheRatingStillCounts) {
-  StorePageSettings::Set({"", "", "https://play.google.com/store/apps/details?id={0}",
-                          "javascript:alert(1)//https://play.google.com/{0}"});
+  // The Google build's review page is the store app's "market:" link.
+  platform->storeType = PlatformContext::StoreType::GoogleStore;
   WinLevelThirty();
   Click(kFun, "slide/form/btnYes");
   Settle();

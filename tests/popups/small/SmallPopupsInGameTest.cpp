@@ -1,9 +1,13 @@
 // The small popups in the game as the program builds it: the title screen's back key opens the exit
 // question, drawn over the title with its green yes and red no where the player clicks; no closes it
-// and the title stays; the update notice and the connection error open by name over the title.
+// and the title stays; the update notice and the connection error open by name over the title; the world
+// map's settings button opens the settings, whose switches flip under the mouse.
 #include <gtest/gtest.h>
 
 #include "app/GameFixture.h"
+#include "framework/platform/TaffolinAlarm.h"
+#include "framework/sound/QVSoundHelper.h"
+#include "framework/tasks/TimerManager.h"
 
 namespace {
 
@@ -49,6 +53,34 @@ TEST_F(SmallPopupsInGameTest, TheNamedNoticesOpenOverTheTitleAndCloseOnTheBackKe
     EXPECT_EQ(CurrentPopupName(), "");
   }
   EXPECT_EQ(CurrentSceneName(), "MainScene");
+}
+
+TEST_F(SmallPopupsInGameTest, TheMapsSettingsButtonOpensTheSettingsWhereASwitchFlips) {
+  // No daily gift waits, so the map opens with nothing over it.
+  Pallomir::TimerManager::SetTimer("dailyRewardDate", rt::data::DateTime::Now().AddDays(1));
+  Pallomir::TimerManager::SetTimer("COOKIE_DAILY_SPIN", rt::data::DateTime::Now().AddDays(1));
+  Scene::ChangeTo("WorldScene", rt::Any(std::string("NONE")));
+  Settle();
+  ASSERT_EQ(CurrentSceneName(), "WorldScene");
+  ASSERT_EQ(CurrentPopupName(), "");
+  Click("WorldOverlay", "btnSetting");
+  Frame();
+  Settle();
+  ASSERT_EQ(CurrentPopupName(), "SettingPopup");
+  const bool before = QVSoundHelper::EnableSFX();
+  Click("SettingPopup", "handler");  // the first switch's knob: notifications
+  Frame();
+  Click(Find(Find("SettingPopup", "sfxRow"), "handler"));
+  Frame();
+  EXPECT_EQ(QVSoundHelper::EnableSFX(), !before);
+  EXPECT_EQ(TaffolinAlarm::ReceiveAlarm(), false);
+  Shot shot = Screenshot("ingame_map_SettingPopup");
+  EXPECT_GT(shot.DistinctColours(), 40);
+  Click("SettingPopup", "close");
+  Frame();
+  Settle();
+  EXPECT_EQ(CurrentPopupName(), "");
+  EXPECT_EQ(CurrentSceneName(), "WorldScene");
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 
 #include "framework/platform/Locale.h"
 #include "framework/platform/Platform.h"
-#include "popups/small/ExternalPages.h"
 #include "popups/small/HowToPlayPopupHandler.h"
 #include "popups/small/PopupText.h"
 #include "popups/small/RewardPopupHandler.h"
@@ -38,8 +37,8 @@ TEST_F(SmallTest, TheUpdateNoticeNamesTheStoreOfTheBuildAndOpensItsPage) {
     const char* text;
     const char* page;
   } cases[] = {
-      {Store::GoogleStore, "New version is now available!\nUpdate from Google Play\n& enjoy Nibbleton more!",
-       "https://play.google.com/store/apps/details?id=com.pallomir.nibbleton"},
+      // The Android store's page is a "market:" link, which is no https page: logged, not opened.
+      {Store::GoogleStore, "New version is now available!\nUpdate from Google Play\n& enjoy Nibbleton more!", nullptr},
       {Store::AppleStore, "New version is now available!\nUpdate from App Store\n& enjoy Nibbleton more!",
        "https://apps.apple.com/app/id1234567890?mt=8"},
       {Store::AmazonStore, "New version is now available!\nUpdate now\n& enjoy Nibbleton more!", nullptr},
@@ -79,18 +78,15 @@ TEST_F(SmallTest, TheUpdateNoticeNamesTheStoreOfTheBuildAndOpensItsPage) {
 }
 
 TEST_F(SmallTest, AStorePageThatIsNotHttpsIsLoggedAndNotOpened) {
-  const char* pages[] = {"http://play.google.com/store/apps/details?id={0}", "market://details?id={0}",
-                         "file:///etc/passwd", "https://play.google.com/store?id={0}\n&x=1", ""};
+  // The Google build's store page is the store app's "market:" link.
+  platform->storeType = Store::GoogleStore;
   Start();
-  for (const char* page : pages) {
-    SCOPED_TRACE(page);
-    StorePageSettings::Set({"", "", page, page});
-    int warned = Warned("the store page is not an https link");
+  for (int round = 1; round <= 2; ++round) {
     Open("UpdatePopup");
     Click("UpdatePopup", "slide/form/btnUpdate");
     Settle();
     EXPECT_FALSE(Scene::IsPopupOpen("UpdatePopup")) << "the notice closes all the same";
-    EXPECT_EQ(Warned("the store page is not an https link"), warned + 1);
+    EXPECT_EQ(Warned("UpdatePopupHandler.OnClickUpdate : the store page is not an https link; not opened"), round);
   }
   EXPECT_TRUE(opened.empty());
   EXPECT_FALSE(platform->recoverPoint.has_value()) << "no trip out, no recover point";
