@@ -19,9 +19,15 @@ void SettingSwitch::LateUpdate() {
 
 SettingSwitch* SettingSwitch::Build(rt::Transform* parent, const std::string& name, rt::Vector3 position,
                                     rt::GameObject* target, std::string method) {
-  rt::GameObject* go = rt::Instantiate("widgets/IOSSwitch", parent);
-  go->SetName(name);
-  go->transform()->SetLocalPosition(position);
+  // Built here rather than copied from the widget template: the template's registration belongs to the
+  // screens' start-up, which a popup built earlier (or in a test) cannot count on.
+  rt::GameObject* go = nullptr;
+  // Woken once whole, as a copy of the template would be: the switch measures its parts when it wakes.
+  rt::BuildThenWake([&] {
+    go = rt::GameObject::Create(name, parent);
+    go->transform()->SetLocalPosition(position);
+    IOSSwitch::BuildDefault(*go);
+  });
   auto* s = go->AddComponent<SettingSwitch>();
   s->toggle = go->GetComponent<IOSSwitch>();
   s->target = target;
