@@ -1,7 +1,7 @@
 #include "app/Registration.h"
 
+#include "app/play/PlayRegistration.h"
 #include "app/root/EngineScenes.h"
-#include "app/hud/HudRegistration.h"
 #include "app/store/Tollvane.h"
 #include "app/title/TitleScreens.h"
 #include "app/world/WorldScreens.h"
@@ -12,5 +12,5 @@ void RegisterAppLayer() {
   EngineScenes::Register();
   RegisterTitleScreens();
   RegisterWorldScreens();
-  RegisterHudTemplates();
+  RegisterPlayFamily();
 }

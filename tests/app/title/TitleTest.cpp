@@ -6,6 +6,8 @@
 #include <string>
 
 #include "app/GameFixture.h"
+#include "engine/GameManager.h"
+#include "engine/QKVUtils.h"
 #include "app/StandIns.h"
 #include "app/title/MainSceneHandler.h"
 #include "app/title/StoreVersion.h"
@@ -75,9 +77,15 @@ TEST_F(FirstRunTitleTest, TheFirstRunGoesStraightToTheFirstLevel) {
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->currentTheme, root->ThemeAt(0));
   EXPECT_EQ(root->currentLevel, root->ThemeAt(0)->LevelAt(0));
-  Data::Level* const* level = rt::AnyAs<Data::Level*>(GameStandInScreen::Entered().back().second);
-  ASSERT_NE(level, nullptr);
-  EXPECT_EQ(*level, root->ThemeAt(0)->LevelAt(0));
+  if (!GameStandInScreen::Entered().empty()) {
+    Data::Level* const* level = rt::AnyAs<Data::Level*>(GameStandInScreen::Entered().back().second);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(*level, root->ThemeAt(0)->LevelAt(0));
+  } else {
+    // The real play screen took the stand-in's place: the controller holds the first level.
+    ASSERT_NE(QKVUtils::GM, nullptr);
+    EXPECT_EQ(QKVUtils::GM->CurrentLevel(), root->ThemeAt(0)->LevelAt(0));
+  }
 }
 
 TEST_F(TitleTest, TheBackKeyAsksWhetherToLeave) {

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/GameFixture.h"
+#include "engine/GameManager.h"
+#include "engine/QKVUtils.h"
 #include "app/StandIns.h"
 #include "app/records/PopupRecords.h"
 #include "app/world/LevelItem.h"
@@ -119,9 +121,15 @@ TEST_F(WorldMapTest, ALockedLevelIsDimmedAndCannotBeTappedAnOpenOneAsksForItsRea
   Scene::ClosePopup("PlayReadyPopup", READY_RESULT::PLAY);
   Settle();
   EXPECT_EQ(CurrentSceneName(), "PlayScene");
-  Data::Level* const* played = rt::AnyAs<Data::Level*>(GameStandInScreen::Entered().back().second);
-  ASSERT_NE(played, nullptr);
-  EXPECT_EQ(*played, open->level);
+  if (!GameStandInScreen::Entered().empty()) {
+    Data::Level* const* played = rt::AnyAs<Data::Level*>(GameStandInScreen::Entered().back().second);
+    ASSERT_NE(played, nullptr);
+    EXPECT_EQ(*played, open->level);
+  } else {
+    // The real play screen took the stand-in's place: the controller holds the level.
+    ASSERT_NE(QKVUtils::GM, nullptr);
+    EXPECT_EQ(QKVUtils::GM->CurrentLevel(), open->level);
+  }
 }
 
 TEST_F(WorldMapTest, ShowReadyQueuesTheLastOpenedLevelsReadyPopupAndMakesItCurrent) {
