@@ -158,8 +158,10 @@ void Board::MoveOutLineBreaker() {
   LineBreaker* token = breaker_;
   if (!token) return;
   breaker_ = nullptr;
-  token->SetPosition(rt::Vector3{position_.x, position_.y - Size(), position_.z - 0.2f});
-  token->Remove();
+  // It sinks into the portal from where its piece stands, one cell down, as the piece does.
+  rt::GameObject* pieceView = piece_ ? piece_->GO() : nullptr;
+  const rt::Vector3 from = pieceView ? pieceView->transform()->position() : position_;
+  token->SinkIntoPortal(from, rt::Vector3{position_.x, position_.y - Size(), position_.z});
 }
 
 // ---- One pass ----

@@ -336,6 +336,8 @@ class GameManager : public rt::Behaviour {
   // The cells the caramel of bd may spread to: up, down, left, right, not cut off by a stick, holding
   // a normal piece on a BasicPanel (bd asserted to be a caramel cell).
   std::vector<Board*> GetProliferatableBoards(Board* bd) const;
+  // The same, appended to `out`.
+  void GetProliferatableBoards(Board* bd, std::vector<Board*>& out) const;
   bool IsCollectedAllJewel() const;
   bool IsCollectedAllSpecialJewel() const;
   bool IsCollectedAllBlocker() const;
@@ -375,6 +377,12 @@ class GameManager : public rt::Behaviour {
   void EliminateStartMatch(const FixedDict& fixedDict);
   bool FindMatchAndReplace(const FixedDict& fixedDict);
   bool ReplaceMatch(Board* bd, const FixedDict& fixedDict);
+  // The second way of the start-match elimination, for boards the random rounds cannot settle.
+  bool FindMatchAndResolve(const FixedDict& fixedDict);
+  bool MakesStartRun(Board* bd, int color);
+  // A colour in play (drawn in random order) that makes no run at the cell; false when none does or the
+  // cell keeps its colour.
+  bool RecolourWithoutRun(Board* bd, const FixedDict& fixedDict);
   // The run of matchable cells of that colour left and right of bd (down and up for the column); empty
   // unless it holds at least two cells.
   std::vector<Board*> GetRowMatchableBoards(Board* bd, int colorIndex, QKV_DIRECTION except);

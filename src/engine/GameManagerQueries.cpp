@@ -97,8 +97,13 @@ int GameManager::SnowmanCount() const { return Snowman::TotalCount + HoneyBread:
 
 std::vector<Board*> GameManager::GetProliferatableBoards(Board* bd) const {
   std::vector<Board*> out;
+  GetProliferatableBoards(bd, out);
+  return out;
+}
+
+void GameManager::GetProliferatableBoards(Board* bd, std::vector<Board*>& out) const {
   Debugger::Assert(bd != nullptr, "GameManager.GetProliferatableBoards : Board is null.");
-  if (!bd) return out;
+  if (!bd) return;
   Debugger::Assert(PanelIs(*bd, PanelCode::SnowmanPanel), "GameManager.GetProliferatableBoards : Board is not Snowman.");
   // An ordinary cell with a normal piece, on a side no stick cuts off.
   auto plain = [](const Board* b) {
@@ -110,7 +115,6 @@ std::vector<Board*> GameManager::GetProliferatableBoards(Board* bd) const {
                                            {bd->Right(), bd->IsBlockedRight()}};
   for (const auto& [b, blocked] : sides)
     if (!blocked && plain(b)) out.push_back(b);
-  return out;
 }
 
 QKV_DIFFICULT GameManager::Difficult() const {
@@ -243,6 +247,10 @@ void PushViews(const Board& centre, const std::vector<Board*>& cells, float radi
     tw::NewSequence()->AppendInterval(wait)->Append(out)->Append(back)->SetId(QKVUtils::ViewTweenId(view, kShockTweenOffset));
     rt::GameObject* token = b->Breaker() ? b->Breaker()->GO() : nullptr;
     if (!token || tw::IsTweening(QKVUtils::ViewTweenId(token, kTokenPushOffset))) continue;
+    // The token's push ends where it began, z included. The step that would then move the view 10 units
+    // nearer the camera is left out on purpose: nothing moves it back, so every wave a token sat through
+    // would add 10 more, and a few waves (bonus time fires many) would carry it past the board camera's
+    // near plane and out of sight; the view already stands in front of its piece (LineBreaker::SetPosition).
     rt::Transform* tt = token->transform();
     const rt::Vector3 tokenHome{home.x, home.y, tt->position().z};
     tw::NewSequence()

@@ -5,6 +5,7 @@
 // made elsewhere (the editor, tests), so it reads every array within its length (a missing entry is a
 // neutral cell) and checks the values it indexes with; each fault is logged once, and the level plays.
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <numeric>
 #include <string>
@@ -474,7 +475,59 @@ void GameManager::EliminateStartMatch(const FixedDict& fixedDict) {
   for (int round = 1; round <= kMaxEliminationRounds; ++round) {
     if (!FindMatchAndReplace(fixedDict)) return;
   }
+  // The random recolouring always takes the first cell of a run it finds, and can stay on a cell for
+  // which every colour in play makes a run with the level's fixed colours (three easy colours beside a
+  // fixed row): each round flips that cell again. Then each run is broken by a colour chosen to make no
+  // run, on the cell or, when it has none, on another cell of its run. Boards the random rounds settle
+  // are left exactly as they were.
+  for (int round = 1; round <= kMaxEliminationRounds; ++round) {
+    if (!FindMatchAndResolve(fixedDict)) return;
+  }
   rt::Log::Error("Failed to eliminate pre-start match.");
+}
+
+bool GameManager::MakesStartRun(Board* bd, int color) {
+  return GetRowMatchableBoards(bd, color, QKV_DIRECTION::NONE).size() > 1 ||
+         GetColMatchableBoards(bd, color, QKV_DIRECTION::NONE).size() > 1;
+}
+
+bool GameManager::RecolourWithoutRun(Board* bd, const FixedDict& fixedDict) {
+  const signed char fixed = fixedDict[static_cast<size_t>(bd->X() + WIDTH * bd->Y())];
+  if (fixed == kFixedKeep || !bd->IsMatchable()) return false;
+  const int current = bd->ColorIndex();
+  std::array<int, kCoinColor + 1> candidates{};
+  int count = 0;
+  for (size_t i = 0; i < probability.size() && i < candidates.size(); ++i)
+    if (static_cast<int>(i) != current && UsableWeight(probability[i]) > 0) candidates[static_cast<size_t>(count++)] = static_cast<int>(i);
+  int chosen = -1;
+  RandomOrder::Visit(count, [&](int k) {
+    const int c = candidates[static_cast<size_t>(k)];
+    if (MakesStartRun(bd, c)) return true;
+    chosen = c;
+    return false;
+  });
+  if (chosen < 0) return false;
+  bd->ResetPiece(fixed == kFixedKind ? bd->PD() : BasicPieceType(), chosen, -1);
+  return true;
+}
+
+bool GameManager::FindMatchAndResolve(const FixedDict& fixedDict) {
+  for (int y = 0; y < HEIGHT; ++y)
+    for (int x = 0; x < WIDTH; ++x) {
+      Board* bd = Item(x, y);
+      if (!bd || !bd->IsMatchable()) continue;
+      const int color = bd->ColorIndex();
+      if (!MakesStartRun(bd, color) || fixedDict[static_cast<size_t>(x + WIDTH * y)] == kFixedKeep) continue;
+      if (RecolourWithoutRun(bd, fixedDict)) return true;
+      std::vector<Board*> run = GetRowMatchableBoards(bd, color, QKV_DIRECTION::NONE);
+      const std::vector<Board*> column = GetColMatchableBoards(bd, color, QKV_DIRECTION::NONE);
+      run.insert(run.end(), column.begin(), column.end());
+      for (Board* mate : run)
+        if (RecolourWithoutRun(mate, fixedDict)) return true;
+      // No cell of the run has a colour that makes none: a random one, as the rounds before.
+      if (ReplaceMatch(bd, fixedDict)) return true;
+    }
+  return false;
 }
 
 bool GameManager::FindMatchAndReplace(const FixedDict& fixedDict) {

@@ -24,7 +24,7 @@ namespace tw = rt::tw;
 
 namespace {
 
-enum TweenOffset { kFall = 0, kBlink = 1, kLanding = 2, kPop = 3 };
+enum TweenOffset { kFall = 0, kBlink = 1, kLanding = 2, kPop = 3, kShockPush = 4 };
 
 rt::SpriteRenderer* SpriteOf(rt::GameObject* go) {
   if (!go) return nullptr;
@@ -332,6 +332,9 @@ void GamePiece::Drop(bool isEndOfDrop, bool isDropFromSide, Action onComplete) {
   state_ = STATE::DROP;
   tw::Complete(TweenIdOf(kBlink), true);
   tw::Kill(TweenIdOf(kLanding));
+  // A shock wave's push still easing the view back to the cell it stood on would go on moving it after
+  // the fall has landed it on its new cell: the fall takes the view over.
+  tw::Kill(TweenIdOf(kShockPush));
 
   const int slot = pending_.Acquire();
   pending_[slot].view.Reset(go);

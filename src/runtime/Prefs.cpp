@@ -1,6 +1,7 @@
 #include "runtime/Prefs.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -201,6 +203,8 @@ OpenOutcome TryOpen(const std::string& path, sqlite3*& db, ValueMap& values) {
     if (auto r = CheckSchema(db, empty); r.status != OpenStatus::Ok) return r;
     if (!empty)
       if (auto r = LoadValues(db, values); r.status != OpenStatus::Ok) return r;
+    // A write-protected file opens for reading only: its values are read, but it is no store to write.
+    if (sqlite3_db_readonly(db, "main") == 1) return OpenOutcome{OpenStatus::Failed, "the file is read-only"};
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     // WAL with a full sync: a commit is on disk when Save returns, and a crash mid-save leaves the
     // previous commit intact.
@@ -215,6 +219,52 @@ OpenOutcome TryOpen(const std::string& path, sqlite3*& db, ValueMap& values) {
     values.clear();
   }
   return outcome;
+}
+
+// "file:" URI of a path, for the URI parameters below.
+std::string FileUri(const std::string& path) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  return uri;
+}
+
+// Reads the values of a store that cannot be opened for writing (a read-only file or folder, a full
+// disk), without writing anything. A store closed cleanly has no write-ahead log, so when even the
+// log's index cannot be made beside it the file alone is read as it stands (immutable).
+OpenOutcome TryRead(const std::string& path, ValueMap& values) {
+  auto readWith = [&](const std::string& name, int flags) -> OpenOutcome {
+    values.clear();
+    sqlite3* db = nullptr;
+    int code = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+    OpenOutcome r;
+    if (code != SQLITE_OK) {
+      r = Fail(db, code, "opening for reading");
+    } else {
+      sqlite3_extended_result_codes(db, 1);
+      sqlite3_busy_timeout(db, 2000);
+      bool empty = false;
+      r = CheckSchema(db, empty);
+      if (r.status == OpenStatus::Ok && !empty) r = LoadValues(db, values);
+    }
+    sqlite3_close_v2(db);
+    if (r.status != OpenStatus::Ok) values.clear();
+    return r;
+  };
+  OpenOutcome r = readWith(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+  if (r.status != OpenStatus::Failed) return r;
+  std::error_code ec;
+  const auto logSize = fs::file_size(path + "-wal", ec);
+  if (!ec && logSize > 0) return r;  // committed changes may wait in the log: never read round them
+  return readWith(FileUri(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI);
 }
 
 std::string TimeStamp() {
@@ -257,6 +307,11 @@ struct PrefsState {
   ValueMap values;
   std::map<std::string, PendingChange, std::less<>> pending;
   bool wipeAll = false;  // DeleteAll since the last save
+  // The store at `path` was read but cannot be written: memory holds it, and every save tries to
+  // write it again (pending then holds every change since it was read).
+  bool unwritable = false;
+  // A line for the log, written once the lock is let go.
+  std::pair<LogType, std::string> note;
 
   ~PrefsState() {
     // Unsaved changes stay unsaved (the program's quit saves); this only releases the file cleanly.
@@ -273,6 +328,9 @@ struct PrefsState {
   std::string SaveLocked();
   // Opens path, moving a damaged file aside. Returns an error text for the log, or "".
   std::string OpenLocked(const std::string& folder);
+  // While unwritable: writes the store again if it can be (reopened, or as a fresh file beside the
+  // write-protected one), leaving a note for the log when it did.
+  std::string WriteUnwritableLocked();
 };
 
 PrefsState& State() {
@@ -287,6 +345,7 @@ const bool kReset = RegisterReset(Layer::Runtime, "Prefs", [] {
   if (s.db) sqlite3_close_v2(s.db);
   s.db = nullptr;
   s.path.clear();
+  s.unwritable = false;
   s.ResetMemory();
 });
 
@@ -335,6 +394,7 @@ int WriteChanges(sqlite3* db, bool wipeAll, const std::map<std::string, PendingC
 }
 
 std::string PrefsState::SaveLocked() {
+  if (!db && unwritable) return WriteUnwritableLocked();
   if (!db) {
     // Memory only: there is nowhere to write, and the next Open replaces memory anyway.
     pending.clear();
@@ -371,11 +431,84 @@ std::string PrefsState::SaveLocked() {
   return error + "; kept it as " + *aside + " and saved everything into a fresh store";
 }
 
+std::string PrefsState::WriteUnwritableLocked() {
+  // The store can be written again (the folder became writable, the disk has room): everything changed
+  // since it was read goes into it.
+  ValueMap stored;
+  if (TryOpen(path, db, stored).status == OpenStatus::Ok) {
+    int code = WriteChanges(db, wipeAll, pending);
+    if (code == SQLITE_OK) {
+      unwritable = false;
+      pending.clear();
+      wipeAll = false;
+      note = {LogType::Log, "Prefs: the store " + path + " can be written again; everything is saved"};
+      return {};
+    }
+    sqlite3_close_v2(db);
+    db = nullptr;
+  }
+  // Only the file is write-protected, in a folder that takes files: everything goes into a fresh file
+  // beside it, which then takes its place; the old file is kept under another name. The fresh file is
+  // complete before anything is renamed, so a failure anywhere leaves the old store where it was.
+  const fs::path file(path);
+  if (access(path.c_str(), W_OK) == 0 || access(file.parent_path().c_str(), W_OK) != 0) return {};
+  const std::string fresh = path + ".fresh";
+  std::error_code ec;
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(fresh + suffix, ec);
+  sqlite3* freshDb = nullptr;
+  ValueMap none;
+  bool written = false;
+  if (TryOpen(fresh, freshDb, none).status == OpenStatus::Ok) {
+    std::map<std::string, PendingChange, std::less<>> all;
+    for (const auto& [key, value] : values) all[key] = {value};
+    written = WriteChanges(freshDb, false, all) == SQLITE_OK;
+    sqlite3_close_v2(freshDb);  // checkpoints the log into the file and removes it
+  }
+  std::optional<std::string> aside;
+  if (written && !fs::exists(fresh + "-wal", ec)) {
+    const std::string base = path + ".readonly-" + TimeStamp();
+    std::string name = base;
+    for (int n = 2; fs::exists(name, ec); ++n) name = base + "-" + std::to_string(n);
+    // The old file goes aside with whatever log files its readers left, then the fresh one takes its place.
+    auto moveAll = [](const std::string& from, const std::string& to) {
+      std::error_code e;
+      fs::rename(from, to, e);
+      if (e) return false;
+      for (const char* suffix : {"-wal", "-shm", "-journal"})
+        if (fs::exists(from + suffix, e)) fs::rename(from + suffix, to + suffix, e);
+      return true;
+    };
+    if (moveAll(path, name)) {
+      fs::rename(fresh, path, ec);
+      if (!ec)
+        aside = name;
+      else
+        moveAll(name, path);  // back where it was
+    }
+  }
+  if (!aside || fs::exists(fresh, ec)) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(fresh + suffix, ec);
+    return {};
+  }
+  if (TryOpen(path, db, stored).status != OpenStatus::Ok) {
+    db = nullptr;
+    return {};
+  }
+  unwritable = false;
+  pending.clear();
+  wipeAll = false;
+  note = {LogType::Warning, "Prefs: the store " + path + " could not be written; everything is saved into a fresh store "
+                            "there, and the write-protected one is kept as " + *aside};
+  return {};
+}
+
 std::string PrefsState::OpenLocked(const std::string& folder) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   std::string file = (fs::path(folder) / kFileName).string();
-  if (ec) return "Prefs: cannot create the data folder " + folder + " (" + ec.message() + "); preferences are kept in memory only";
+  if (ec && !fs::is_directory(folder)) {
+    return "Prefs: cannot create the data folder " + folder + " (" + ec.message() + "); preferences are kept in memory only";
+  }
 
   auto first = TryOpen(file, db, values);
   if (first.status == OpenStatus::Ok) {
@@ -383,8 +516,19 @@ std::string PrefsState::OpenLocked(const std::string& folder) {
     return {};
   }
   std::string error = "Prefs: the store " + file;
-  if (first.status == OpenStatus::Failed)
+  if (first.status == OpenStatus::Failed) {
+    // Read what cannot be written (a read-only file or folder, a full disk): the player plays with
+    // everything they had, and it is saved as soon as the store can be written.
+    auto read = TryRead(file, values);
+    if (read.status == OpenStatus::Ok) {
+      path = file;
+      unwritable = true;
+      return error + " can be read but not written (" + first.why +
+             "); it is played with in memory and saved as soon as it can be written";
+    }
+    values.clear();
     return error + " cannot be opened (" + first.why + "); preferences are kept in memory only";
+  }
 
   error += " is damaged (" + first.why + ")";
   std::string why;
@@ -399,8 +543,9 @@ std::string PrefsState::OpenLocked(const std::string& folder) {
 }
 
 // Logs outside the lock: a log callback may read preferences.
-void Report(const std::string& error) {
+void Report(const std::string& error, std::pair<LogType, std::string> note = {}) {
   if (!error.empty()) Log::Error(error);
+  if (!note.second.empty()) Log::Write(note.first, note.second);
 }
 
 }  // namespace
@@ -414,9 +559,10 @@ bool Prefs::Open(const std::string& folder) {
     if (s.db) sqlite3_close_v2(s.db);
     s.db = nullptr;
     s.path.clear();
+    s.unwritable = false;
     s.ResetMemory();
     error = s.OpenLocked(folder);
-    open = s.db != nullptr;
+    open = s.db != nullptr || s.unwritable;
   }
   Report(error);
   return open;
@@ -425,16 +571,19 @@ bool Prefs::Open(const std::string& folder) {
 void Prefs::Close() {
   PrefsState& s = State();
   std::string error;
+  std::pair<LogType, std::string> note;
   {
     std::lock_guard lock(s.mutex);
     error = s.SaveLocked();
+    note = std::exchange(s.note, {});
     if (s.db) sqlite3_close_v2(s.db);
     s.db = nullptr;
     s.path.clear();
+    s.unwritable = false;
     s.pending.clear();
     s.wipeAll = false;
   }
-  Report(error);
+  Report(error, std::move(note));
 }
 
 bool Prefs::IsOpen() {
@@ -506,11 +655,13 @@ void Prefs::DeleteAll() {
 void Prefs::Save() {
   PrefsState& s = State();
   std::string error;
+  std::pair<LogType, std::string> note;
   {
     std::lock_guard lock(s.mutex);
     error = s.SaveLocked();
+    note = std::exchange(s.note, {});
   }
-  Report(error);
+  Report(error, std::move(note));
 }
 
 }  // namespace rt

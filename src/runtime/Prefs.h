@@ -9,8 +9,13 @@ namespace rt {
 class Prefs {
  public:
   // Opens (or creates) the store in the folder; called by the program at start with the data folder.
-  // A store that cannot be opened or is damaged is reported once, moved aside, and a fresh one is used.
-  // Unsaved changes of a previously open store are dropped. Returns false when only memory is used.
+  // A damaged store is reported once, moved aside, and a fresh one is used. A store that can be read
+  // but not written (a read-only file or folder, a full disk) is reported once and read: memory holds
+  // it, and every Save tries to write it again, into a fresh file beside a write-protected one when the
+  // folder allows. Unsaved changes of a previously open store are dropped. Returns false when nothing
+  // could be read from the folder's store and only memory is used.
+  //
+  // IsOpen and FilePath answer for a store that writes reach.
   static bool Open(const std::string& folder);
   // Saves and closes; afterwards the store works in memory only until opened again.
   static void Close();

@@ -115,6 +115,9 @@ TEST_F(RefillTest, APortalExitReceivesACopyOfThePieceThatLeavesTheEntrance) {
   entrance->ResetBreaker(LineBreaker::TYPE::Cross, false);
   entrance->Breaker()->SetState(LineBreaker::STATE::STABLE);
   GamePiece* leaving = entrance->Piece();
+  LineBreaker* sinking = entrance->Breaker();
+  rt::GameObject* sinkingView = sinking->GO();
+  const rt::Vector3 pieceAt = leaving->GO()->transform()->position();
   Empty(1, 3);
   Pass();
   Board* exit = Cell(1, 3);
@@ -129,6 +132,22 @@ TEST_F(RefillTest, APortalExitReceivesACopyOfThePieceThatLeavesTheEntrance) {
   // It drops in from one cell above the exit; the entrance's piece sinks into the portal and goes.
   EXPECT_GT(exit->Piece()->Position().y, exit->Position().y + 0.5f * gm->Size());
   EXPECT_FALSE(leaving->PD());
+  // The entrance's token sinks with it: from the piece's place, 0.2 nearer the camera, down one cell
+  // while it shrinks to 0.3, and it goes when it arrives.
+  ASSERT_FALSE(sinking->IsRemoved());
+  ASSERT_EQ(sinking->GO(), sinkingView);
+  rt::Transform* t = sinkingView->transform();
+  EXPECT_NEAR(t->position().x, pieceAt.x, 1e-4f);
+  EXPECT_NEAR(t->position().y, pieceAt.y, 1e-4f);
+  EXPECT_NEAR(t->position().z, pieceAt.z - 0.2f, 1e-4f);
+  Frame();
+  EXPECT_LT(t->position().y, pieceAt.y);
+  EXPECT_LT(t->localScale().x, 1.f);
+  for (int i = 0; i < 120 && !sinking->IsRemoved(); ++i) {
+    EXPECT_GE(t->position().y, entrance->Position().y - gm->Size() - 1e-4f);
+    Frame();
+  }
+  EXPECT_TRUE(sinking->IsRemoved());
   Land();
   Frames(30);
   EXPECT_EQ(exit->Piece()->Position().y, exit->Position().y);

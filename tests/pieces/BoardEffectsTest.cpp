@@ -5,6 +5,7 @@
 #include "engine/MoveFixture.h"
 #include "pieces/effects/BoardEffects.h"
 #include "pieces/effects/ParticlePlayer.h"
+#include "pieces/blockers/LayerPanels.h"
 #include "pieces/effects/SpecialEffect.h"
 #include "pieces/effects/SpecialEffectJewel.h"
 #include "runtime/draw/ParticleSystem.h"
@@ -102,14 +103,25 @@ TEST_F(BoardEffectsTest, TheFrostVariantShowsItsPartsAndFadesItsBlockIn) {
   Advance(2.05);
   EXPECT_FALSE(QVPool::IsOccupied(e->gameObject()));
   Frame();
+  // The block runs the frost panel's own effect: it fades in, stays, then hides and bursts its shards.
   auto* f = QVPool::GetItem<SpecialEffect>("SpecialEffect");
   f->ShowEffectBlock({0, 0, 0}, 0.2f, 0.5f);
-  auto* sprite = f->frostBlock->GetComponent<rt::SpriteRenderer>();
+  auto* frost = f->frostBlock->GetComponent<FrostBlock>();
+  ASSERT_NE(frost, nullptr);
+  ASSERT_NE(frost->sprite, nullptr);
+  ASSERT_FALSE(frost->particles.empty());
+  EXPECT_TRUE(f->frostBlock->activeSelf());
   Advance(0.2);
-  EXPECT_NEAR(sprite->color.a, 0.f, 0.05f);
+  EXPECT_NEAR(frost->sprite->color.a, 0.f, 0.05f);
   Advance(0.3);
-  EXPECT_NEAR(sprite->color.a, 1.f, 0.02f);
+  EXPECT_NEAR(frost->sprite->color.a, 1.f, 0.02f);
+  EXPECT_FALSE(frost->particles[0]->isPlaying());
   Advance(0.55);
+  EXPECT_FALSE(frost->sprite->enabled());
+  EXPECT_TRUE(frost->particles[0]->isPlaying());
+  // Back in the pool after 0.2 + 2.5 s, with the block hidden.
+  Advance(1.8);
+  EXPECT_FALSE(QVPool::IsOccupied(f->gameObject()));
   EXPECT_FALSE(f->frostBlock->activeSelf());
 }
 

@@ -135,6 +135,9 @@ TEST_F(LineBreakerTest, ANoneTokenFiresNoRayButPlaysItsSoundAndDoesNotHoldItsCel
   EXPECT_EQ(Cell(4, 4)->State(), Board::STATE::WAIT_DESTROY);
   Advance(0.5);
   EXPECT_EQ(clock.Count(), 0);
+  // No power: no beam and no "linebreaker" sound, which belong to the kinds that fire rays.
+  EXPECT_TRUE(Starts("linebreaker").empty());
+  EXPECT_EQ(InUse("SpecialEffectJewel"), 0);
   // Five plays 1.3 sequence delays apart, at 0.3 of the volume.
   const std::vector<double> starts = Starts("destroy_normal");
   ASSERT_EQ(starts.size(), 5u);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -365,5 +369,124 @@ TEST_F(PrefsTest, AnUnopenableStoreIsReportedOnceAndLeftAlone) {
   EXPECT_EQ(Prefs::GetInt("x"), 4);
   EXPECT_EQ(capture.Count(rt::LogType::Error), 1);
 }
+
+// ---- A store that can be read but not written ----
+
+// Runs `body` in a forked child as a player's process would (a root test run takes the "nobody"
+// identity there, or file permissions would not apply to it) and returns what the child reported.
+std::string InChild(const fs::path& dir, const std::function<std::string()>& body) {
+  constexpr uid_t kNobody = 65534;
+  if (geteuid() == 0) {
+    for (const auto& e : fs::recursive_directory_iterator(dir)) EXPECT_EQ(lchown(e.path().c_str(), kNobody, kNobody), 0);
+    EXPECT_EQ(chown(dir.c_str(), kNobody, kNobody), 0);
+  }
+  int fds[2];
+  if (pipe(fds) != 0) return "no pipe";
+  Prefs::Close();  // no connection may cross the fork
+  pid_t child = fork();
+  if (child == -1) return "no fork";
+  if (child == 0) {
+    close(fds[0]);
+    rt::Log::SetStderr(false);
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(20);
+    const std::string report = body();
+    if (write(fds[1], report.data(), report.size()) != static_cast<ssize_t>(report.size())) _exit(21);
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string report;
+  char buf[512];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += " [child ended with status " + std::to_string(status) + "]";
+  return report;
+}
+
+struct UnwritableCase {
+  const char* name;
+  // Makes the store unwritable (in the child), and makes it writable again when the fault passes.
+  std::function<void(const fs::path& dir, const fs::path& file)> fault, mend;
+  bool keptAside;  // the store was saved into a fresh file beside the old one
+};
+void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
+
+// A store of earlier sessions, left cleanly (the program's quit checkpoints and closes it).
+class PrefsUnwritableTest : public PrefsTest, public ::testing::WithParamInterface<UnwritableCase> {
+ protected:
+  void SetUp() override {
+    PrefsTest::SetUp();
+    ASSERT_TRUE(Prefs::Open(dir_.string()));
+    Prefs::SetInt("coins", 1200);
+    Prefs::SetString("progress", "level 41");
+    for (size_t i = 0; i < 200; ++i) Prefs::SetString(Key('s', i), std::string(40, 'x'));
+    Prefs::Save();
+    Prefs::Close();
+  }
+};
+
+// Read at start and played with; what was earned is saved once the store can be written (or into a
+// fresh store beside it), with one clear log line, and a later start finds everything the player had
+// and earned.
+TEST_P(PrefsUnwritableTest, IsReadPlayedWithAndSavedAsSoonAsItCanBe) {
+  const UnwritableCase& c = GetParam();
+  const std::string report = InChild(dir_, [&] {
+    c.fault(dir_, file_);
+    rt::LogCapture capture;
+    std::string out;
+    Prefs::Open(dir_.string());
+    out += "coins=" + std::to_string(Prefs::GetInt("coins"));
+    out += " progress=" + Prefs::GetString("progress");
+    Prefs::SetInt("coins", 1350);  // earned this session
+    Prefs::SetString("earned", "a booster");
+    Prefs::Save();
+    Prefs::Save();
+    c.mend(dir_, file_);
+    Prefs::SetInt("stars", 3);
+    Prefs::Save();
+    Prefs::Close();
+    out += " errors=" + std::to_string(capture.Count(rt::LogType::Error));
+    return out;
+  });
+  EXPECT_EQ(report, "coins=1200 progress=level 41 errors=1");
+  fs::permissions(dir_, fs::perms::owner_all);
+  // A write-protected file is kept beside the fresh store; nothing else is left over.
+  EXPECT_EQ(FilesStartingWith(dir_, "prefs.sqlite.readonly-").empty(), !c.keptAside);
+  EXPECT_TRUE(FilesStartingWith(dir_, "prefs.sqlite.fresh").empty());
+  Reopen();
+  EXPECT_EQ(Prefs::GetInt("coins"), 1350);
+  EXPECT_EQ(Prefs::GetString("progress"), "level 41");
+  EXPECT_EQ(Prefs::GetString("earned"), "a booster");
+  EXPECT_EQ(Prefs::GetInt("stars"), 3);
+  EXPECT_EQ(Prefs::GetString(Key('s', 199)), std::string(40, 'x'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prefs, PrefsUnwritableTest,
+    ::testing::Values(
+        // The file lost its write permission and stays so: the store is saved into a fresh file beside it.
+        UnwritableCase{"ReadOnlyFile", [](const fs::path&, const fs::path& file) { chmod(file.c_str(), 0444); },
+                       [](const fs::path&, const fs::path&) {}, true},
+        // The folder is read-only for a while (a storage mounted read-only), then writable again.
+        UnwritableCase{"ReadOnlyFolder", [](const fs::path& dir, const fs::path&) { chmod(dir.c_str(), 0555); },
+                       [](const fs::path& dir, const fs::path&) { chmod(dir.c_str(), 0755); }, false},
+        // The disk is full (a file-size limit stands for it: no file may grow), then has room again.
+        UnwritableCase{"FullDisk",
+                       [](const fs::path&, const fs::path&) {
+                         signal(SIGXFSZ, SIG_IGN);
+                         rlimit limit{};
+                         getrlimit(RLIMIT_FSIZE, &limit);
+                         limit.rlim_cur = 0;
+                         setrlimit(RLIMIT_FSIZE, &limit);
+                       },
+                       [](const fs::path&, const fs::path&) {
+                         rlimit limit{};
+                         getrlimit(RLIMIT_FSIZE, &limit);
+                         limit.rlim_cur = limit.rlim_max;
+                         setrlimit(RLIMIT_FSIZE, &limit);
+                       },
+                       false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

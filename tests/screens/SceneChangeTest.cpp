@@ -361,3 +361,29 @@ TEST_F(EngineSceneChangeTest, AChangeAskedForDuringTheEngineSceneChangeWaitsForI
   EXPECT_EQ(Scene::CurrentScene()->name(), "S2");
   EXPECT_EQ(Asserted("scene not found"), 0);
 }
+
+// An engine scene that cannot be loaded: the change says so and fades back to what is on screen, never
+// staying black; input and later changes work again. Without a loading scene the old screen stays current.
+TEST_F(EngineSceneChangeTest, AnEngineSceneThatCannotLoadFadesBackWithAnError) {
+  AddScreen("A");
+  AddScreen("B");
+  StartOn("A");
+  // Straight from the screen (no loading scene): the old screen stays, and the next change works.
+  Scene::ChangeEngineScene("Missing", "M", {}, "PASS");
+  Settle();
+  EXPECT_FALSE(Scene::IsChangingScene());
+  EXPECT_EQ(FadeAlpha(), 0.f);
+  EXPECT_EQ(log->Count(rt::LogType::Error, "Scene.ChangeEngineScene : the engine scene 'Missing' cannot be loaded"), 1);
+  EXPECT_EQ(Scene::CurrentScene(), Member("A"));
+  EXPECT_FALSE(CurtainOn("A"));
+  Scene::ChangeTo("B");
+  Settle();
+  EXPECT_EQ(Scene::CurrentScene(), Member("B"));
+  // Through a loading scene, which has replaced the old one by then: it fades back on the loading scene.
+  Scene::ChangeEngineScene("Missing", "M", {}, "Loading");
+  Settle();
+  EXPECT_FALSE(Scene::IsChangingScene());
+  EXPECT_EQ(FadeAlpha(), 0.f);
+  EXPECT_EQ(log->Count(rt::LogType::Error, "Scene.ChangeEngineScene : the engine scene 'Missing' cannot be loaded"), 2);
+  EXPECT_EQ(rt::SceneManager::GetActiveScene().name(), "Loading");
+}

@@ -1,5 +1,7 @@
 #include "ScreensFixture.h"
 
+#include "screens/Registration.h"
+
 #include "framework/tasks/TaskManager.h"
 #include "runtime/Application.h"
 
@@ -40,6 +42,7 @@ void FakeAds::ShowInterstitial(const std::string& zone, bool isEnter, std::funct
 
 void ScreensTest::SetUp() {
   FrameworkTest::SetUp();
+  RegisterScreensLayer();
   UseCountry("KR");  // assertions are reported
   log = std::make_unique<rt::LogCapture>();
   Events::All().clear();

@@ -13,11 +13,13 @@
 #include "runtime/physics/Collider.h"
 #include "runtime/tk/SpriteCollection.h"
 #include "runtime/tween/Tweens.h"
+#include "screens/Registration.h"
 
 class ToolkitExtTest : public RuntimeTest {
  protected:
   void SetUp() override {
     RuntimeTest::SetUp();
+    RegisterScreensLayer();
     rt::Screen::SetSize(640, 960);
     rt::Screen::SetDpi(160);
     auto* go = rt::GameObject::Create("cam");

@@ -10,6 +10,7 @@
 #include "runtime/draw/Screen.h"
 #include "runtime/tk/Camera.h"
 #include "runtime/tk/SpriteCollection.h"
+#include "screens/Registration.h"
 #include "screens/scene/IGameScene.h"
 #include "screens/scene/Scene.h"
 #include "screens/scene/SceneMember.h"
@@ -29,6 +30,10 @@ class WidgetTestScreenHandler : public IGameScene {
 
 class WidgetTest : public RuntimeTest {
  protected:
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    RegisterScreensLayer();
+  }
   static void SetScreen(int width, int height, rt::ScreenOrientation o = rt::ScreenOrientation::Portrait) {
     rt::Screen::SetSize(width, height);
     rt::Screen::SetOrientation(o);

@@ -7,6 +7,7 @@
 #include "engine/PrefabKit.h"
 #include "engine/PuzzlePrefabs.h"
 #include "framework/pool/QVRecycler.h"
+#include "pieces/blockers/LayerPanels.h"
 #include "pieces/effects/BoardEffects.h"
 #include "pieces/effects/LineBreakerEffect.h"
 #include "pieces/effects/ParticlePlayer.h"
@@ -102,7 +103,9 @@ void RegisterBeams() {
   Template("SpecialEffect", [](GameObject& root) {
     auto* effect = root.AddComponent<SpecialEffect>();
     GameObject& block = Child(root, "FrostBlock");
-    AddSprite(block, kEffectAtlas, "frost_block");
+    auto* frost = block.AddComponent<FrostBlock>();
+    frost->sprite = AddSprite(block, kEffectAtlas, "frost_block");
+    frost->particles = {AddBurst(block, "Shards", 10, 0.6f, 2.5f, 0.12f, rt::Color{0.85f, 0.95f, 1.f, 1.f})};
     effect->frostBlock = &block;
     GameObject& line = Child(root, "FrostLine");
     effect->frostLine = &line;

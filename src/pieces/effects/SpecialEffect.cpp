@@ -2,6 +2,7 @@
 
 #include "engine/QKVUtils.h"
 #include "framework/pool/QVPool.h"
+#include "pieces/blockers/LayerPanels.h"
 #include "runtime/GameObject.h"
 #include "runtime/draw/SpriteRenderer.h"
 #include "runtime/tween/Tweens.h"
@@ -23,6 +24,7 @@ void SpecialEffect::Place(const rt::Vector3& position) {
 
 void SpecialEffect::HideAll() {
   tw::Kill(TweenId(kFrost));
+  if (FrostBlock* frost = frostBlock ? frostBlock->GetComponent<FrostBlock>() : nullptr) tw::Kill(frost);
   for (rt::GameObject* part : {frostBlock, frostLine, frostSquare})
     if (part) part->SetActive(false);
   for (rt::GameObject* line : frostLines)
@@ -38,17 +40,8 @@ void SpecialEffect::ShowEffectBlock(const rt::Vector3& position, float startDela
   Place(position);
   if (frostBlock) {
     frostBlock->SetActive(true);
-    if (auto* sprite = frostBlock->GetComponent<rt::SpriteRenderer>()) {
-      sprite->color = rt::Color{1, 1, 1, 0};
-      rt::GameObject* block = frostBlock;
-      tw::NewSequence()
-          ->AppendInterval(startDelay)
-          ->Append(tw::DOFade(sprite, 1.f, kFrostFadeSeconds))
-          ->AppendInterval(destroyDelay)
-          ->AppendCallback([block] { block->SetActive(false); })
-          ->SetId(TweenId(kFrost))
-          ->SetTarget(this);
-    }
+    // The frost panel's own effect: fade in, stay, then hide and burst its shards.
+    if (auto* frost = frostBlock->GetComponent<FrostBlock>()) frost->ShowEffect(startDelay, destroyDelay);
   }
   RecycleAfter(startDelay + kBlockSeconds);
 }

@@ -24,8 +24,8 @@ class SpecialEffect : public QVRecycler {
   // 0 and 1 horizontal, 2 and 3 vertical.
   std::array<rt::GameObject*, 4> frostLines{};
 
-  // The block fades in over 0.3 s after startDelay, stays destroyDelay seconds, then hides; the effect
-  // returns after startDelay + 2.5 s.
+  // The block runs its FrostBlock effect (fades in over 0.3 s after startDelay, stays destroyDelay
+  // seconds, then hides and bursts its particles); the effect returns after startDelay + 2.5 s.
   void ShowEffectBlock(const rt::Vector3& position, float startDelay, float destroyDelay);
   void ShowEffectHorizontal(const rt::Vector3& position);
   void ShowEffectVertical(const rt::Vector3& position);

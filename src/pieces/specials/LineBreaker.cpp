@@ -25,6 +25,9 @@ namespace tw = rt::tw;
 namespace {
 enum ViewTween { kFall = 0, kPush = 1 };
 constexpr float kFrontOfPiece = 10.f;
+// A token sinking into a portal entrance: in front of its piece, shrinking to this scale.
+constexpr float kSinkDepth = 0.2f;
+constexpr float kSinkScale = 0.3f;
 constexpr float kFiringSoundVolume = 0.3f;
 constexpr int kFiringSoundCount = 5;
 constexpr float kFiringSoundSpacing = 1.3f;
@@ -150,7 +153,8 @@ void LineBreaker::Fire() {
   if (!firing_) return;
   Board* bd = owner_;
   const Rays rays = RaysOf(type_);
-  ShowBeam(bd);
+  // A token of kind None has no power: no beam and no "linebreaker" sound.
+  if (rays.count > 0) ShowBeam(bd);
   // Every ray is taken before any cell is hit.
   for (int r = 0; r < rays.count; ++r) {
     std::vector<Board*>& list = rayCells_[r];
@@ -164,7 +168,7 @@ void LineBreaker::Fire() {
   firing_ = false;
   ReleaseView();
   removed_ = true;
-  QVSoundHelper::Play("linebreaker", false, 1.f);
+  if (rays.count > 0) QVSoundHelper::Play("linebreaker", false, 1.f);
 }
 
 void LineBreaker::ShowBeam(Board* bd) {
@@ -265,6 +269,28 @@ void LineBreaker::WaitingDestroy(float delay) {
     else
       effect->AnimateShake();
   }
+}
+
+void LineBreaker::SinkIntoPortal(const rt::Vector3& from, const rt::Vector3& to) {
+  rt::GameObject* go = breaker_.get();
+  GameManager* gm = GM();
+  if (!go || !gm) {
+    Remove();
+    return;
+  }
+  tw::Kill(QKVUtils::ViewTweenId(go, kPush));
+  rt::Transform* t = go->transform();
+  t->SetPosition({from.x, from.y, from.z - kSinkDepth});
+  velocity = std::min(gm->maxVelocity, velocity + rt::Time::deltaTime() * gm->gravity);
+  const rt::Vector3 target{to.x, to.y, t->position().z};
+  const float seconds = velocity > 0.f ? (target - t->position()).magnitude() / velocity : 0.f;
+  // Tagged as a fall: a release meanwhile (a level reset) completes it, and its end removes the token.
+  tw::NewSequence()
+      ->Append(tw::DOMove(t, target, seconds)->SetEase(tw::Ease::Linear))
+      ->Join(tw::DOScale(t, rt::Vector3{kSinkScale, kSinkScale, kSinkScale}, seconds)->SetEase(tw::Ease::Linear))
+      ->OnComplete([this] { Remove(); })
+      ->SetId(QKVUtils::ViewTweenId(go, kFall))
+      ->SetTarget(gm);
 }
 
 void LineBreaker::ScaleOut() {

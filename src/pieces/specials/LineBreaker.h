@@ -68,6 +68,10 @@ class LineBreaker {
   // One step of a fall into `cell` (the destination); onComplete runs when the view has arrived (at
   // once without a view, after the assertion "LineBreaker.Drop GO is null.").
   void Drop(Board* cell, Action onComplete);
+  // Sinks into a portal entrance with its piece: the view starts at `from` (the piece's view), 0.2 nearer
+  // the camera, slides linearly at the falling speed to `to` while it shrinks to 0.3, and the token is
+  // removed when it arrives (at once without a view). The cell has already let it go.
+  void SinkIntoPortal(const rt::Vector3& from, const rt::Vector3& to);
   // Shown waiting to fire (queued): the marker under it, and the view wobbles (All: turns).
   void WaitingDestroy(float delay);
   // Gone from the board without firing; the controller may reuse the object.

@@ -32,8 +32,6 @@ rt::tk::Scrollbar* CreateAutoScrollbar(rt::tk::ScrollableArea& area) {
   return bar;
 }
 
-const bool kInstalled = SpriteScrollbarExt::Install();
-
 }  // namespace
 
 bool SpriteScrollbarExt::Install() {

@@ -5,7 +5,7 @@
 // ends, and squashes its thumb against the end the content is pulled past.
 //
 // An area that starts without a scrollbar and asks for one (`createAutoScrollbar`) gets this bar on a
-// new child "AutoScrollBar"; Install() sets that up (done once when the program links this file).
+// new child "AutoScrollBar"; Install() sets that up (RegisterScreensLayer calls it).
 #include <memory>
 
 #include "runtime/Math.h"

@@ -224,7 +224,19 @@ rt::Routine Scene::ChangeEngineSceneRoutine(std::string uSceneName, std::string 
   if (leaving) co_yield leaving->CoTransitionOut(0.f);
   S().loadingProgress = 0.f;
   if (loadingScene != "PASS") co_yield LoadAdditiveScene(loadingScene, 0.f);
+  S().engineLoadFailed = false;
   co_yield LoadAdditiveScene(uSceneName, 2.f * SceneChangeTime());
+  if (S().engineLoadFailed) {
+    // Nothing new to enter: the change fades back to what is on screen (the old screen, or the loading
+    // scene that replaced it) instead of leaving it dark for good.
+    rt::Log::Error("Scene.ChangeEngineScene : the engine scene '" + uSceneName + "' cannot be loaded; the change fades back.");
+    std::shared_ptr<Transition> back = S().transition;
+    co_yield back->CoTransitionIn(SceneChangeTime() * 0.5f);
+    if (leaving && leaving != back) co_yield leaving->CoTransitionIn(0.f);
+    S().engineChanging = false;
+    RunNextChange();
+    co_return;
+  }
   Debugger::Assert(CurrentScene() == nullptr, "Scene.ChangeEngineScene : the old screen is still current.");
   // Registers the new engine scene's roots and starts the change; its in-half has begun on return.
   StartChange(sceneName, std::move(param), false);
@@ -241,6 +253,7 @@ rt::Routine Scene::LoadAdditiveScene(std::string sname, float minTranstionSec) {
   std::shared_ptr<rt::AsyncOperation> op = rt::SceneManager::LoadSceneAsync(sname, rt::LoadSceneMode::Additive);
   if (!op) {
     rt::Log::Error("nextScene IsValid false");
+    S().engineLoadFailed = true;
     co_return;
   }
   if (minTranstionSec > 0.f) {
@@ -262,6 +275,7 @@ rt::Routine Scene::LoadAdditiveScene(std::string sname, float minTranstionSec) {
   rt::Scene loaded = rt::SceneManager::GetSceneByName(sname);
   if (!loaded.IsValid()) {
     rt::Log::Error("nextScene IsValid false");
+    S().engineLoadFailed = true;
     co_return;
   }
   if (CurrentScene()) {

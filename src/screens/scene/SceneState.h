@@ -48,6 +48,7 @@ struct SceneState {
   bool changing = false;
   int changeGeneration = 0;  // counts changes, so a stale routine's end cannot clear a newer one's flag
   bool engineChanging = false;
+  bool engineLoadFailed = false;  // the last additive load of an engine-scene change did not load
   std::deque<PendingChange> pendingChanges;
 };
 

@@ -20,9 +20,6 @@ using rt::Vector3;
 
 RT_MESSAGES(IOSSwitch, {"Switch", &IOSSwitch::Switch});
 
-// The ready-made switch of the widgets atlas: Widget::Create<IOSSwitch>() (or Instantiate) gives one.
-static const bool kPrefab = (rt::Prefabs::Register("widgets/IOSSwitch", &IOSSwitch::BuildDefault), true);
-
 
 void IOSSwitch::BuildDefault(rt::GameObject& root) {
   auto atlas = rt::tk::SpriteCollection::Load("widgets");

@@ -15,9 +15,6 @@
 using QVCommon::SceneObjectExt2;
 using rt::Vector3;
 
-// The ready-made block of the widgets atlas: Widget::Create<MessageBlock>() (or Instantiate) gives one.
-static const bool kPrefab = (rt::Prefabs::Register("widgets/MessageBlock", &MessageBlock::BuildDefault), true);
-
 namespace {
 // A sprite of the atlas drawn `size` world units wide at scale 1, whatever its pixel size.
 rt::tk::Sprite* SizedSprite(rt::GameObject* go, const std::shared_ptr<const rt::tk::SpriteCollection>& atlas,
