@@ -45,7 +45,8 @@ inline std::string ActionBody(const std::string& action, const nlohmann::json& p
   return nlohmann::json{{"cmd", "action"}, {"action", action}, {"params", params}}.dump();
 }
 
-// Runs a command on the main thread as its job would, a frame between steps; the finished job.
+// Runs a command on the main thread as its job would, a frame after each step; the finished job.
+// framesRun: the frames between its first step and its answer.
 inline std::shared_ptr<QXH::Job> RunCommand(const std::string& name, const nlohmann::json& params = nlohmann::json::object(),
                                             int maxFrames = 3600, int* framesRun = nullptr) {
   std::unique_ptr<QXH::JobRequest> request;
@@ -59,6 +60,8 @@ inline std::shared_ptr<QXH::Job> RunCommand(const std::string& name, const nlohm
     rt::Application::Step(1.0 / 60.0);
     ++frames;
   }
+  // As in the server, where a job's step is part of a frame: the frame goes on after the answer.
+  rt::Application::Step(1.0 / 60.0);
   if (framesRun) *framesRun = frames;
   return job;
 }

@@ -76,6 +76,11 @@ void StaticCalls::RegisterAll() {
   Add({"QKVUtils", "GameState", 0, [](const Args&) {
          return QKVUtils::GM ? std::string(StateName(QKVUtils::GM->State())) : std::string();
        }});
+  // Whether the board takes a link now: play under way, the turn loop idle, every cell at rest.
+  Add({"QKVUtils", "TakesALink", 0, [text](const Args&) {
+         GameManager* gm = QKVUtils::GM;
+         return text(gm && gm->CanMove() && gm->IsIdlePump() && gm->IsStable() && gm->SelectedBoard().empty());
+       }});
   Add({"QKVUtils", "Score", 0, [](const Args&) { return QKVUtils::GM ? std::to_string(QKVUtils::GM->Score()) : std::string(); }});
   Add({"QKVUtils", "StarGrade", 0,
        [](const Args&) { return QKVUtils::GM ? std::to_string(QKVUtils::GM->GetStarGrade()) : std::string(); }});

@@ -53,7 +53,16 @@ rt::Camera* Element::CameraFor(const rt::Component* element) {
     return nullptr;
   }
   if (rt::Camera* camera = Scene::FindCameraForObject(const_cast<rt::GameObject*>(go))) return camera;
-  return rt::Camera::main();
+  // Outside the screens (the board): the topmost camera that draws the object's layer and sees it.
+  rt::Camera* best = nullptr;
+  const rt::Vector3 at = go->transform()->position();
+  for (rt::Camera* c : rt::Camera::allCameras()) {
+    if (!c->isActiveAndEnabled() || !c->HasArea() || (c->cullingMask & (1 << go->layer)) == 0) continue;
+    rt::Vector3 v = c->WorldToViewportPoint(at);
+    if (v.x < 0 || v.x > 1 || v.y < 0 || v.y > 1) continue;
+    if (!best || c->depth > best->depth) best = c;
+  }
+  return best ? best : rt::Camera::main();
 }
 
 ScreenRect Element::ConstructScreenRect(const rt::Component* element) {

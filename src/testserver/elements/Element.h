@@ -28,7 +28,8 @@ struct Element {
   // a point at its position.
   static ScreenRect ConstructScreenRect(const rt::Component* element);
   // The camera an element is seen through: a UI rectangle's canvas camera (screen-space-camera and
-  // world-space canvases), otherwise the camera of the screen that holds the object or the main camera;
+  // world-space canvases), otherwise the camera of the screen that holds the object, else the topmost
+  // camera that draws the object's layer and has it in view (the board's), else the main camera;
   // none for an overlay canvas, whose corners are already in pixels.
   static rt::Camera* CameraFor(const rt::Component* element);
   static std::string GetName(const rt::Component* element);
