@@ -178,3 +178,32 @@ TEST_F(GameCommandsTest, TheTitlesPageSourceShowsItsStartButton) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameCommandsTest, EveryCommandAnswersMissingAndWrongTypedParams) {
+  const char* keys[] = {"elementId", "x", "y", "duration", "strategy", "selector", "multiple", "attribute", "type", "name",
+                        "text", "replace", "scene", "engineScene", "param", "popup", "index", "adtype", "network", "key1",
+                        "mname", "p1", "p2", "class", "method"};
+  const nlohmann::json odd[] = {nlohmann::json::object(), nlohmann::json::array({1, "x"}), 1e308, -1, nullptr, true,
+                                std::string(4096, '\xff'), "inf", "nan", "-0"};
+  for (const auto& entry : QXH::CommandCatalog::All()) {
+    std::vector<nlohmann::json> cases{nlohmann::json::object()};
+    for (const nlohmann::json& v : odd) {
+      nlohmann::json params = nlohmann::json::object();
+      for (const char* k : keys) params[k] = v;
+      cases.push_back(params);
+    }
+    for (const nlohmann::json& params : cases) {
+      auto job = servertest::RunCommand(entry.name, params, 120);
+      EXPECT_TRUE(job->IsComplete()) << entry.name << " " << params.dump().substr(0, 80);
+      const int status = servertest::Status(*job);
+      EXPECT_TRUE(status == 0 || status == 13) << entry.name << " answered " << status;
+    }
+    Settle();
+  }
+  // The game is still there and answers.
+  EXPECT_FALSE(Ok("CallStatic", {{"class", "Scene"}, {"method", "CurrentSceneName"}}).empty());
+}
+
+}  // namespace
