@@ -157,6 +157,8 @@ class Board {
   bool IsBlockedDownLeft() const;
   void HitBlocker(QKV_DIRECTION dir, float delay);
   void DestroyBlocker(QKV_DIRECTION dir);
+  // Whether DestroyBlocker(dir) would find a stick to lower now.
+  bool HasStickToward(QKV_DIRECTION dir) const;
   // Not called by the game; kept for the editor and tools.
   void CreateBlocker(int slot, const rt::Vector3& blockerPos, const rt::Quaternion& rot);
   rt::GameObject* BlockerView(int slot) const { return blockers_[slot].get(); }
