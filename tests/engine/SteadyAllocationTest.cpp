@@ -4,10 +4,12 @@
 // outside them). This program's operator new counts while a frame runs.
 //
 // The goal is none at all. The hint search, pointer events, input, bonus targets, shock waves, rockets,
-// spawn rules and the snowman's turn allocate nothing once warm; what is left (about one allocation in
-// fifty frames, from 0.38 a frame) is object pools that still grow in a replay (score numbers and
-// destroy effects), text meshes growing their storage, and the coin bag's throw. The bound holds what
-// was reached.
+// spawn rules, the snowman's turn, colour changes, the link's highlight, the coin bag's throw and a
+// token's firing allocate nothing once warm; what is left (about one allocation in 230 frames, from
+// 0.38 a frame) is object pools that still grow in a replay (beams, score numbers, destroy effects),
+// particle lists and text meshes growing their storage, sounds loaded on first use, and a few
+// callbacks too large to be kept in place (the snowman's and penguin's flights, the jam jar, cakes).
+// The bound holds what was reached.
 //
 // Each level is played as a retry, the way the game plays a level for the second time: its record
 // already holds an attempt, so the first move's once-a-level analytics event is not sent. The attempt
@@ -103,7 +105,7 @@ TEST_F(SteadyAllocationTest, AWarmPlayedLevelAllocatesNothingInItsFrames) {
     ++played;
   }
   EXPECT_GE(played, 70);
-  EXPECT_LE(allocations * 50, frames) << allocations << " allocations in " << frames << " warm frames";
+  EXPECT_LE(allocations * 200, frames) << allocations << " allocations in " << frames << " warm frames";
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ float LineBreakerEffect::BobOffset(TYPE type) {
 
 void LineBreakerEffect::StopOwnTweens() {
   SetAngle(transform(), 0.f);
+  if (!ownTweens_) return;  // nothing to complete turns the view again
   for (int offset : {kOwn, kTurn, kScale}) {
     if (!(ownTweens_ & (1u << offset))) continue;
     // Endless loops have no end to complete to; killing them is what stops them.
@@ -62,12 +63,15 @@ void LineBreakerEffect::StopOwnTweens() {
 }
 
 void LineBreakerEffect::Remove() {
+  if (removed_) return;
   StopOwnTweens();
   for (int i = 0; i < kGlows; ++i) {
     rt::GameObject* g = glow[static_cast<size_t>(i)];
     if (!g) continue;
     g->SetActive(false);
     g->transform()->SetLocalPosition(rt::Vector3::zero());
+    const unsigned bits = (1u << i) | (1u << (kPulseBit + i));
+    if (!(glowTweens_ & bits)) continue;  // no tween of this glow to complete and move it again
     for (int offset : {kBob, kPulse}) {
       if (!(glowTweens_ & (1u << (offset == kBob ? i : kPulseBit + i)))) continue;
       tw::Complete(QKVUtils::ViewTweenId(g, offset), false);
@@ -76,9 +80,11 @@ void LineBreakerEffect::Remove() {
     g->transform()->SetLocalPosition(rt::Vector3::zero());
   }
   glowTweens_ = 0;
+  removed_ = true;
 }
 
 void LineBreakerEffect::ActiveGlow() {
+  removed_ = false;
   Remove();
   const unsigned mask = GlowMask(type);
   for (int i = 0; i < kGlows; ++i) {
@@ -90,6 +96,7 @@ void LineBreakerEffect::ActiveGlow() {
 }
 
 void LineBreakerEffect::Init(TYPE t, bool isCreateEffect) {
+  removed_ = false;
   type = t;
   ActiveGlow();
   rt::Transform* tr = transform();
@@ -107,6 +114,7 @@ void LineBreakerEffect::Init(TYPE t, bool isCreateEffect) {
 }
 
 void LineBreakerEffect::FadeIn(TYPE t) {
+  removed_ = false;
   type = t;
   ActiveGlow();
   transform()->SetLocalScale({1, 1, 1});
@@ -115,6 +123,7 @@ void LineBreakerEffect::FadeIn(TYPE t) {
 }
 
 void LineBreakerEffect::MoveGlow(bool isGuide) {
+  removed_ = false;
   if (type == TYPE::All) {
     rt::Transform* tr = transform();
     SetAngle(tr, 0.f);
@@ -150,6 +159,7 @@ void LineBreakerEffect::MoveGlow(bool isGuide) {
 }
 
 void LineBreakerEffect::FadeInOutGlow() {
+  removed_ = false;
   for (int i = 0; i < kGlows; ++i) {
     rt::GameObject* g = glow[static_cast<size_t>(i)];
     if (!g || !g->activeSelf()) continue;
@@ -168,6 +178,7 @@ void LineBreakerEffect::FadeInOutGlow() {
 }
 
 void LineBreakerEffect::AnimateShake() {
+  removed_ = false;
   rt::Transform* tr = transform();
   tw::Kill(QKVUtils::ViewTweenId(this, kOwn));
   SetAngle(tr, tr->localEulerAngles().z + kShakeDegrees);
@@ -182,6 +193,7 @@ void LineBreakerEffect::AnimateShake() {
 }
 
 void LineBreakerEffect::AnimateRotate2x(float delay) {
+  removed_ = false;
   rt::Transform* tr = transform();
   tw::Kill(QKVUtils::ViewTweenId(this, kOwn));
   SetAngle(tr, 0.f);
@@ -198,6 +210,7 @@ void LineBreakerEffect::AnimateRotate2x(float delay) {
 }
 
 void LineBreakerEffect::ScaleOut() {
+  removed_ = false;
   tw::Kill(QKVUtils::ViewTweenId(this, kScale));
   ownTweens_ |= 1u << kScale;
   tw::DOScale(transform(), rt::Vector3::zero(), kScaleOutSeconds)->SetEase(tw::Ease::OutSine)->SetId(QKVUtils::ViewTweenId(this, kScale));

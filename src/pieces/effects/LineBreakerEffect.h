@@ -69,4 +69,7 @@ class LineBreakerEffect : public QVRecycler {
   unsigned ownTweens_ = 0;
   unsigned glowTweens_ = 0;
   static constexpr int kPulseBit = 16;
+  // Set by Remove and cleared by everything that animates or lights the view: a view given back runs
+  // Remove from its token and again from the pool's release, and the second has nothing left to do.
+  bool removed_ = false;
 };
