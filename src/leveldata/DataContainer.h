@@ -18,6 +18,8 @@ class Root {
 
   // The loaded tree, loading it first when there is none; none while loading fails (the next read retries).
   static ::Data::Root* Data();
+  // The tree when it is loaded, without loading it (for what is built before the data set is chosen).
+  static ::Data::Root* Loaded() { return instance_.get(); }
   static void SetPostfix(const std::string& pf);
   static const std::string& GetPostfix();
   static void Reload();

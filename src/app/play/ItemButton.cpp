@@ -25,7 +25,9 @@ void ItemButton::Awake() {
 
 void ItemButton::Reset() {
   bool unlocked = false;
-  if (Data::Root* root = Root::Data(); root && root->gameData) {
+  // Built with the play overlay before the level data is chosen and loaded: locked until then (reset
+  // again at every level's start), and no load is forced with no data set named.
+  if (Data::Root* root = Root::Loaded(); root && root->gameData) {
     const Data::GameDataRecord& r = root->gameData->record();
     switch (itemType) {
       case PLAY_ITEM_TYPE::HAMMER: unlocked = r.HammerUnlocked; break;

@@ -67,6 +67,10 @@ TEST_F(DirectorStartTest, TheRootConfiguresTheEngineWarmsThirtyButtonsAndOpensTh
   EXPECT_FALSE(BannerAnchor::BannerActive());
   ASSERT_NE(::Root::Data(), nullptr);
   EXPECT_GT(::Root::Data()->maxLevel, 0) << "the level data is loaded";
+  // Only the chosen data set and the master are read: nothing asks for the level data before the root
+  // has chosen the set (the play overlay's item buttons are built earlier).
+  EXPECT_FALSE(log->Contains("Data.Root.bin is missing"));
+  EXPECT_FALSE(log->Contains("Data.Root. Binary Loading"));
 }
 
 class BuyerStartTest : public DirectorStartTest {
