@@ -29,7 +29,8 @@ TEST_F(LifecycleTest, LessonOnePlaysThroughAndIsNeverOfferedAgain) {
   EXPECT_EQ(Overlay()->msg->text(), "Link matched cookies to harvest them!");
   EXPECT_TRUE(Link({{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
   ASSERT_TRUE(WaitForPhase());
-  EXPECT_EQ(Overlay()->msg->text(), "Great! Let's try linking in other directions, too!");
+  // Wrapped for the balloon, which one line of it would overrun.
+  EXPECT_EQ(Overlay()->msg->text(), "Great! Let's try linking in other\ndirections, too!");
   EXPECT_TRUE(Link({{1, 3}, {1, 2}, {2, 2}, {3, 2}}));
   ASSERT_TRUE(WaitForPhase());
   EXPECT_EQ(Overlay()->msg->text(), "Keep harvesting cookies\nuntil it completes.");

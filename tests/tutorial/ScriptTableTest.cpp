@@ -3,7 +3,9 @@
 // after a link is random), with the player's links on exactly its movable cells and taps on its buttons
 // and targets; it closes the overlay. Booster lessons run over the ready popup. Then the tables
 // themselves: the ten copies step for step as their originals, and the grants as each script writes them.
+#include <algorithm>
 #include <set>
+#include <sstream>
 
 #include "LessonPlayer.h"
 #include "app/records/TutorialGate.h"
@@ -13,6 +15,8 @@
 #include "runtime/physics/Collider.h"
 #include "popups/common/PopupToggle.h"
 #include "runtime/tk/TextMesh.h"
+#include "runtime/Resources.h"
+#include "tutorial/overlay/TutorialOverlayPrefab.h"
 #include "framework/platform/Platform.h"
 #include "runtime/testing/Fakes.h"
 #include "runtime/vendor/ServiceThread.h"
@@ -116,6 +120,37 @@ INSTANTIATE_TEST_SUITE_P(AllScripts, ScriptTableTest, ::testing::ValuesIn(kScrip
                          [](const auto& info) { return info.param; });
 
 // The ten copies run their set-A originals' steps exactly; three of them show another text.
+// Every lesson's message fits its balloon once laid out for it: long lines are wrapped at blanks (the
+// words unchanged), and what is still too large is drawn smaller.
+TEST(ScriptRegistryTest, EveryMessageFitsItsBalloon) {
+  rt::ResetAll();
+  rt::Resources::SetRoot(NIB_RESOURCE_DIR);
+  ScriptRegistry::RegisterAll();
+  auto* msg = rt::GameObject::Create("msg")->AddComponent<rt::tk::TextMesh>();
+  msg->SetFont(rt::tk::RuntimeFont::Get("Bold"));
+  int wrapped = 0;
+  for (const std::string& id : ScriptRegistry::Ids()) {
+    for (const Step& step : ScriptRegistry::Find(id)->steps) {
+      if (step.kind != Kind::Phase || step.text.empty()) continue;
+      TutorialOverlayPrefab::FitMessage(msg, step.text);
+      const rt::Vector2 size = msg->GetMeshDimensionsForString(msg->text());
+      EXPECT_LE(size.x, TutorialOverlayPrefab::kBalloonTextWidth + 1e-3f) << id << ": " << step.text;
+      EXPECT_LE(size.y, TutorialOverlayPrefab::kBalloonTextHeight + 1e-3f) << id << ": " << step.text;
+      // The same words in the same order: only where the lines break changes.
+      auto words = [](const std::string& text) {
+        std::vector<std::string> out;
+        std::istringstream in(text);
+        for (std::string w; in >> w;) out.push_back(w);
+        return out;
+      };
+      EXPECT_EQ(words(msg->text()), words(step.text));
+      wrapped += msg->text() != step.text;
+    }
+  }
+  EXPECT_GT(wrapped, 0) << "some shipped message is wider than its balloon";
+  rt::ResetAll();
+}
+
 TEST(ScriptCopiesTest, EachCopyIsItsOriginalStepForStepButForThreeTexts) {
   rt::ResetAll();
   ScriptRegistry::RegisterAll();
