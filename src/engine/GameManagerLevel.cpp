@@ -60,6 +60,9 @@ void GameManager::Reset(const Data::Level* level, bool forScreenShot) {
   ExtraTimes = 0.f;
   SetCanMove(false);
   isStable_ = false;
+  // The diagonal refill alternates its first side from one steal to the next: a level starts on the same
+  // side whatever the level before left, or an attempt would not replay from its seed.
+  Board::ResetStatics();
   // Every random choice of play goes through the seeded generator, so the seed recorded here replays the
   // attempt. A level set up with no seed written first (the play screen sets none) gets a fresh one drawn
   // from the engine's own generator instead of playing on that unseeded generator.

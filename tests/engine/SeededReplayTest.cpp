@@ -32,7 +32,7 @@ TEST_F(SeededReplayTest, AYetiLevelPlayedTwiceOnOneSeedGivesTheSameBoardAfterEve
     if (e.level->isYetiGame && yetis.size() < 2) yetis.push_back(e.level);
   ASSERT_FALSE(yetis.empty());
   for (Data::Level* level : yetis) {
-    for (int seed : {1, 5}) {
+    for (int seed : {1, 5, 107374182}) {
       SCOPED_TRACE(level->key + " seed " + std::to_string(seed));
       std::vector<std::string> plays[2];
       int coins[2] = {0, 0};
