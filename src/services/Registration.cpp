@@ -7,6 +7,7 @@
 #include "runtime/GameObject.h"
 #include "runtime/tk/UIManager.h"
 #include "services/ads/AdManager.h"
+#include "services/ads/DesktopAdCard.h"
 #include "services/analytics/ConsentHold.h"
 #include "services/analytics/FirebaseAnalyticsHelper.h"
 #include "services/attribution/AppsFlyerManager.h"
@@ -14,6 +15,10 @@
 #include "services/consent/ConsentLinks.h"
 #include "services/consent/ConsentPrefabs.h"
 #include "services/consent/CountryOverride.h"
+#include "services/match/Match.h"
+#include "services/push/Push.h"
+#include "services/remote/RemoteConfigDataModel.h"
+#include "services/social/Boaster.h"
 #include "services/tracker/VORLUHelper.h"
 #include "services/tracker/VORLULight.h"
 
@@ -57,9 +62,14 @@ void ConnectEvents() {
 
 void RegisterServicesLayer() {
   ConsentPrefabs::Register();
+  DesktopAdCard::Register();
   ConsentLinks::InstallDesktopOpener();
   CountryOverride::ApplyFromEnvironment();
   ConsentHold::Install();
   ConnectEvents();
   AddModuleParts();
+  RemoteConfigDataModel::Register();
+  QVCommon::Push::Register();
+  Pallomir::MultiPlayer::Match::Register();
+  Pallomir::SocialAPI::Boaster::Register();
 }

@@ -1,6 +1,7 @@
 #include "AdsFixture.h"
 
 #include "runtime/GameObject.h"
+#include "runtime/Resources.h"
 #include "runtime/vendor/ServiceThread.h"
 #include "runtime/vendor/Services.h"
 
@@ -22,6 +23,13 @@ void AdsTest::TearDown() {
   rt::ResetAll();
   rt::vendor::Services::ResetToDesktop();
   ServicesTest::TearDown();
+}
+
+void AdsTest::UseAssets(const std::string& adconfig, const std::string& zones) {
+  assets = std::make_unique<nib::test::TempDir>();
+  if (!adconfig.empty()) assets->Write("adconfig.android.json", adconfig);
+  if (!zones.empty()) assets->Write("InterstitialZone.json", zones);
+  rt::Resources::SetRoot(assets->Path());
 }
 
 AdManager* AdsTest::MakeManager() {

@@ -8,12 +8,15 @@
 #include "ServicesFixture.h"
 #include "runtime/testing/Fakes.h"
 #include "services/ads/AdManager.h"
+#include "support/TempDir.h"
 
 class AdsTest : public ServicesTest {
- protected:
+ public:  // the fixture's steps are used by table rows too
   void SetUp() override;
   void TearDown() override;
 
+  // A resource folder of its own with these assets (the zone list left out when empty).
+  void UseAssets(const std::string& adconfig, const std::string& zones);
   // Makes the manager (it loads its configuration and starts the video's first load when it wakes).
   AdManager* MakeManager();
   // Runs what the network's thread raised and what the main thread was handed (one frame).
@@ -32,4 +35,5 @@ class AdsTest : public ServicesTest {
   std::shared_ptr<rt::vendor::FakeGameAnalytics> gameAnalytics;
   std::shared_ptr<rt::vendor::FakeAnalytics> analytics;
   AdManager* ads = nullptr;
+  std::unique_ptr<nib::test::TempDir> assets;
 };

@@ -6,6 +6,7 @@
 #include "AnalyticsFixture.h"
 #include "framework/platform/Context.h"
 #include "framework/platform/Platform.h"
+#include "framework/platform/Profile.h"
 #include "runtime/GameObject.h"
 #include "runtime/Prefs.h"
 #include "runtime/vendor/ServiceThread.h"
@@ -179,6 +180,24 @@ TEST_F(AttributionTest, PostbacksNeedEveryKeyAndNameTheAppByItsStoreId) {
   AppsFlyerCustomSender::SendCPImpressionEvent(missing);
   EXPECT_TRUE(log->Contains("AppsFlyerCustomSender.ValidateParameters::paramters are invalid!!! (af_ad)"));
   EXPECT_TRUE(log->Contains("AppsFlyerCustomSender.SendCPImpressionEvent::paramters are invalid!!!"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AttributionTest, NoIdentifierOfThePlayerReachesTheLogOnTheDesktopClients) {
+  rt::vendor::Services::Install(std::shared_ptr<rt::vendor::Attribution>());  // the desktop clients log what they are told
+  rt::vendor::Services::Install(std::shared_ptr<rt::vendor::SupportDesk>());
+  EnableLocalLog();
+  Start();
+  rt::GameObject::Create("desk")->AddComponent<HelpShiftManager>();
+  std::string adid = Pallomir::Profile::ADID();
+  ASSERT_FALSE(adid.empty());
+  EXPECT_TRUE(log->Contains("SetCustomerUserId ***("));
+  EXPECT_FALSE(log->Contains(adid));
+  EXPECT_FALSE(log->Contains(ServiceKeys::Current().appsFlyerAppKey));
+  EXPECT_FALSE(log->Contains(ServiceKeys::Current().helpShiftApiKey));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ class GameObject;
 }
 
 class ServicesTest : public FrameworkTest {
- protected:
+ public:
   void SetUp() override;
   void TearDown() override;
 

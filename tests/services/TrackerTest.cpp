@@ -7,6 +7,7 @@
 #include "runtime/GameObject.h"
 #include "runtime/Prefs.h"
 #include "runtime/data/Encoding.h"
+#include "runtime/tk/UIManager.h"
 #include "services/tracker/VORLUHelper.h"
 #include "services/tracker/VORLULight.h"
 
@@ -106,6 +107,17 @@ TEST_F(TrackerTest, TheLightVariantNamesTheAppAfterTheLastPartOfItsBundleId) {
   };
   Pallomir::NativeInterface::SetExt(std::make_shared<OneWord>());
   EXPECT_EQ(VORLULight::AppID(), "nibbleton");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TrackerTest, TheToolkitsOncePerRunTouchEventsReachTheTracker) {
+  ASSERT_TRUE(rt::tk::UIManager::trackerEvent);  // set by the layer's registration
+  rt::tk::UIManager::trackerEvent("firstTouchTime", 2.5f);
+  rt::tk::UIManager::trackerEvent("firstPressingUIItemTime", 3.25f);
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"firstTouchTime v1=2.5", "firstPressingUIItemTime v1=3.25"}));
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-// The lessons of set A whose stages lie beyond the shipped levels (131, 151, 161, 281, 321, 351, 1101),
-// each played through as a player would on a level this test lays out as its script assumes: the kinds
-// the lesson shows on the cells it shows, and every link's cells of one colour at the start or falling
-// into place from above as the links before it clear. The lesson ends, its flag is stored, the overlay
-// closes and the level goes on. (The same test points at the shipped levels once they exist.)
+// The lessons of set A at the later stages (131, 151, 161, 281, 321, 351, 1101), each played through as
+// a player would on a level this test lays out as its script assumes: the kinds the lesson shows on the
+// cells it shows, and every link's cells of one colour at the start or falling into place from above as
+// the links before it clear. The lesson ends, its flag is stored, the overlay closes and the level goes
+// on. ShippedLessonsTest plays the same lessons on the shipped levels of those stages; this one keeps
+// each kind's part in its lesson visible on a board of nothing else.
 #include "LessonPlayer.h"
 #include "app/records/TutorialGate.h"
 #include "engine/HintHandler.h"

@@ -259,6 +259,17 @@ TEST_F(PhasesTest, TheBalloonStandsAboveTheBanner) {
   EXPECT_GT(skip.min().y, bannerTop - 0.5f) << "the button row too";
 }
 
+// Without a screen camera above it the line falls back on the main camera; without one either it is
+// an assertion and 0, so dlgBound is -2.
+TEST_F(PhasesTest, TheBannerLineWithoutACamera) {
+  rt::GameObject* loose = rt::GameObject::Create("loose");
+  EXPECT_NEAR(TutorialOverlayHandler::GetBannerPositionYInWorld(loose, 0.f), gameCam->transform()->position().y - 16.f, 1e-3f);
+  gameCam->gameObject()->SetTag("Untagged");
+  EXPECT_EQ(TutorialOverlayHandler::GetBannerPositionYInWorld(loose, 0.f), 0.f);
+  EXPECT_EQ(Asserted("mainCamera is null"), 1);
+  gameCam->gameObject()->SetTag("MainCamera");
+}
+
 TEST_F(PhasesTest, ClosingInTheMiddleOfAPhaseLeavesNothingBehind) {
   StartRedRow();
   RunLesson({Cells(S(0, 4), {2, 4, 3, 4, 4, 4}, Upto(2), 0, 1, Then::InOrder, "closed early", 3)});

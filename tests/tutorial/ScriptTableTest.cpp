@@ -13,6 +13,10 @@
 #include "runtime/physics/Collider.h"
 #include "popups/common/PopupToggle.h"
 #include "runtime/tk/TextMesh.h"
+#include "framework/platform/Platform.h"
+#include "runtime/testing/Fakes.h"
+#include "runtime/vendor/ServiceThread.h"
+#include "runtime/vendor/Services.h"
 #include "tutorial/overlay/TutorialHooks.h"
 
 namespace tuttest {
@@ -181,6 +185,30 @@ TEST_F(TutorialTest, EachGrantIsMadeAsItsScriptWritesIt) {
   }
   EXPECT_EQ(Pallomir::Wallet::GetItemCount("hammer"), 12);
   Pallomir::WalletReports::logItemEarn = nullptr;
+}
+
+// Without a recorder in its place, a grant's economy record is the economy log's "Economy" event.
+TEST_F(TutorialTest, AGrantsEconomyRecordIsTheEconomyLogsEvent) {
+  auto analytics = std::make_shared<rt::vendor::FakeAnalytics>();
+  analytics->autoAnswer = rt::vendor::DependencyStatus::Available;
+  rt::vendor::Services::Install(analytics);
+  Pallomir::Platform::SetCheckAndFixedFirebase(true);
+  Pallomir::Platform::SetFinishedCheckFirebase(true);
+  level = LayLevel({});
+  Start(level.get());
+  TutorialGate::Get().Activate(TutorialGate::Get().GetAvailable(33));
+  ASSERT_TRUE(WaitForPhase());
+  rt::vendor::ServiceThread::Drain();
+  std::vector<std::string> economy;
+  for (const auto& call : analytics->CallsTo("LogEvent"))
+    if (!call.args.empty() && call.args[0] == "Economy") {
+      std::string line;
+      for (const std::string& a : call.args) line += (line.empty() ? "" : " ") + a;
+      economy.push_back(line);
+    }
+  EXPECT_EQ(economy, std::vector<std::string>{"Economy v1=TUTORIAL v2=IG_HAMMER v3=0 v4=145.44"});
+  rt::vendor::ServiceThread::Drain();
+  rt::vendor::Services::ResetToDesktop();
 }
 
 // "tutorial_bItem_1" grants bombs while pointing at boosterItemA, the score toggle in set A, and its tap

@@ -1,4 +1,4 @@
-// Every lesson of the game whose stage is a shipped level, played through on that level as the player
+// Every lesson of the game on the board, played through on the shipped level of its stage as the player
 // would (the links on exactly its movable cells, taps on its buttons and targets), in data set MASTER and
 // in data set A wherever A replaces the level: the lesson ends, its done flag is stored, the overlay is
 // closed and the level goes on.
@@ -53,7 +53,7 @@ TEST_P(ShippedLessonsTest, TheLessonPlaysThroughOnItsShippedLevel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(SetA, ShippedLessonsTest, ::testing::Values(1, 3, 5, 7, 8, 16, 18, 20, 28, 31, 33, 38, 41),
+INSTANTIATE_TEST_SUITE_P(SetA, ShippedLessonsTest, ::testing::Values(1, 3, 5, 7, 8, 16, 18, 20, 28, 31, 33, 38, 41, 131, 151, 161, 281, 321, 351, 1101),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "app/records/TutorialGate.h"
 #include "engine/DashBound.h"
+#include "runtime/Prefab.h"
 #include "leveldata/JsonFileSystem.h"
 #include "leveldata/ResourceFileSystem.h"
 #include "leveldata/DataContainer.h"
@@ -118,7 +119,10 @@ void TutorialTest::SetUp() {
     if (b->type != BOOSTER_ITEM_TYPE::MOVE) boosters[static_cast<int>(b->type)] = b;
 
   RegisterTutorialLayer();
-  ASSERT_NE(ScreenCatalog::Build(roots, TutorialOverlayHandler::kOverlayName), nullptr);
+  // Built as the main scene builds its members: woken only once the building is done.
+  rt::GameObject* tutorial = nullptr;
+  rt::BuildThenWake([&] { tutorial = ScreenCatalog::Build(roots, TutorialOverlayHandler::kOverlayName); });
+  ASSERT_NE(tutorial, nullptr);
   rt::tk::UIManager::Instance();
   Scene::SetEnableAndroidEscapeEvent(true);
   Scene::ChangeTo("PlayScene");

@@ -52,15 +52,23 @@ bool MakeTheme(const Recipe& recipe, Measurer& measurer, ThemeResult& out, Sourc
     } else {
       std::string why;
       for (int attempt = 0; attempt < kAttempts && !made; ++attempt) {
-        LevelPlan plan;
-        auto level = LayLevel(recipe, p, attempt, plan, why);
         rep.attempts = attempt + 1;
-        if (!level) continue;
-        why = measurer.Check(*level);
-        if (!why.empty()) continue;
-        if (!measurer.Tune(*level, band, false, rep.m, why)) continue;
-        rep.made = plan.Text();
-        made = std::move(level);
+        // A layout cleared in too few moves is laid again with goals that ask more.
+        double scale = 1.0;
+        for (int grow = 0; grow < kGrowths && !made; ++grow, scale *= 1.5) {
+          LevelPlan plan;
+          auto level = LayLevel(recipe, p, attempt, plan, why, scale);
+          if (!level) break;
+          why = measurer.Check(*level);
+          if (!why.empty()) break;
+          bool tooShort = false;
+          if (!measurer.Tune(*level, band, false, rep.m, why, &tooShort)) {
+            if (tooShort) continue;
+            break;
+          }
+          rep.made = plan.Text();
+          made = std::move(level);
+        }
       }
       if (!made) {
         error = recipe.ErrorAtLevel(p, "level " + std::to_string(rep.stage) + " (position " + std::to_string(p) + ", band " +

@@ -14,8 +14,10 @@
 
 namespace levelgen {
 
-// Attempts per position before the generator gives up on it.
+// Attempts per position before the generator gives up on it, and how often an attempt's goals may grow
+// (by half each time) while the level player clears it too fast.
 inline constexpr int kAttempts = 16;
+inline constexpr int kGrowths = 4;
 
 struct LevelReport {
   int position = 0, stage = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <functional>
 #include <set>
 
@@ -140,6 +141,7 @@ struct Ctx {
   Board& board;
   Rng& rng;
   int d;  // difficulty rank, 0 to 2
+  double scale;  // how much more the goals ask than at first (a level too short to play asks more)
   int colours;
   int stage;
   std::string& why;
@@ -151,6 +153,10 @@ struct Ctx {
     return std::find(recipe.kinds.begin(), recipe.kinds.end(), Kind{false, Q(c)}) != recipe.kinds.end() &&
            Allowed({false, Q(c)});
   }
+  // A goal's amount grown by the scale.
+  int Scaled(int n) const { return std::max(1, static_cast<int>(n * scale + 0.5)); }
+  // One more layer, hit or life once the scale has doubled what a goal asks.
+  int Extra() const { return scale >= 2.0 ? 1 : 0; }
   bool Fail(const std::string& text) {
     why = text;
     return false;
@@ -167,27 +173,27 @@ void Collect(Ctx& c, int baseAmount) {
   c.rng.Shuffle(order);
   const int kinds = std::min(c.colours, 2 + c.rng.Below(2) + (c.d >= 1 ? 1 : 0));
   for (int i = 0; i < kinds; ++i) {
-    const int amount = baseAmount + 3 * c.d + c.rng.Between(0, 4);
+    const int amount = c.Scaled(baseAmount + 3 * c.d + c.rng.Between(0, 4));
     c.level.numToGet[static_cast<size_t>(order[static_cast<size_t>(i)])] = amount;
   }
 }
 
 bool LaySnow(Ctx& c) {
-  const int count = std::min(c.board.CellCount() / 3, 6 + 3 * c.d + c.rng.Between(0, 4));
+  const int count = std::min(c.board.CellCount() / 3, c.Scaled(6 + 3 * c.d + c.rng.Between(0, 4)));
   auto cells = PickMirrored(c.board, c.rng, count, NotTop);
   if (cells.size() < 4) return c.Fail("no room for waffles");
   for (const Cell& p : cells) {
     int strength = 1;
     if (c.d >= 1 && c.rng.Chance(40)) strength = 2;
     if (c.d >= 2 && c.rng.Chance(20)) strength = 3;
-    c.board.SetPanel(p.x, p.y, PanelCode::SnowPanel, strength);
+    c.board.SetPanel(p.x, p.y, PanelCode::SnowPanel, std::min(3, strength + c.Extra()));
   }
   c.level.isSnowGame = true;
   return true;
 }
 
 bool LayChocolate(Ctx& c) {
-  auto cells = PickMirrored(c.board, c.rng, 4 + 2 * c.d + c.rng.Between(0, 2), Low);
+  auto cells = PickMirrored(c.board, c.rng, c.Scaled(4 + 2 * c.d + c.rng.Between(0, 2)), Low);
   if (cells.size() < 2) return c.Fail("no room for caramel in the lower rows");
   for (const Cell& p : cells) c.board.SetPanel(p.x, p.y, PanelCode::SnowmanPanel);
   c.level.isClearChocolateGame = true;
@@ -195,24 +201,26 @@ bool LayChocolate(Ctx& c) {
 }
 
 bool LayPackage(Ctx& c) {
-  auto cells = PickMirrored(c.board, c.rng, 2 + c.rng.Between(0, 2), Middle);
+  auto cells = PickMirrored(c.board, c.rng, std::min(6, c.Scaled(2 + c.rng.Between(0, 2))), Middle);
   if (cells.size() < 2) return c.Fail("no room for baskets");
   for (const Cell& p : cells)
-    c.board.SetPiece(p.x, p.y, PieceCode::PackagePiece, RandomColour(c.rng, c.colours), 2 + c.rng.Below(2) + (c.d >= 2 ? 1 : 0));
+    c.board.SetPiece(p.x, p.y, PieceCode::PackagePiece, RandomColour(c.rng, c.colours),
+                     2 + c.rng.Below(2) + (c.d >= 2 ? 1 : 0) + c.Extra());
   c.level.isPackageGame = true;
   return true;
 }
 
 bool LayCage(Ctx& c) {
-  auto cells = PickMirrored(c.board, c.rng, 4 + 2 * c.d + c.rng.Between(0, 2), NotTop);
+  auto cells = PickMirrored(c.board, c.rng, c.Scaled(4 + 2 * c.d + c.rng.Between(0, 2)), NotTop);
   if (cells.size() < 4) return c.Fail("no room for cages");
-  for (const Cell& p : cells) c.board.SetPanel(p.x, p.y, PanelCode::CagePanel, 1 + (c.d >= 1 && c.rng.Chance(40) ? 1 : 0));
+  for (const Cell& p : cells)
+    c.board.SetPanel(p.x, p.y, PanelCode::CagePanel, std::min(3, 1 + (c.d >= 1 && c.rng.Chance(40) ? 1 : 0) + c.Extra()));
   c.level.isCageGame = true;
   return true;
 }
 
 bool LayDoughnut(Ctx& c) {
-  auto cells = PickMirrored(c.board, c.rng, 3 + c.d + c.rng.Between(0, 2), NotTop);
+  auto cells = PickMirrored(c.board, c.rng, c.Scaled(3 + c.d + c.rng.Between(0, 2)), NotTop);
   if (cells.size() < 3) return c.Fail("no room for doughnuts");
   // A blocker piece's strength is its colour and durability + 1.
   for (const Cell& p : cells) c.board.SetPiece(p.x, p.y, PieceCode::MagicBubblePiece, 0, 1 + (c.d >= 1 && c.rng.Chance(50) ? 1 : 0));
@@ -228,7 +236,7 @@ bool LayBlocker(Ctx& c) {
   c.level.blockerInfos.assign(2, Data::ImpressionInfo{});
   c.level.blockerInfos[0] = Data::ImpressionInfo{true, 3, 1, 2, 1};
   c.level.defaultSpawnColumn = {1, 4, 7};
-  c.level.blockers = {2 + c.d, static_cast<int>(cells.size())};
+  c.level.blockers = {c.Scaled(2 + c.d), static_cast<int>(cells.size())};
   c.level.isClearBlockerGame = true;
   return true;
 }
@@ -256,7 +264,7 @@ bool LayTreasure(Ctx& c) {
     c.level.maxSpiralSnowCount = 1;
     c.level.spiralSnowSpawnCountPerMove = 1;
   }
-  c.level.icePop = 2 + (c.d >= 1 ? 1 : 0);
+  c.level.icePop = c.Scaled(2 + (c.d >= 1 ? 1 : 0));
   c.level.icecreamCone = c.d >= 2 ? 2 : 1;
   if (c.board.Free(4, 6)) c.board.SetPiece(4, 6, PieceCode::IcePopPiece);
   c.level.enableTreasure = true;
@@ -280,7 +288,7 @@ bool LayFairy(Ctx& c) {
   if (cells.empty()) return c.Fail("no room for the butterfly in the middle column");
   c.board.SetPiece(cells[0].x, cells[0].y, PieceCode::FairyPiece, RandomColour(c.rng, c.colours));
   c.level.isFairyGame = true;
-  c.level.numberOfFairy = 3 + c.d;
+  c.level.numberOfFairy = c.Scaled(3 + c.d);
   c.level.enableFairyPiece = true;
   c.level.movePerFairyPiece = 2;
   c.level.minFairyPieceCount = 0;
@@ -314,7 +322,7 @@ bool LayPenguin(Ctx& c) {
   }
   if (c.level.penguinSpawn.empty()) return c.Fail("no column for penguins to come from");
   c.level.isPenguinGame = true;
-  c.level.numberOfPenguin = 3 + c.d;
+  c.level.numberOfPenguin = c.Scaled(3 + c.d);
   c.level.chanceToPenguinSpawn = 60;
   c.level.maxPenguinOnScreen = 2;
   return true;
@@ -338,7 +346,7 @@ bool LayBoss(Ctx& c) {
   if (!PickBlock(c.board, {{3, 5}, {3, 6}, {3, 4}}, at)) return c.Fail("no free 2 x 2 block in the upper middle for the boss");
   LayIndexedBlock(c.board, at, PanelCode::BossPanel);
   c.level.isBossGame = true;
-  c.level.bossHealth = 10 + 2 * c.d + c.rng.Between(0, 2);
+  c.level.bossHealth = c.Scaled(10 + 2 * c.d + c.rng.Between(0, 2));
   c.level.bossType = 0;
   if (c.d >= 2 && c.rng.Chance(50)) {
     c.level.bossType = Data::kBossTypeHealing;
@@ -353,7 +361,7 @@ bool LayCupcake(Ctx& c) {
   if (cells.size() < 2) return c.Fail("no room for muffin tins");
   for (const Cell& p : cells) c.board.SetPanel(p.x, p.y, PanelCode::CupcakePanel, 3);
   c.level.isCupcakeGame = true;
-  c.level.numberOfCupcake = static_cast<int>(cells.size()) + c.d;
+  c.level.numberOfCupcake = c.Scaled(static_cast<int>(cells.size()) + c.d);
   return true;
 }
 
@@ -371,7 +379,7 @@ bool LayPicture(Ctx& c) {
     int w, h;
   };
   static const Size sizes[] = {{"PUZZLE2x1", 2, 1}, {"PUZZLE1x2", 1, 2}, {"PUZZLE2x2", 2, 2}, {"PUZZLE3x2", 3, 2}, {"PUZZLE2x3", 2, 3}};
-  const int want = 2 + c.rng.Below(2) + (c.d >= 2 ? 1 : 0);
+  const int want = std::min(6, c.Scaled(2 + c.rng.Below(2) + (c.d >= 2 ? 1 : 0)));
   int laid = 0;
   for (int tries = 0; tries < 200 && laid < want; ++tries) {
     const Size& s = sizes[c.rng.Below(5)];
@@ -383,7 +391,7 @@ bool LayPicture(Ctx& c) {
     for (int dx = 0; dx < s.w; ++dx)
       for (int dy = 0; dy < s.h; ++dy) {
         c.board.Take(x + dx, top - dy);
-        if (c.d >= 1) c.board.shaded[Board::I(x + dx, top - dy)] = c.d >= 2 ? 1 : 0;
+        if (c.d >= 1 || c.Extra()) c.board.shaded[Board::I(x + dx, top - dy)] = std::min(2, (c.d >= 2 ? 1 : 0) + c.Extra());
       }
     c.level.puzzleInfos.push_back(std::string("{\"ImageType\":\"") + s.name + "\",\"CellIndex\":" + std::to_string(x + 9 * top) + "}");
     ++laid;
@@ -629,6 +637,11 @@ std::vector<int> Cells(const std::array<int, N>& a) {
 std::string LevelPlan::Text() const {
   std::string s;
   for (size_t i = 0; i < goals.size(); ++i) (s += i ? "+" : "") += kGoalNames[static_cast<size_t>(goals[i])];
+  if (scale != 1.0) {
+    char part[16];
+    std::snprintf(part, sizeof part, " x%.2g", scale);
+    s += part;
+  }
   s += " on " + shape;
   for (size_t i = 0; i < kinds.size(); ++i) (s += i ? ", " : " with ") += KindName(kinds[i]);
   return s;
@@ -636,20 +649,22 @@ std::string LevelPlan::Text() const {
 
 int StageOf(const Recipe& recipe, int position) { return StageOf(recipe.themeIndex, position); }
 
-std::unique_ptr<Data::Level> LayLevel(const Recipe& recipe, int position, int attempt, LevelPlan& plan, std::string& why) {
+std::unique_ptr<Data::Level> LayLevel(const Recipe& recipe, int position, int attempt, LevelPlan& plan, std::string& why,
+                                      double scale) {
   Rng rng = Rng::For(recipe.seed, {static_cast<std::uint64_t>(position), static_cast<std::uint64_t>(attempt)});
   const Band& band = recipe.BandAt(position);
   const int d = std::min(band.rank, 2);
   auto level = std::make_unique<Data::Level>();
   level->author = "levelgen";
   plan = LevelPlan{};
+  plan.scale = scale;
   plan.goals = GoalsAt(recipe, position, attempt, d, rng);
   const Shape& shape = recipe.shapes[static_cast<size_t>(rng.Below(static_cast<int>(recipe.shapes.size())))];
   plan.shape = shape.name;
   Board board(shape);
   const bool jar = std::find(plan.goals.begin(), plan.goals.end(), Goal::CandyJar) != plan.goals.end();
   const int colours = jar ? 5 : recipe.colours;
-  Ctx c{recipe, *level, board, rng, d, colours, StageOf(recipe, position), why};
+  Ctx c{recipe, *level, board, rng, d, scale, colours, StageOf(recipe, position), why};
 
   for (Goal g : plan.goals)
     if (!LayGoal(c, g)) return nullptr;

@@ -154,7 +154,8 @@ std::array<int, 5> Measurer::MovesToClear(const Data::Level& level) {
   return needed;
 }
 
-bool Measurer::Tune(Data::Level& level, const Band& band, bool nearest, Measurement& out, std::string& why) {
+bool Measurer::Tune(Data::Level& level, const Band& band, bool nearest, Measurement& out, std::string& why, bool* tooShort) {
+  if (tooShort) *tooShort = false;
   out = Measurement{};
   out.needed = MovesToClear(level);
   const int seeds = static_cast<int>(kSeeds.size());
@@ -190,15 +191,18 @@ bool Measurer::Tune(Data::Level& level, const Band& band, bool nearest, Measurem
       if (n != INT_MAX) best = n;
     lo = hi = lo == INT_MAX ? best : lo;
   }
-  if (lo < kFewestMoves && !nearest) {
-    why = "the level player clears it in " + std::to_string(lo) + " moves; a level asks at least " + std::to_string(kFewestMoves);
+  const int fewest = nearest ? kFewestMoves : FewestMoves(band);
+  if (lo < fewest) {
+    if (tooShort) *tooShort = true;
+    why = "the level player clears it in " + std::to_string(lo) + " moves; a level of band " + std::string(1, band.letter) +
+          " asks at least " + std::to_string(fewest);
     return false;
   }
   // Easy bands get room above the measured need (the greedy player links the longest chain, a person
   // seldom does): a quarter more on the easiest, a tenth on the next; the harder ones get none.
   const int slack = band.rank == 0 ? std::max(3, lo / 4) : (band.rank == 1 ? std::max(1, lo / 10) : 0);
   int budget = std::min(hi, lo + slack);
-  budget = std::max(budget, std::min(hi, kFewestMoves));
+  budget = std::max(budget, std::min(hi, fewest));
 
   // The level player's own plays at the budget decide: the rate must fall in the band (a move more or less
   // when the play at the limit differs from the measured one).

@@ -3,6 +3,7 @@
 // settles on a few seeds with every cell filled and nothing logged as an error), played by the engine
 // tests' greedy level player on the measured seeds, and given the budget of moves at which its win rate
 // falls in its band; the star scores follow from the scores of those plays.
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -19,8 +20,10 @@ namespace levelgen {
 inline constexpr std::array<int, 5> kSeeds = {1, 7, 42, 3, 5};
 // The budget a level is measured with: a level the greedy player cannot clear in so many moves is refused.
 inline constexpr int kMeasureMoves = 60;
-// The fewest moves a level may ask: a level cleared in fewer is too short to be a level.
+// The fewest moves a level may ask: a level cleared in fewer is too short to be a level. A harder band asks
+// for more (its difficulty is a tight budget on a goal that takes a while, not a goal met in a few moves).
 inline constexpr int kFewestMoves = 6;
+inline int FewestMoves(const Band& band) { return kFewestMoves + 2 * std::min(band.rank, 3); }
 
 struct Measurement {
   int budget = 0;              // the chosen allowedMoves
@@ -45,7 +48,8 @@ class Measurer {
   // Chooses and verifies the budget for the band; false with why when no budget brings the level into it.
   // With `nearest` a budget whose rate falls outside the band is taken when none falls inside (a level
   // that exists already), as close to the band as the measurement allows.
-  bool Tune(Data::Level& level, const Band& band, bool nearest, Measurement& out, std::string& why);
+  // tooShort (when given) tells a level cleared in fewer moves than the band asks from other refusals.
+  bool Tune(Data::Level& level, const Band& band, bool nearest, Measurement& out, std::string& why, bool* tooShort = nullptr);
 
  private:
   GameManager* gm_ = nullptr;

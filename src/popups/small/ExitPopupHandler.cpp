@@ -47,7 +47,7 @@ rt::GameObject* ExitPopupHandler::Build(rt::Transform* root, const std::string& 
   rt::GameObject* member = SceneMember::Build(root, name, layout);
   rt::Transform* t = member->transform();
   member->AddComponent<ExitPopupHandler>();
-  AppArt::AddSprite(t, "dim", kAtlas, "popup_dim", {0.f, 0.f, 3.f}, 40.f);
+  AppArt::AddSprite(t, "dim", kAtlas, "popup_dim", {0.f, 0.f, 3.f}, 12.f);
   AppArt::AddSprite(t, "panel", kAtlas, "popup_panel", {0.f, 0.2f, 2.f});
   AppArt::AddText(t, "title", "Leaving so soon?", {0.f, 1.35f, 1.f}, 0.5f, rt::Color(0.47f, 0.2f, 0.08f, 1.f));
   AppArt::AddText(t, "message", "Do you want to quit\nthe game?", {0.f, 0.35f, 1.f}, 0.36f, rt::Color(0.47f, 0.2f, 0.08f, 1.f), false);

@@ -1,9 +1,12 @@
 #pragma once
 // The desktop clients: each logs what it is asked ("[vendor] ..." lines) and answers as the service
-// would with no network. Two do more, so the game can be played through on a desktop: the ad network
+// would with no network. Some do more, so the game can be played through on a desktop: the ad network
 // shows its full-screen ads as a few seconds of overlay state (a screen may draw it) and then closes
 // them, rewarding a video that was watched to the end; the store sells from a local catalogue and can
-// be told to fail or cancel the next purchases.
+// be told to fail or cancel the next purchases; the remote configuration and the cloud storage fetch
+// from the server the settings asset "RemoteServices" names (none in the shipped asset, see
+// DesktopRemote.h); the social client keeps a local account whose photo posts are written where the
+// host keeps a picture it shares.
 #include <memory>
 #include <string>
 
@@ -58,13 +61,18 @@ class DesktopAnalytics : public Analytics {
   std::unique_ptr<Impl> impl_;
 };
 
-// What is on screen while a desktop full-screen ad is up.
+// What is on screen while a desktop full-screen ad is up. A rewarded video plays for its duration and
+// then closes by itself, rewarding; the player may close it earlier, without the reward. An
+// interstitial stays until the player closes it, which its close button allows once its duration has
+// passed.
 struct FullScreenAd {
   enum class Kind { None, Interstitial, RewardedVideo };
   Kind kind = Kind::None;
   std::string adUnitId;
   float elapsed = 0;   // unscaled seconds since it opened
-  float duration = 0;  // it closes by itself after this long
+  float duration = 0;  // the video's length; the interstitial's wait for its close button
+  bool closable() const { return kind == Kind::RewardedVideo || elapsed >= duration; }
+  float remaining() const { return elapsed >= duration ? 0.f : duration - elapsed; }
 };
 
 class DesktopAdNetwork : public AdNetwork {
@@ -83,8 +91,11 @@ class DesktopAdNetwork : public AdNetwork {
 
   // The ad being shown now (kind None when none).
   FullScreenAd fullScreenAd() const;
-  // The player closes the ad early: a video closed this way does not reward.
-  void CloseFullScreenAd();
+  // The player closes the ad: a video closed this way does not reward; an interstitial closes only
+  // once its close button is there (false otherwise).
+  bool CloseFullScreenAd();
+  // The player taps the interstitial's offer: the ad reports that the player left the game through it.
+  void ClickFullScreenAd();
   // Whether a banner is showing, and where (for an overlay).
   bool bannerVisible() const;
   AdPosition bannerPosition() const;

@@ -42,15 +42,18 @@ struct DesktopAdNetwork::Impl {
     std::lock_guard lock(mutex);
     return failLoads;
   }
+  std::function<void()> click;  // the shown interstitial's leaving-the-application event
   void Advance() {
     if (current.kind == FullScreenAd::Kind::None) return;
     current.elapsed += Time::unscaledDeltaTime();
-    if (current.elapsed >= current.duration) Close(true);
+    // A video ends by itself; an interstitial waits for the player to close it.
+    if (current.kind == FullScreenAd::Kind::RewardedVideo && current.elapsed >= current.duration) Close(true);
   }
   void Close(bool watched) {
     if (current.kind == FullScreenAd::Kind::None) return;
     current = {};
     showing = nullptr;
+    click = nullptr;
     auto done = std::move(finish);
     finish = nullptr;
     if (done) done(watched);
@@ -76,6 +79,7 @@ struct DesktopAdNetwork::Impl {
       current = {};
       showing = nullptr;
       finish = nullptr;
+      click = nullptr;
     }
     if (banner == who) {
       banner = nullptr;
@@ -168,6 +172,7 @@ class DesktopInterstitial final : public InterstitialAd {
     state_.loaded = false;  // an interstitial shows once
     impl_->Open(impl_, FullScreenAd::Kind::Interstitial, id_, DesktopAdNetwork::kInterstitialSeconds, this,
                 [this] { OnAdOpening.Raise(*this); }, [this](bool) { OnAdClosed.Raise(*this); });
+    impl_->click = [this] { OnAdLeavingApplication.Raise(*this); };
   }
   void Destroy() override {
     Say("Interstitial.Destroy " + id_);
@@ -257,7 +262,17 @@ void DesktopAdNetwork::SetApplicationVolume(float volume) { Say("SetApplicationV
 void DesktopAdNetwork::SetApplicationMuted(bool muted) { Say(std::string("SetApplicationMuted ") + (muted ? "true" : "false")); }
 
 FullScreenAd DesktopAdNetwork::fullScreenAd() const { return impl_->current; }
-void DesktopAdNetwork::CloseFullScreenAd() { impl_->Close(false); }
+bool DesktopAdNetwork::CloseFullScreenAd() {
+  if (impl_->current.kind == FullScreenAd::Kind::None || !impl_->current.closable()) return false;
+  impl_->Close(false);
+  return true;
+}
+
+void DesktopAdNetwork::ClickFullScreenAd() {
+  if (impl_->current.kind != FullScreenAd::Kind::Interstitial || !impl_->click) return;
+  Say("Interstitial.Click " + impl_->current.adUnitId);
+  impl_->click();
+}
 bool DesktopAdNetwork::bannerVisible() const { return impl_->bannerVisible; }
 AdPosition DesktopAdNetwork::bannerPosition() const { return impl_->bannerPosition; }
 

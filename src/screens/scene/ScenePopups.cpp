@@ -111,6 +111,13 @@ void Scene::ShowPopupInternal(PopupItem& item, Member prevPopup) {
   LogScene(">>>>>>>>>>>>>>> [ " + name + " ]");
   if (InterstitialDue(name, true)) {
     ShowInterstitialWithSceneLock(popup, true, [popup, param, prevPopup](bool) {
+      // Closed while its opening ad was up: it stays closed, and the curtains stay as its close left them.
+      bool stillOpen = false;
+      for (const PopupItem& entry : S().popupStack) stillOpen = stillOpen || entry.popup == popup;
+      if (!stillOpen) {
+        LogScene("Scene.ShowPopup : '" + NameOf(popup) + "' was closed during its interstitial");
+        return;
+      }
       Pallomir::TaskManager::StartRoutine(CoShowPopupInternal(popup, param, prevPopup, true));
     });
     return;

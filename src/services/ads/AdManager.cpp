@@ -16,9 +16,11 @@
 #include "runtime/draw/Texture.h"
 #include "runtime/vendor/Services.h"
 #include "screens/scene/Scene.h"
+#include "screens/scene/ScreenServices.h"
 #include "services/ads/AdManagerScreens.h"
 #include "services/ads/Banner.h"
 #include "services/ads/Configuration.h"
+#include "services/ads/DesktopAdCard.h"
 #include "services/ads/Interstitial.h"
 #include "services/ads/Video.h"
 
@@ -76,6 +78,7 @@ void AdManager::Awake() {
   Pallomir::Context::AdManager = this;
   Pallomir::TaskRunner::Instance();
   AdManagerScreens::Install();
+  DesktopAdCard::Attach();  // the desktop network's full-screen ads are drawn by the game
   ConfigSlot() = Configuration::GetConfig();
   if (!ConfigSlot()) {
     Debugger::Assert(false, "AdManager.Awake configuration is null");
@@ -237,8 +240,11 @@ void AdManager::SkipInterstitialOnce() { skipInterstitial_ = true; }
 
 // ---- Showing ----------------------------------------------------------------------------------------
 
+// A buyer is never shown an interstitial, whoever asks (the screen manager does not even ask for one).
+static bool Buyer() { return ScreenServices::BuyerState().IsRich(); }
+
 void AdManager::ShowInterstitial(const std::string& zone, bool isEnter, std::function<void(bool)> onClose) {
-  if (!IsPossibleToShowInterstitial(zone, isEnter)) {
+  if (Buyer() || !IsPossibleToShowInterstitial(zone, isEnter)) {
     CallbackNextFrame(std::move(onClose));
     return;
   }
@@ -248,7 +254,7 @@ void AdManager::ShowInterstitial(const std::string& zone, bool isEnter, std::fun
 }
 
 void AdManager::ShowCheckedInterstitial(const std::string& zone, bool, std::function<void(bool)> onClose) {
-  if (!running_ || !interstitialInst_) {
+  if (Buyer() || !running_ || !interstitialInst_) {
     CallbackNextFrame(std::move(onClose));
     return;
   }

@@ -41,7 +41,7 @@ class Configuration {
   static constexpr std::size_t kMaxNameBytes = 128;
   static constexpr std::size_t kMaxKeyBytes = 256;
   static constexpr std::size_t kMaxPlacements = 32;
-  static constexpr std::size_t kMaxTextBytes = 256 * 1024;
+  static constexpr std::size_t kMaxTextBytes = 1024 * 1024;
 
   std::vector<Order> order;
   std::optional<std::vector<InterstitialZone>> zoneList;

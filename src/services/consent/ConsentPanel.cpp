@@ -19,7 +19,9 @@ void ConsentPanel::Hide() { gameObject()->SetActive(false); }
 
 void ConsentPanel::Update() {
   FitCard();
-  if (rt::Input::GetKeyDown(rt::KeyCode::Escape)) OnEscape();
+  // On the key's release, as the screen manager's back key: its check runs earlier in the frame and
+  // still sees the lock, so one press never also backs out of the popup under the panel.
+  if (rt::Input::GetKeyUp(rt::KeyCode::Escape)) OnEscape();
 }
 
 void ConsentPanel::FitCard() {

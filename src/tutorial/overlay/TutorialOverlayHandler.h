@@ -32,6 +32,7 @@ class GameManager;
 class TileSlicedSprite;
 namespace rt {
 class Camera;
+class Material;
 namespace tk {
 class Sprite;
 class TextMesh;
@@ -83,6 +84,8 @@ class TutorialOverlayHandler : public IUIOverlay {
   rt::Ref<rt::GameObject> boosterItemA;
   rt::Ref<rt::GameObject> boosterItemB;
   rt::Ref<rt::GameObject> missionTarget;
+  // The outline's own material: a copy of the board outline's, so fading it leaves the board's alone.
+  std::shared_ptr<rt::Material> outlineMaterial;
 
   // ---- Instance state ----
   std::array<std::string, 3> characterList;
@@ -173,6 +176,8 @@ class TutorialOverlayHandler : public IUIOverlay {
   bool RaiseCamera();
   void RestoreOverlay();
   void ShowHand(const std::shared_ptr<Phase>& p, const std::vector<Board*>& cells);
+  // The outline draws with outlineMaterial, not the board outline's shared one its Awake gives it.
+  void UseOutlineMaterial();
   void StopHand();
   void EnterCells(const std::shared_ptr<Phase>& p);
   void EnterFocus(const std::shared_ptr<Phase>& p);

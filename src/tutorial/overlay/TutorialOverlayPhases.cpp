@@ -19,6 +19,7 @@
 #include "runtime/GameObject.h"
 #include "runtime/Transform.h"
 #include "runtime/draw/Camera.h"
+#include "runtime/draw/MeshRenderer.h"
 #include "runtime/draw/Renderer.h"
 #include "runtime/physics/Collider.h"
 #include "runtime/tk/Sprite.h"
@@ -62,6 +63,13 @@ rt::GameObject* ViewOf(const Board* cell) {
 
 void FadeTo(rt::GameObject* go, float alpha) {
   if (go) SceneObjectExt2::FadeIn(go, TutorialOverlayHandler::FADESEC, alpha);
+}
+
+// The hand's own fade: a tween on its sprite, which stopping the hand kills with the rest of its tweens
+// (a fade that started later would show the hand again after the phase hid it).
+void FadeHandIn(rt::tk::Sprite* hand) {
+  hand->SetColor({1.f, 1.f, 1.f, 0.f});
+  tw::DOFade(hand, 1.f, TutorialOverlayHandler::FADESEC);
 }
 
 void FadeAway(rt::GameObject* go) {
@@ -172,12 +180,20 @@ void TutorialOverlayHandler::PhaseEnter(const std::shared_ptr<Phase>& p) {
   }
   p->masks.emplace();
   handPath_.clear();
+  UseOutlineMaterial();
   if (p->blks)
     EnterCells(p);
   else if (p->focusObj)
     EnterFocus(p);
   if (instance != this) return;
   if (p->onEnter) p->onEnter();
+}
+
+void TutorialOverlayHandler::UseOutlineMaterial() {
+  // Only in place of the board outline's shared material: once a fade has taken the renderer's own copy
+  // of ours, that copy stays (the fades running on it hold it).
+  auto* r = bound ? bound->GetComponent<rt::MeshRenderer>() : nullptr;
+  if (r && outlineMaterial && r->sharedMaterial() == DashBound::SharedMaterial()) r->SetSharedMaterial(outlineMaterial);
 }
 
 void TutorialOverlayHandler::EnterCells(const std::shared_ptr<Phase>& p) {
@@ -282,7 +298,7 @@ void TutorialOverlayHandler::ShowHand(const std::shared_ptr<Phase>& p, const std
   } else if (p->dir == 5) {
     const Vector3 at = t->position();
     t->SetPosition({at.x + 0.3f, at.y - 0.3f, kHandDepth});
-    FadeTo(hand->gameObject(), 1.f);
+    FadeHandIn(hand);
     seq->Append(tw::DOLocalMove(t, {0.2f, -0.2f, 0.f}, 0.5f)->SetRelative()->SetEase(tw::Ease::OutQuad, 1.7f));
     seq->Append(tw::DOLocalMove(t, {-0.2f, 0.2f, 0.f}, 0.5f)->SetRelative()->SetEase(tw::Ease::OutQuad, 1.7f));
   }
@@ -336,8 +352,9 @@ void TutorialOverlayHandler::EnterFocus(const std::shared_ptr<Phase>& p) {
     const int pivot = p->pivot >= 0 && p->pivot < static_cast<int>(p->masks->size()) ? p->pivot : 0;
     const Vector3 at = (*p->masks)[static_cast<size_t>(pivot)]->transform()->position();
     hand->transform()->SetPosition({at.x, at.y, kHandDepth});
+    hand->gameObject()->SetActive(true);
     SceneObjectExt2::Blink(hand->gameObject(), 0.3f);
-    FadeTo(hand->gameObject(), 1.f);
+    FadeHandIn(hand);
   }
 }
 

@@ -86,11 +86,14 @@ GameObject* Build(rt::Transform* root, const std::string& name, Vector3 position
   overlay->form = form->transform();
 
   // The curtain: black, transparent until a phase fades it in, with the collider in front of the game.
+  // (Renderers are added here, not left to the components' Awake: the main scene wakes its objects only
+  // once it is built.)
   GameObject* curtain = Child(form, "curtain", {0.f, -0.5f, 2.f});
-  auto* dim = curtain->AddComponent<TutorialCurtain>();
+  curtain->AddComponent<rt::MeshFilter>();
   auto material = std::make_shared<rt::Material>("TutorialCurtain");
   material->SetColorValue({0.f, 0.f, 0.f, 0.f});
-  curtain->GetComponent<rt::MeshRenderer>()->SetSharedMaterial(material);
+  curtain->AddComponent<rt::MeshRenderer>()->SetSharedMaterial(material);
+  auto* dim = curtain->AddComponent<TutorialCurtain>();
   SetOrder(curtain, kCurtainOrder);
   auto* box = curtain->AddComponent<rt::BoxCollider>();
   box->size = {dim->area.x, dim->area.y, 0.2f};
@@ -104,13 +107,15 @@ GameObject* Build(rt::Transform* root, const std::string& name, Vector3 position
 
   // The outline: the board's dashes in a material of its own, so fading it leaves the board's outline be.
   GameObject* outline = Child(form, "bound", {0.f, 0.f, 0.5f});
+  outline->AddComponent<rt::MeshFilter>();
+  outline->AddComponent<rt::MeshRenderer>();
   auto* bound = outline->AddComponent<DashBound>();
   auto dashes = std::make_shared<rt::Material>(*DashBound::SharedMaterial());
   dashes->name = "TutorialBound";
   dashes->SetColorValue({1.f, 0.93f, 0.55f, 0.f});
-  outline->GetComponent<rt::MeshRenderer>()->SetSharedMaterial(dashes);
   SetOrder(outline, kOutlineOrder);
   overlay->bound = bound;
+  overlay->outlineMaterial = dashes;
 
   // The message board: the guide on the left, her balloon with the text on the right.
   GameObject* board = Child(form, "board", {0.f, -8.f, -1.f});
