@@ -205,7 +205,9 @@ std::shared_ptr<RemoteTask> RemoteConfigDataModel::DownloadFileAsync() {
   rt::vendor::Services::cloudStorage()->DownloadToFile(
       Value("AndroidURL"), partial,
       [](std::int64_t transferred, std::int64_t total) {
-        Debugger::Log("Progress : ", transferred, " of ", total, " bytes transferred.");
+        TaskManager::ExecuteOnMainThread([transferred, total] {
+          Debugger::Log("Progress : ", transferred, " of ", total, " bytes transferred.");
+        });
       },
       [self, partial, checksum, task](bool ok, const std::string& error) {
         TaskManager::ExecuteOnMainThread([self, partial, checksum, task, ok, error] {

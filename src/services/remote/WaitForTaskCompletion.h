@@ -3,7 +3,8 @@
 // has ended it clears `operationInProgress` and, when the task faulted, logs the fault.
 //
 //   WaitForTaskCompletion wait(model.FetchDataAsync());
-//   co_yield wait.Until();
+//   rt::WaitWhile until = wait.Until();
+//   co_yield until;
 #include <memory>
 
 #include "runtime/Routine.h"

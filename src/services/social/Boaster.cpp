@@ -31,7 +31,8 @@ void Say(const std::string& line) { rt::Log::Info(line); }
 
 std::shared_ptr<rt::vendor::Social> Client() { return rt::vendor::Services::social(); }
 
-// Yields until `done` holds or the bound passes; `late` tells which.
+// Yields until `done` holds or the bound passes; `late` tells which. Callers make the routine in a
+// statement of its own and then yield it: g++ 12 destroys a lambda temporary of a yield expression twice.
 rt::Routine WaitFor(std::function<bool()> done, bool* late) {
   *late = false;
   float end = rt::Time::unscaledTime() + Boaster::kWaitSeconds;
@@ -139,27 +140,34 @@ std::optional<nlohmann::json> Boaster::parseResult(std::string_view raw) {
   return std::move(parsed).value();
 }
 
+std::optional<std::vector<std::string>> Boaster::PermissionsOf(std::string_view raw) {
+  auto parsed = parseResult(raw);
+  if (!parsed) return std::nullopt;
+  auto data = parsed->find("data");
+  if (data == parsed->end() || !data->is_array()) return std::nullopt;
+  std::vector<std::string> list;
+  for (const auto& entry : *data) {
+    if (!entry.is_object() || list.size() >= kMaxPermissions) continue;
+    auto name = entry.find("permission");
+    if (name == entry.end() || !name->is_string() || name->get_ref<const std::string&>().size() > kMaxPermissionBytes) continue;
+    // Only what the account granted counts: a declined or expired permission lets nothing be published.
+    auto status = entry.find("status");
+    if (status != entry.end() && !(status->is_string() && status->get<std::string>() == "granted")) continue;
+    list.push_back(name->get<std::string>());
+  }
+  return list;
+}
+
 void Boaster::buildPermissionList() {
   int generation = g_generation;
   Client()->GraphApi("/me/permissions", rt::vendor::HttpMethod::Get, [generation](const SocialResult& r) {
     if (generation != g_generation) return;
     Say("Boaster.buildPermissionList response : " + (r.error.empty() ? r.rawResult : "error " + r.error));
-    auto parsed = parseResult(r.rawResult);
-    bool hasData = parsed && parsed->contains("data");
-    Diagnostics::Debugger::Assert(hasData, "Boaster.buildPermissionList : the answer has no data");
-    if (!hasData || !(*parsed)["data"].is_array()) return;
-    std::vector<std::string> list;
-    for (const auto& entry : (*parsed)["data"]) {
-      if (!entry.is_object() || list.size() >= kMaxPermissions) continue;
-      auto name = entry.find("permission");
-      if (name == entry.end() || !name->is_string()) continue;
-      // Only what the account granted counts: a declined or expired permission lets nothing be published.
-      auto status = entry.find("status");
-      if (status != entry.end() && !(status->is_string() && status->get<std::string>() == "granted")) continue;
-      list.push_back(name->get<std::string>());
-    }
+    auto list = PermissionsOf(r.rawResult);
+    Diagnostics::Debugger::Assert(list.has_value(), "Boaster.buildPermissionList : the answer has no data");
+    if (!list) return;
     std::string joined;
-    for (auto& p : list) joined += (joined.empty() ? "" : ", ") + p;
+    for (auto& p : *list) joined += (joined.empty() ? "" : ", ") + p;
     permissions = std::move(list);
     ++g_listsTaken;
     Say("permissionList : " + joined);
@@ -193,8 +201,9 @@ void Boaster::facebookUploadImage(const std::string& message, const Image& image
           auto it = parsed->find("id");
           if (it != parsed->end() && it->is_string() && it->get_ref<const std::string&>().size() <= 256) id = it->get<std::string>();
         }
-        Platform::SafeCallback(callback, id);
+        // Done first, so the caller's verdict on the id (an empty one fails the post) is what stays.
         fbDone = true;
+        Platform::SafeCallback(callback, id);
       },
       &form);
 }
@@ -208,7 +217,10 @@ rt::Routine Boaster::coFacebookReadyForPublish(BoolCallback callback) {
   }
   fbCancel = false;
   fbDone = false;
-  co_yield coFacebookLogin();
+  {
+    rt::Routine nested = coFacebookLogin();
+    co_yield std::move(nested);
+  }
   auto social = Client();
   if (!social->IsLoggedIn() || fbCancel) {
     Platform::SafeCallback(callback, fbInit);
@@ -230,7 +242,10 @@ rt::Routine Boaster::coFacebookReadyForPublish(BoolCallback callback) {
     answer->refused = Refused(r);
   });
   bool late = false;
-  co_yield WaitFor([answer] { return answer->arrived; }, &late);
+  {
+    rt::Routine nested = WaitFor([answer] { return answer->arrived; }, &late);
+    co_yield std::move(nested);
+  }
   if (late) Say("Boaster : the request for the publish permission was not answered in time");
   if (late || answer->refused) fbCancel = true;
   if (fbCancel) {
@@ -240,7 +255,10 @@ rt::Routine Boaster::coFacebookReadyForPublish(BoolCallback callback) {
   // The account's list says whether the permission was granted.
   int before = g_listsTaken;
   buildPermissionList();
-  co_yield WaitFor([before] { return g_listsTaken != before; }, &late);
+  {
+    rt::Routine nested = WaitFor([before] { return g_listsTaken != before; }, &late);
+    co_yield std::move(nested);
+  }
   if (late) Say("Boaster : the permission list was not answered in time");
   if (!late && isPermissionExist(kPublishPermission)) fbInit = true;
   Platform::SafeCallback(callback, fbInit);
@@ -262,14 +280,20 @@ rt::Routine Boaster::coFacebookLogin() {
     }
   });
   bool late = false;
-  co_yield WaitFor([answer] { return answer->arrived || answer->refused; }, &late);
+  {
+    rt::Routine nested = WaitFor([answer] { return answer->arrived || answer->refused; }, &late);
+    co_yield std::move(nested);
+  }
   if (late) {
     Say("Boaster : the login was not answered in time");
     fbCancel = true;
     co_return;
   }
   if (answer->refused) co_return;
-  co_yield WaitFor([social] { return social->IsLoggedIn(); }, &late);
+  {
+    rt::Routine nested = WaitFor([social] { return social->IsLoggedIn(); }, &late);
+    co_yield std::move(nested);
+  }
   if (late) {
     Say("Boaster : the player was not logged in in time");
     fbCancel = true;
@@ -277,7 +301,10 @@ rt::Routine Boaster::coFacebookLogin() {
   }
   int before = g_listsTaken;
   buildPermissionList();
-  co_yield WaitFor([before] { return g_listsTaken != before; }, &late);
+  {
+    rt::Routine nested = WaitFor([before] { return g_listsTaken != before; }, &late);
+    co_yield std::move(nested);
+  }
   if (late) {
     Say("Boaster : the permission list was not answered in time");
     fbCancel = true;
@@ -285,7 +312,10 @@ rt::Routine Boaster::coFacebookLogin() {
 }
 
 rt::Routine Boaster::coFacebookPostMessage(std::string message, std::string pictureUrl, BoolCallback callback) {
-  co_yield coFacebookReadyForPublish(nullptr);
+  {
+    rt::Routine nested = coFacebookReadyForPublish(nullptr);
+    co_yield std::move(nested);
+  }
   if (!fbInit) {
     Platform::SafeCallback(callback, false);
     co_return;
@@ -300,7 +330,10 @@ rt::Routine Boaster::coFacebookPostMessage(std::string message, std::string pict
   int generation = g_generation;
   Client()->FeedShare("", "", "", message, pictureUrl, [generation](const SocialResult& r) { OnShareAnswer(generation, r); });
   bool late = false;
-  co_yield WaitFor([] { return fbDone || fbCancel; }, &late);
+  {
+    rt::Routine nested = WaitFor([] { return fbDone || fbCancel; }, &late);
+    co_yield std::move(nested);
+  }
   if (late) {
     Say("Boaster.FacebookPost : the share was not answered in time");
     fbCancel = true;
@@ -309,7 +342,10 @@ rt::Routine Boaster::coFacebookPostMessage(std::string message, std::string pict
 }
 
 rt::Routine Boaster::coFacebookPostImage(std::string message, Image image, BoolCallback callback) {
-  co_yield coFacebookReadyForPublish(nullptr);
+  {
+    rt::Routine nested = coFacebookReadyForPublish(nullptr);
+    co_yield std::move(nested);
+  }
   if (!fbInit) {
     Platform::SafeCallback(callback, false);
     co_return;
@@ -334,7 +370,10 @@ rt::Routine Boaster::coFacebookPostImage(std::string message, Image image, BoolC
     Client()->FeedShare("", "", "", message, "", [generation](const SocialResult& r) { OnShareAnswer(generation, r); });
   }
   bool late = false;
-  co_yield WaitFor([] { return fbDone || fbCancel; }, &late);
+  {
+    rt::Routine nested = WaitFor([] { return fbDone || fbCancel; }, &late);
+    co_yield std::move(nested);
+  }
   if (late) {
     Say("Boaster.FacebookPostImage : the upload was not answered in time");
     fbDone = false;
@@ -344,7 +383,10 @@ rt::Routine Boaster::coFacebookPostImage(std::string message, Image image, BoolC
 }
 
 rt::Routine Boaster::coFacebookLikePage(std::string url, BoolCallback callback) {
-  co_yield coFacebookReadyForPublish(nullptr);
+  {
+    rt::Routine nested = coFacebookReadyForPublish(nullptr);
+    co_yield std::move(nested);
+  }
   if (!fbInit) {
     Platform::SafeCallback(callback, false);
     co_return;
@@ -363,7 +405,10 @@ rt::Routine Boaster::coFacebookLikePage(std::string url, BoolCallback callback) 
       },
       &form);
   bool late = false;
-  co_yield WaitFor([answer] { return answer->arrived; }, &late);
+  {
+    rt::Routine nested = WaitFor([answer] { return answer->arrived; }, &late);
+    co_yield std::move(nested);
+  }
   if (late) Say("Boaster.FacebookLikePage : the like was not answered in time");
   // An error answer is no like.
   Platform::SafeCallback(callback, !late && answer->result.error.empty());

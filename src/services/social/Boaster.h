@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 
 #include "runtime/Routine.h"
 
@@ -35,6 +35,7 @@ class Boaster {
   static constexpr const char* kPublishPermission = "publish_actions";
   static constexpr std::size_t kMaxAnswerBytes = 256u << 10;
   static constexpr std::size_t kMaxPermissions = 256;
+  static constexpr std::size_t kMaxPermissionBytes = 128;
 
   inline static bool fbInit = false;
   inline static bool fbCancel = false;
@@ -58,6 +59,8 @@ class Boaster {
                                   std::function<void(const std::string&)> callback);
   // An answer's raw text as a JSON object (none when it is not one, or past the bounds).
   static std::optional<nlohmann::json> parseResult(std::string_view raw);
+  // The granted permissions of a "/me/permissions" answer (none without a "data" list).
+  static std::optional<std::vector<std::string>> PermissionsOf(std::string_view raw);
 
   static void facebookLoginFailed(const std::string& error);
   static void facebookReauthorizationFailed(const std::string& error);
