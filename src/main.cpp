@@ -24,6 +24,7 @@
 #include "runtime/platform/Window.h"
 #include "app/Registration.h"
 #include "editor/Registration.h"
+#include "editor/scene/EditorStart.h"
 #include "popups/Registration.h"
 #include "screens/Registration.h"
 #include "services/Registration.h"
@@ -126,8 +127,9 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   rt::Application::SetClock(std::make_unique<rt::SteadyClock>());
-  // The first engine scene; everything else of the start follows from it.
-  rt::SceneManager::LoadScene("Start");
+  // The first engine scene; everything else of the start follows from it (the designers' switches may
+  // choose another).
+  rt::SceneManager::LoadScene(EditorStart::FirstEngineScene(options));
 
   using clock = std::chrono::steady_clock;
   auto next = clock::now();
