@@ -100,6 +100,7 @@ class EditorTest : public GameFixture {
   // A copy of the shipped level sets, which the test may change.
   std::string CopyShippedLevels() {
     const std::filesystem::path to = temp / "levels";
+    std::filesystem::create_directories(to);
     for (const char* set : {"MASTER", "A"})
       std::filesystem::copy(std::filesystem::path(NIB_SOURCE_DIR) / "assets/levels" / set, to / set,
                             std::filesystem::copy_options::recursive);

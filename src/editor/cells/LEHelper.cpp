@@ -162,10 +162,12 @@ void LEHelper::EndConveyorDrawing() {
       drawn[c->Index] = d;
     }
   const auto old = Data::LevelChecker::CheckBelts(*BeltLevel(before));
+  std::string reasons;
   for (const auto& problem : Data::LevelChecker::CheckBelts(*BeltLevel(drawn))) {
     const bool known = std::any_of(old.begin(), old.end(), [&](const auto& p) { return p.text == problem.text; });
-    if (!known) return refuse(problem.text);
+    if (!known) reasons += (reasons.empty() ? "" : "; ") + problem.text;
   }
+  if (!reasons.empty()) return refuse(reasons);
   for (size_t k = 0; k < n; ++k)
     if (LECell* c = stroke[k].get()) c->DrawConveyor(infos[k]);
   if (closed) {

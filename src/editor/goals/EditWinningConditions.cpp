@@ -339,6 +339,13 @@ void EditWinningConditions::Unbind() {
   blockerInfos.Unbind();
 }
 
+void EditWinningConditions::OnDestroy() {
+  for (SharedArray<int>* a : {&numToGet, &specialJewels, &mysteryPieceConvertProbability, &chameleonSpawnColumn,
+                              &attackConvertProbability, &yetiBallSpawnColumn, &bossAttackConvertProbability, &blockers})
+    a->Forget();
+  blockerInfos.Forget();
+}
+
 GAME_MODE EditWinningConditions::GetGameMode() const {
   const std::pair<bool, GAME_MODE> order[] = {
       {isTimerGame, GAME_MODE::TIMER},          {isClearChocolateGame, GAME_MODE::SNOWMAN},

@@ -26,6 +26,8 @@ class SharedArray {
     bound_ = nullptr;
   }
   bool bound() const { return bound_ != nullptr; }
+  // Forgets the level without reading it (it may be gone already).
+  void Forget() { bound_ = nullptr; }
 
  private:
   std::vector<T> own_;
@@ -113,5 +115,6 @@ class EditWinningConditions : public rt::Behaviour {
   static const std::vector<Field>& Fields();
   static const Field* FindField(const std::string& name);
 
-  void OnDestroy() override { Unbind(); }
+  // Going away: the level may already be gone, so its arrays are not read.
+  void OnDestroy() override;
 };

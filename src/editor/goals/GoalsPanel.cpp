@@ -1,5 +1,8 @@
 #include "editor/goals/GoalsPanel.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "editor/goals/EditWinningConditions.h"
 #include "editor/scene/EditorUi.h"
 #include "runtime/GameObject.h"
@@ -20,14 +23,19 @@ void GoalsPanel::Build(float width, float height) {
   EditorUi::AddImage(view, nullptr, EditorUi::kPanelColour, true);
   view->AddComponent<rt::ui::RectMask2D>();
   const auto& fields = EditWinningConditions::Fields();
-  const float contentHeight = 8.f + kRow * static_cast<float>(fields.size());
+  // Whole rows in view wherever the list stands: the view is whole rows high, and the content is the
+  // view plus whole rows, so the wheel's steps of two rows never stop half-way through one.
+  const float viewRows = std::floor((height - 4.f) / kRow);
+  const float rowsBelow = std::max(0.f, static_cast<float>(fields.size()) - viewRows);
+  const float contentHeight = 4.f + kRow * (viewRows + rowsBelow);
+  rt::ui::RectTransform::Of(view)->SetSizeDelta({width, 4.f + kRow * viewRows});
   rt::GameObject* content = EditorUi::Box("content", view->transform(), 0.f, 0.f, width, contentHeight);
   auto* scroll = view->AddComponent<rt::ui::ScrollRect>();
   scroll->content = rt::ui::RectTransform::Of(content);
   scroll->horizontal = false;
   scroll->movementType = rt::ui::ScrollRect::MovementType::Clamped;
   scroll->inertia = false;
-  scroll->scrollSensitivity = 2.f * kRow;
+  scroll->scrollSensitivity = kRow;
   const float valueX = width * 0.58f, valueW = width - valueX - 8.f;
   for (size_t i = 0; i < fields.size(); ++i) {
     const auto& f = fields[i];
@@ -56,7 +64,6 @@ void GoalsPanel::Build(float width, float height) {
     }
     rows_.push_back(std::move(row));
   }
-  (void)height;
 }
 
 void GoalsPanel::Refresh() {

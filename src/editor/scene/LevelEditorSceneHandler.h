@@ -93,6 +93,9 @@ class LevelEditorSceneHandler : public IGameScene {
   bool SaveLevel(int globalNumber);
   // The level as it stands in the editor (cells and goals), as it would be saved.
   std::unique_ptr<Data::Level> CurrentLevel() const;
+  // The cells and the goals as they stand, before the merge with the level as read: every per-cell array
+  // whole, every array the goals inspector fills in filled in.
+  std::unique_ptr<Data::Level> Edited() const;
   // A fresh board: every cell reset, the goals at their defaults, no level loaded.
   void NewLevel();
   // Plays the level as it stands on the play screen; coming back with the play screen's edit command
@@ -121,8 +124,6 @@ class LevelEditorSceneHandler : public IGameScene {
 
  private:
   void UpdateInfoLabel();
-  // The cells and the goals as they stand, before the merge with the level as read.
-  std::unique_ptr<Data::Level> Edited() const;
   // Puts a level into the cells and the goals; it becomes the level a save compares with.
   void Show(std::unique_ptr<Data::Level> level);
   void ReadPanelFields();
