@@ -40,6 +40,11 @@ class EditorTest : public GameFixture {
     rt::Vector3 p = cam->WorldToScreenPoint(centre);
     return {p.x, p.y};
   }
+  // Whether a layer of a cell shows (a layer the cell never needed does not exist, and shows nothing).
+  template <class T>
+  static bool Shown(const rt::Ref<T>& layer) {
+    return layer && layer->gameObject()->activeSelf();
+  }
   LECell* Cell(int x, int y) const { return editor->cells[static_cast<size_t>(x + 9 * y)].get(); }
   rt::Vector2 CellPoint(int x, int y) const { return UiPoint(Cell(x, y)->gameObject()); }
   rt::GameObject* Entry(const std::string& name) const { return Find(LevelEditorSceneHandler::kSceneName, name); }

@@ -50,6 +50,12 @@ void LECell::Init(int index) {
   ResetAllImages();
 }
 
+void LECell::EnsureLayers() {
+  if (layersBuilt_ || !buildLayers) return;
+  layersBuilt_ = true;
+  buildLayers(*this);
+}
+
 // ---- Predicates --------------------------------------------------------------------------------------
 
 bool LECell::CanPlacePiece() const { return EditorCodes::CanPlacePieceOn(panelIndex); }
@@ -74,19 +80,23 @@ void LECell::SetLabel(rt::ui::Text* label, int value) {
 
 void LECell::PortalIndex(int value) {
   portalIndex = value;
+  if (value > 0) EnsureLayers();
   SetLabel(portalIndexLabel.get(), value);
 }
 void LECell::PackageCount(int value) {
   packageCount = value;
   pieceStrength = value;
+  if (value > 0) EnsureLayers();
   SetLabel(packageCountLabel.get(), value);
 }
 void LECell::PuzzleSize(int value) {
   puzzleSize = value;
+  if (value > 0) EnsureLayers();
   SetLabel(puzzleSizeLabel.get(), value);
 }
 void LECell::FallbackTime(int value) {
   fallbackTime = value;
+  if (value > 0) EnsureLayers();
   SetLabel(fallbackTimeLabel.get(), value);
 }
 
@@ -187,12 +197,14 @@ void LECell::UpdatePanel(LEItem* item) {
 }
 
 void LECell::UpdateShade(LEItem* item) {
+  EnsureLayers();
   shaded = static_cast<int>(item->shaded);
   if (shadeImg) shadeImg->SetSprite(item->Icon() ? item->Icon()->sprite() : nullptr);
   UpdateImageActive();
 }
 
 void LECell::UpdateETC(LEItem* item) {
+  EnsureLayers();
   if (item->index == 0) {
     hasTreaserGoal = true;
     Show(treasureGoalImg.get(), true);
@@ -203,6 +215,7 @@ void LECell::UpdateETC(LEItem* item) {
 }
 
 void LECell::UpdatePortal(LEItem* item) {
+  EnsureLayers();
   portalType = static_cast<int>(item->portal);
   if (portalImg) {
     portalImg->SetSprite(item->Icon() ? item->Icon()->sprite() : nullptr);
@@ -214,12 +227,14 @@ void LECell::UpdatePortal(LEItem* item) {
 }
 
 void LECell::UpdateBlockerH(LEItem* item) {
+  EnsureLayers();
   blockerH = item->blockerH;
   if (blockerHImg) blockerHImg->SetSprite(item->Icon() ? item->Icon()->sprite() : nullptr);
   UpdateImageActive();
 }
 
 void LECell::UpdateBlockerV(LEItem* item) {
+  EnsureLayers();
   blockerV = item->blockerV;
   if (blockerVImg) blockerVImg->SetSprite(item->Icon() ? item->Icon()->sprite() : nullptr);
   UpdateImageActive();
@@ -452,6 +467,8 @@ void LECell::UpdateForLoadedLevelData() {
     }
   }
   // Shade, portal, blockers and markers.
+  if (shaded != -1 || portalType != 0 || blockerH != -1 || blockerV != -1 || hasTreaserGoal || hasPenguinSpawn)
+    EnsureLayers();
   if (shaded == -1)
     Clear(shadeImg.get());
   else
@@ -496,7 +513,10 @@ void LECell::UpdateImageActive() {
   Show(pieceImg.get(), CanPlacePiece() && startPiece);
 }
 
-void LECell::ActiveSelection(bool active) { Show(selectionImg.get(), active); }
+void LECell::ActiveSelection(bool active) {
+  if (active) EnsureLayers();
+  Show(selectionImg.get(), active);
+}
 
 // ---- Pointer, wheel and eraser -----------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 // show it. The left button paints the cells it passes over with the current tool, the right button erases
 // with it, the wheel changes the cell's counter; conveyor strokes, two-by-two blocks and picture shapes
 // span several cells (LECellSpans.cpp).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,10 @@ class LECell : public rt::Behaviour,
   rt::Ref<rt::ui::Image> treasureGoalImg, penguinSpawnImg, selectionImg, blockerHImg, blockerVImg;
   // The belt's end arrows (children of "ConveyorPortal"), one per direction in direction order.
   std::vector<rt::Ref<rt::GameObject>> conveyorPortals;
+  // The layout builds the layers most cells never use (shade, portal, blockers, marks, counters, belt
+  // ends, picture, selection) the first time one is needed: a screen of 81 cells stays light.
+  std::function<void(LECell&)> buildLayers;
+  void EnsureLayers();
 
   // What the level stores for the cell.
   int Index = 0;
@@ -162,4 +167,5 @@ class LECell : public rt::Behaviour,
   void TrackWheel(float wheel);
   void TrackConveyor(float wheel);
   bool BeltNeighbour(int side, LECell*& neighbour) const;
+  bool layersBuilt_ = false;
 };

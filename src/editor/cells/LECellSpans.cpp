@@ -63,6 +63,7 @@ bool LECell::ConveyorInfoOf(ConveyorInfo& out) const {
 // ---- Belts -------------------------------------------------------------------------------------------
 
 void LECell::ActiveConveyorPortal(int index) {
+  if (index >= 0) EnsureLayers();
   for (size_t i = 0; i < conveyorPortals.size(); ++i)
     if (rt::GameObject* arrow = conveyorPortals[i].get()) {
       const bool shown = static_cast<int>(i) == index;
@@ -216,6 +217,7 @@ void LECell::MakeWholePlate(LEItem* item) {
 
 void LECell::SetPuzzleData(const rt::ui::Image* image) {
   RemovePuzzle();
+  EnsureLayers();
   if (puzzleImg) {
     puzzleImg->SetSprite(image ? image->sprite() : nullptr);
     ImageLook::ScaleTo(puzzleImg.get(), {1.f, 1.f, 1.f});

@@ -16,6 +16,7 @@
 
 namespace {
 constexpr float kRow = 26.f;
+using Kind = EditWinningConditions::Field::Kind;
 }  // namespace
 
 void GoalsPanel::Build(float width, float height) {
@@ -23,86 +24,132 @@ void GoalsPanel::Build(float width, float height) {
   EditorUi::AddImage(view, nullptr, EditorUi::kPanelColour, true);
   view->AddComponent<rt::ui::RectMask2D>();
   const auto& fields = EditWinningConditions::Fields();
-  // Whole rows in view wherever the list stands: the view is whole rows high, and the content is the
-  // view plus whole rows, so the wheel's steps of two rows never stop half-way through one.
-  const float viewRows = std::floor((height - 4.f) / kRow);
-  const float rowsBelow = std::max(0.f, static_cast<float>(fields.size()) - viewRows);
-  const float contentHeight = 4.f + kRow * (viewRows + rowsBelow);
-  rt::ui::RectTransform::Of(view)->SetSizeDelta({width, 4.f + kRow * viewRows});
-  rt::GameObject* content = EditorUi::Box("content", view->transform(), 0.f, 0.f, width, contentHeight);
+  // Whole rows in view wherever the list stands: the view is whole rows high, the content the view plus
+  // whole rows, and the wheel moves a row a notch.
+  viewRows_ = static_cast<int>(std::floor((height - 4.f) / kRow));
+  const int rowsBelow = std::max(0, static_cast<int>(fields.size()) - viewRows_);
+  rt::ui::RectTransform::Of(view)->SetSizeDelta({width, 4.f + kRow * static_cast<float>(viewRows_)});
+  rt::GameObject* content = EditorUi::Box("content", view->transform(), 0.f, 0.f, width,
+                                          4.f + kRow * static_cast<float>(viewRows_ + rowsBelow));
+  content_ = rt::ui::RectTransform::Of(content);
   auto* scroll = view->AddComponent<rt::ui::ScrollRect>();
-  scroll->content = rt::ui::RectTransform::Of(content);
+  scroll->content = content_;
   scroll->horizontal = false;
   scroll->movementType = rt::ui::ScrollRect::MovementType::Clamped;
   scroll->inertia = false;
   scroll->scrollSensitivity = kRow;
   const float valueX = width * 0.58f, valueW = width - valueX - 8.f;
-  for (size_t i = 0; i < fields.size(); ++i) {
-    const auto& f = fields[i];
-    const float y = 4.f + kRow * static_cast<float>(i);
-    EditorUi::Label(content->transform(), "label_" + f.name, 8.f, y, valueX - 10.f, kRow - 2.f, f.name, 11, EditorUi::kPaper);
-    Row row{i, {}, {}};
-    if (f.kind == EditWinningConditions::Field::Kind::Bool) {
-      rt::ui::Toggle* t = EditorUi::Check(content->transform(), "goal_" + f.name, valueX, y + 2.f, kRow - 6.f);
-      row.check = t;
-      const size_t at = rows_.size();
-      rt::Ref<GoalsPanel> self(this);
-      t->onValueChanged.AddListener([self, at](bool on) {
-        if (GoalsPanel* p = self.get()) p->Edit(at, on ? "true" : "false");
-      });
-    } else {
-      rt::ui::InputField* field = EditorUi::Field(content->transform(), "goal_" + f.name, valueX, y + 2.f, valueW, kRow - 4.f, "", 12);
-      field->SetCharacterLimit(400);
-      row.text = field;
-      const size_t at = rows_.size();
-      rt::Ref<rt::ui::InputField> ref(field);
-      rt::Ref<GoalsPanel> self(this);
-      field->onEndEdit.AddListener([self, at, ref](const std::string&) {
-        GoalsPanel* p = self.get();
-        if (rt::ui::InputField* fld = ref.get(); p && fld) p->Edit(at, fld->text());
-      });
-    }
+  rt::Ref<GoalsPanel> self(this);
+  const int pool = std::min(static_cast<int>(fields.size()), viewRows_ + 2);
+  for (int r = 0; r < pool; ++r) {
+    Row row;
+    rt::GameObject* line = EditorUi::Box("row" + std::to_string(r), content->transform(), 0.f, 0.f, width, kRow);
+    row.line = line;
+    row.label = EditorUi::Label(line->transform(), "label", 8.f, 0.f, valueX - 10.f, kRow - 2.f, "", 11, EditorUi::kPaper);
+    rt::ui::Toggle* check = EditorUi::Check(line->transform(), "check", valueX, 2.f, kRow - 6.f);
+    row.check = check;
+    check->onValueChanged.AddListener([self, r](bool on) {
+      if (GoalsPanel* p = self.get()) p->Edit(static_cast<size_t>(r), on ? "true" : "false");
+    });
+    rt::ui::InputField* field = EditorUi::Field(line->transform(), "field", valueX, 2.f, valueW, kRow - 4.f, "", 12);
+    field->SetCharacterLimit(400);
+    row.text = field;
+    rt::Ref<rt::ui::InputField> ref(field);
+    field->onEndEdit.AddListener([self, r, ref](const std::string&) {
+      GoalsPanel* p = self.get();
+      if (rt::ui::InputField* fld = ref.get(); p && fld) p->Edit(static_cast<size_t>(r), fld->text());
+    });
     rows_.push_back(std::move(row));
   }
+  LateUpdate();
 }
 
-void GoalsPanel::Refresh() {
-  EditWinningConditions* w = inspector.get();
-  if (!w) return;
-  refreshing_ = true;
+void GoalsPanel::Bind(Row& row, int field) {
   const auto& fields = EditWinningConditions::Fields();
-  for (const Row& row : rows_) {
-    const std::string value = fields[row.field].get(*w);
-    if (rt::ui::InputField* t = row.text.get()) t->SetTextWithoutNotify(value);
-    if (rt::ui::Toggle* c = row.check.get()) c->SetIsOnWithoutNotify(value == "true");
+  // An edit under way ends before its row shows another field.
+  if (rt::ui::InputField* t = row.text.get(); t && t->isFocused()) t->DeactivateInputField();
+  row.field = field;
+  rt::GameObject* line = row.line.get();
+  const bool shown = field >= 0 && field < static_cast<int>(fields.size());
+  if (line->activeSelf() != shown) line->SetActive(shown);
+  if (!shown) return;
+  const auto& f = fields[static_cast<size_t>(field)];
+  rt::ui::RectTransform::Of(line)->SetAnchoredPosition({0.f, -(4.f + kRow * static_cast<float>(field))});
+  row.label->SetText(f.name);
+  const bool flag = f.kind == Kind::Bool;
+  row.check->gameObject()->SetActive(flag);
+  row.text->gameObject()->SetActive(!flag);
+  refreshing_ = true;
+  if (EditWinningConditions* w = inspector.get()) {
+    const std::string value = f.get(*w);
+    if (flag)
+      row.check->SetIsOnWithoutNotify(value == "true");
+    else
+      row.text->SetTextWithoutNotify(value);
   }
   refreshing_ = false;
 }
 
-void GoalsPanel::Edit(size_t row, const std::string& text) {
+void GoalsPanel::LateUpdate() {
+  rt::ui::RectTransform* content = content_.get();
+  if (!content) return;
+  const int first = std::max(0, static_cast<int>(std::floor(content->anchoredPosition().y / kRow + 0.01f)) - 1);
+  if (first == first_) return;
+  first_ = first;
+  for (size_t r = 0; r < rows_.size(); ++r) Bind(rows_[r], first + static_cast<int>(r));
+}
+
+void GoalsPanel::Refresh() {
+  for (Row& row : rows_) Bind(row, row.field);
+}
+
+void GoalsPanel::ShowField(const std::string& name) {
+  const auto& fields = EditWinningConditions::Fields();
+  for (size_t i = 0; i < fields.size(); ++i)
+    if (fields[i].name == name)
+      if (rt::ui::RectTransform* content = content_.get()) {
+        const int top = std::max(0, static_cast<int>(i) - viewRows_ / 2);
+        content->SetAnchoredPosition({content->anchoredPosition().x, kRow * static_cast<float>(top)});
+        LateUpdate();
+      }
+}
+
+void GoalsPanel::Edit(size_t r, const std::string& text) {
   EditWinningConditions* w = inspector.get();
-  if (refreshing_ || !w || row >= rows_.size()) return;
-  const auto& f = EditWinningConditions::Fields()[rows_[row].field];
+  if (refreshing_ || !w || r >= rows_.size()) return;
+  const int field = rows_[r].field;
+  if (field < 0 || field >= static_cast<int>(EditWinningConditions::Fields().size())) return;
+  const auto& f = EditWinningConditions::Fields()[static_cast<size_t>(field)];
   const std::string before = f.get(*w);
   std::string why;
   if (!f.set(*w, text, why)) {
-    if (rt::ui::InputField* t = rows_[row].text.get()) t->SetTextWithoutNotify(before);
+    if (rt::ui::InputField* t = rows_[r].text.get()) t->SetTextWithoutNotify(before);
     if (onEdit) onEdit(false, f.name + ": " + why);
     return;
   }
   const std::string after = f.get(*w);
-  if (rt::ui::InputField* t = rows_[row].text.get()) t->SetTextWithoutNotify(after);
+  if (rt::ui::InputField* t = rows_[r].text.get(); t && f.kind != Kind::Bool) t->SetTextWithoutNotify(after);
   if (after != before && onEdit) onEdit(true, f.name + " = " + after);
 }
 
-rt::ui::InputField* GoalsPanel::FieldOf(const std::string& name) const {
-  for (const Row& r : rows_)
-    if (EditWinningConditions::Fields()[r.field].name == name) return r.text.get();
+const GoalsPanel::Row* GoalsPanel::InView(const std::string& name) const {
+  rt::ui::RectTransform* content = content_.get();
+  if (!content) return nullptr;
+  const float top = content->anchoredPosition().y;
+  for (const Row& r : rows_) {
+    if (r.field < 0 || !r.line->activeSelf() || EditWinningConditions::Fields()[static_cast<size_t>(r.field)].name != name) continue;
+    const float y = 4.f + kRow * static_cast<float>(r.field) - top;
+    return y >= 0.f && y + kRow <= 4.f + kRow * static_cast<float>(viewRows_) ? &r : nullptr;
+  }
   return nullptr;
 }
 
+rt::ui::InputField* GoalsPanel::FieldOf(const std::string& name) const {
+  const Row* r = InView(name);
+  return r ? r->text.get() : nullptr;
+}
+
 rt::ui::Toggle* GoalsPanel::CheckOf(const std::string& name) const {
-  for (const Row& r : rows_)
-    if (EditWinningConditions::Fields()[r.field].name == name) return r.check.get();
-  return nullptr;
+  const Row* r = InView(name);
+  return r ? r->check.get() : nullptr;
 }

@@ -12,6 +12,11 @@ void EditItem::Awake() {
 bool EditItem::SubPanelShown() const { return subPanel && subPanel->gameObject()->activeSelf(); }
 
 void EditItem::ShowSubPanel(bool shown) {
+  // An entry's sub-panel is made the first time it opens.
+  if (LEItem* item = gameObject()->GetComponent<LEItem>(); item && !subPanel) {
+    if (shown) item->SetVariantsActive(true);
+    return;
+  }
   if (subPanel && subPanel->gameObject()->activeSelf() != shown) subPanel->gameObject()->SetActive(shown);
 }
 

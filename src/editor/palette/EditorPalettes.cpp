@@ -243,7 +243,7 @@ std::vector<Spec> LayerSpecs() {
   return specs;
 }
 
-void Store(LEItem& item, Pick pick, int value) {
+void StoreValue(LEItem& item, Pick pick, int value) {
   switch (pick) {
     case Pick::None: item.OnSelectedEntry(); break;
     case Pick::Color: item.OnSelectedColor(value); break;
@@ -266,6 +266,7 @@ struct Builder {
   LevelEditorSceneHandler& h;
   rt::Transform* container;
   rt::Transform* flyouts;
+  rt::Transform* store;
   float originX, originY, width;
   rt::ui::ToggleGroup* group = nullptr;
   float y = 0.f;
@@ -284,20 +285,21 @@ struct Builder {
 
   LEItem* Add(const Spec& s) {
     const float x = static_cast<float>(column) * kPitch;
+    // The entry's own image is its icon, which takes the pointer too: one graphic an entry.
     rt::GameObject* go = EditorUi::Box(s.name, container, x, y, kSlot, kSlot);
-    EditorUi::AddImage(go, Art("editor", "editor_slot"), rt::Color::white(), true);
-    rt::GameObject* iconObject = EditorUi::Centred("icon", go->transform(), kSlot / 2, kSlot / 2, 42.f, 42.f);
     const Look& shown = s.variants.empty() ? s.own : s.variants[static_cast<size_t>(std::clamp<int>(s.first, 0, static_cast<int>(s.variants.size()) - 1))];
-    rt::ui::Image* icon = LookImage(iconObject, shown);
+    rt::ui::Image* icon = LookImage(go, shown);
+    icon->raycastTarget = true;
     icon->SetPreserveAspect(true);
+    // The frame of the chosen entry is switched on and off with it (off, it costs the frame nothing).
     rt::GameObject* on = EditorUi::Fill("chosen", go->transform());
-    auto* onImage = EditorUi::AddImage(on, Art("editor", "editor_selection"));
+    EditorUi::AddImage(on, Art("editor", "editor_selection"));
+    on->SetActive(false);
     auto* toggle = go->AddComponent<rt::ui::Toggle>();
     toggle->transition = rt::ui::Selectable::Transition::None;  // the icon's colour is what a paint takes
     toggle->toggleTransition = rt::ui::Toggle::ToggleTransition::None;
     toggle->targetGraphic = icon;
-    toggle->graphic = onImage;
-    EditorUi::ShowOff(toggle);
+    toggle->SetIsOnWithoutNotify(false);
     toggle->SetGroup(group);
     auto* item = go->AddComponent<LEItem>();
     item->type = s.type;
@@ -320,22 +322,20 @@ struct Builder {
     }
     rt::Ref<LEItem> ref(item);
     rt::Ref<rt::ui::ToggleGroup> groupRef(group);
-    toggle->onValueChanged.AddListener([ref, toggle, groupRef](bool isOn) {
+    rt::Ref<rt::GameObject> frame(on);
+    toggle->onValueChanged.AddListener([ref, toggle, groupRef, frame](bool isOn) {
       LEItem* entry = ref.get();
       if (!entry) return;
       if (isOn) {
         entry->OnSelectedEntry();
       } else if (LEHelper::CurrentItem() == entry && groupRef && !groupRef->AnyTogglesOn()) {
         toggle->SetIsOnWithoutNotify(true);  // a click on the current tool leaves it the current tool
+        isOn = true;
       }
+      if (rt::GameObject* f = frame.get()) f->SetActive(isOn);
     });
-    // Two-by-two parts: images the block's cells take, kept out of sight.
-    if (!s.parts.empty()) {
-      rt::GameObject* parts = EditorUi::Fill("parts", go->transform());
-      for (size_t k = 0; k < s.parts.size(); ++k)
-        item->partImages.push_back(rt::Ref<rt::ui::Image>(LookImage(EditorUi::Fill("part" + std::to_string(k), parts->transform()), s.parts[k])));
-      parts->SetActive(false);
-    }
+    // Two-by-two parts: images the block's cells take.
+    if (!s.parts.empty()) item->partImages = Store(s.name + "_parts", s.parts);
     if (s.pick != Pick::None && !s.variants.empty())
       AddVariants(*item, *toggle, s, x);
     else if (!s.variants.empty())
@@ -345,17 +345,26 @@ struct Builder {
     return item;
   }
 
-  // Variants the cells show but the designer does not choose (a belt's turn, a block's parts): images
-  // out of sight.
-  void KeepVariants(LEItem& item, const Spec& s) {
-    rt::GameObject* kept = EditorUi::Fill("variants", item.transform());
-    for (size_t i = 0; i < s.variants.size(); ++i)
-      item.variantImages.push_back(
-          rt::Ref<rt::ui::Image>(LookImage(EditorUi::Fill("v" + std::to_string(i), kept->transform()), s.variants[i])));
-    kept->SetActive(false);
+  // The images of the variants (and of a block's parts) that cells take: kept off the canvas, where
+  // nothing draws or lays them out.
+  std::vector<rt::Ref<rt::ui::Image>> Store(const std::string& name, const std::vector<Look>& looks) {
+    rt::GameObject* holder = rt::GameObject::Create(name, store);
+    std::vector<rt::Ref<rt::ui::Image>> out;
+    for (size_t i = 0; i < looks.size(); ++i) {
+      std::string part("v");  // appended: GCC 12 misreports "literal" + std::string as an overlapping copy
+      part += std::to_string(i);
+      out.push_back(rt::Ref<rt::ui::Image>(LookImage(rt::GameObject::Create(part, holder->transform()), looks[i])));
+    }
+    return out;
   }
 
+  void KeepVariants(LEItem& item, const Spec& s) { item.variantImages = Store(s.name + "_images", s.variants); }
+
   void AddVariants(LEItem& item, rt::ui::Toggle& toggle, const Spec& s, float x) {
+    KeepVariants(item, s);
+    auto* edit = item.gameObject()->AddComponent<EditItem>();
+    edit->toggle = &toggle;
+    edit->subImages = item.variantImages;
     const int n = static_cast<int>(s.variants.size());
     const int perRow = std::min(n, 6);
     const int rows = (n + perRow - 1) / perRow;
@@ -363,39 +372,47 @@ struct Builder {
     const float hgt = 8.f + static_cast<float>(rows) * (kButton + 4.f);
     // Below the entry, kept inside the palette's width.
     const float px = std::clamp(originX + x, originX, originX + std::max(0.f, width - w));
-    rt::GameObject* panel = EditorUi::Box(s.name + "_variants", flyouts, px, originY + y + kSlot + 2.f, w, hgt);
-    EditorUi::AddImage(panel, nullptr, {0.2f, 0.26f, 0.38f, 0.97f}, true);
-    panel->AddComponent<rt::ui::ToggleGroup>()->SetAllowSwitchOff(true);
-    auto* edit = item.gameObject()->AddComponent<EditItem>();
-    edit->toggle = &toggle;
-    edit->subPanel = panel->GetComponent<rt::ui::ToggleGroup>();
-    item.variants = panel;
-    for (int i = 0; i < n; ++i) {
-      const float bx = 4.f + static_cast<float>(i % perRow) * (kButton + 4.f);
-      const float by = 4.f + static_cast<float>(i / perRow) * (kButton + 4.f);
-      rt::GameObject* b = EditorUi::Box(s.name + "_v" + std::to_string(i), panel->transform(), bx, by, kButton, kButton);
-      EditorUi::AddImage(b, Art("editor", "editor_slot"), rt::Color::white(), true);
-      rt::ui::Image* img = LookImage(EditorUi::Centred("image", b->transform(), kButton / 2, kButton / 2, 38.f, 38.f), s.variants[static_cast<size_t>(i)]);
-      img->SetPreserveAspect(true);
-      item.variantImages.push_back(rt::Ref<rt::ui::Image>(img));
-      edit->subImages.push_back(rt::Ref<rt::ui::Image>(img));
-      auto* button = b->AddComponent<rt::ui::Button>();
-      button->transition = rt::ui::Selectable::Transition::None;
-      rt::Ref<LEItem> ref(&item);
-      rt::Ref<EditItem> editRef(edit);
-      rt::Ref<rt::ui::Toggle> toggleRef(&toggle);
-      const Pick pick = s.pick;
-      const int value = s.variants[static_cast<size_t>(i)].value;
-      button->onClick.AddListener([ref, editRef, toggleRef, pick, value, i] {
-        LEItem* entry = ref.get();
-        if (!entry) return;
-        entry->UpdateImage(entry->VariantImage(i));
-        if (EditItem* e = editRef.get()) e->OnSubSelected(i);
-        Store(*entry, pick, value);
-        if (rt::ui::Toggle* t = toggleRef.get()) t->SetIsOn(true);
-      });
-    }
-    panel->SetActive(false);
+    const float py = originY + y + kSlot + 2.f;
+    std::vector<int> values;
+    for (const Look& look : s.variants) values.push_back(look.value);
+    rt::Ref<rt::Transform> under(flyouts);
+    rt::Ref<rt::ui::Toggle> toggleRef(&toggle);
+    rt::Ref<EditItem> editRef(edit);
+    item.buildVariants = [name = s.name, pick = s.pick, values, perRow, px, py, w, hgt, under, toggleRef, editRef](LEItem& entry) {
+      rt::Transform* parent = under.get();
+      if (!parent) return;
+      rt::GameObject* panel = EditorUi::Box(name + "_variants", parent, px, py, w, hgt);
+      EditorUi::AddImage(panel, nullptr, {0.2f, 0.26f, 0.38f, 0.97f}, true);
+      auto* group = panel->AddComponent<rt::ui::ToggleGroup>();
+      group->SetAllowSwitchOff(true);
+      if (EditItem* e = editRef.get()) e->subPanel = group;
+      entry.variants = panel;
+      panel->SetActive(false);
+      rt::Ref<LEItem> ref(&entry);
+      for (int i = 0; i < static_cast<int>(values.size()); ++i) {
+        const float bx = 4.f + static_cast<float>(i % perRow) * (kButton + 4.f);
+        const float by = 4.f + static_cast<float>(i / perRow) * (kButton + 4.f);
+        rt::GameObject* b = EditorUi::Box(name + "_v" + std::to_string(i), panel->transform(), bx, by, kButton, kButton);
+        EditorUi::AddImage(b, Art("editor", "editor_slot"), rt::Color::white(), true);
+        rt::ui::Image* img = EditorUi::AddImage(EditorUi::Centred("image", b->transform(), kButton / 2, kButton / 2, 38.f, 38.f), nullptr);
+        if (const rt::ui::Image* look = entry.VariantImage(i)) {
+          img->SetSprite(look->sprite());
+          img->SetColor(look->color());
+        }
+        img->SetPreserveAspect(true);
+        auto* button = b->AddComponent<rt::ui::Button>();
+        button->transition = rt::ui::Selectable::Transition::None;
+        const int value = values[static_cast<size_t>(i)];
+        button->onClick.AddListener([ref, editRef, toggleRef, pick, value, i] {
+          LEItem* it = ref.get();
+          if (!it) return;
+          it->UpdateImage(it->VariantImage(i));
+          if (EditItem* e = editRef.get()) e->OnSubSelected(i);
+          StoreValue(*it, pick, value);
+          if (rt::ui::Toggle* t = toggleRef.get()) t->SetIsOn(true);
+        });
+      }
+    };
   }
 };
 
@@ -407,9 +424,9 @@ void Slot(std::vector<rt::Ref<LEItem>>& list, int code, LEItem* item) {
 
 }  // namespace
 
-float Build(LevelEditorSceneHandler& h, rt::Transform* container, rt::Transform* flyouts, float originX, float originY,
-            float width) {
-  Builder b{h, container, flyouts, originX, originY, width};
+float Build(LevelEditorSceneHandler& h, rt::Transform* container, rt::Transform* flyouts, rt::Transform* store,
+            float originX, float originY, float width) {
+  Builder b{h, container, flyouts, store, originX, originY, width};
   b.group = container->gameObject()->AddComponent<rt::ui::ToggleGroup>();
   b.group->SetAllowSwitchOff(true);
   b.columns = std::max(1, static_cast<int>((width + (kPitch - kSlot)) / kPitch));

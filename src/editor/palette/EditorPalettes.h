@@ -15,9 +15,9 @@ namespace EditorPalettes {
 
 // Builds the entries in a grid inside a `width` wide area under `container` (section titles included),
 // their variant panels under `flyouts` (drawn over everything else; `origin` is where the container's
-// top-left corner stands in the flyouts' space), and fills the handler's palettes. Returns the height the
-// grid used.
-float Build(LevelEditorSceneHandler& handler, rt::Transform* container, rt::Transform* flyouts, float originX,
-            float originY, float width);
+// top-left corner stands in the flyouts' space), the images cells take from the entries under `store` (off
+// the canvas), and fills the handler's palettes. Returns the height the grid used.
+float Build(LevelEditorSceneHandler& handler, rt::Transform* container, rt::Transform* flyouts, rt::Transform* store,
+            float originX, float originY, float width);
 
 }  // namespace EditorPalettes

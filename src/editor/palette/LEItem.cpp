@@ -97,6 +97,11 @@ void LEItem::OnSelectedInputText(const std::string& text) {
 void LEItem::OnSelectedEntry() { Choose(false); }
 
 void LEItem::SetVariantsActive(bool active) {
+  if (active && !variants && buildVariants) {
+    auto build = std::move(buildVariants);
+    buildVariants = nullptr;
+    build(*this);
+  }
   if (rt::GameObject* v = variants.get(); v && v->activeSelf() != active) v->SetActive(active);
 }
 
@@ -120,7 +125,7 @@ void LEItem::Update() {
     return;
   }
   if (now - pressedSec > kLongPressSeconds) {
-    if (variants) openedByLongPress = true;
+    if (variants || buildVariants) openedByLongPress = true;
     SetVariantsActive(true);
     pressedSec = 0.f;
   }

@@ -2,6 +2,7 @@
 // One palette entry (a tool): a toggle of the palette whose kind, code and variant say what a paint stroke
 // puts on a cell. A long press (half a second) or the layout's variant buttons open its variants; choosing
 // one stores it and makes the entry the current tool (LEHelper::CurrentItem).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ class LEItem : public rt::Behaviour, public rt::ui::IPointerEnterHandler, public
   bool openedByLongPress = false;
   // A two-by-two entry's four part images: [0] for the placed cell, then its three partners in block order.
   std::vector<rt::Ref<rt::ui::Image>> partImages;
+  // The layout makes the variant buttons the first time they are shown (until then `variants` is none).
+  std::function<void(LEItem&)> buildVariants;
 
   TYPE Type() const { return type; }
   COLOR Color() const { return color; }

@@ -6,6 +6,7 @@
 #include "editor/goals/EditWinningConditions.h"
 #include "editor/goals/GoalsPanel.h"
 #include "editor/palette/EditorPalettes.h"
+#include "editor/scene/BoardPointer.h"
 #include "editor/scene/EditorUi.h"
 #include "editor/scene/LevelEditorSceneHandler.h"
 #include "runtime/GameObject.h"
@@ -62,47 +63,57 @@ rt::ui::Text* Counter(rt::Transform* cell, const char* name, float x, float y, r
   return t;
 }
 
-LECell* BuildCell(rt::Transform* board, int index) {
-  const int x = index % EditorCodes::kWidth, y = index / EditorCodes::kWidth;
-  rt::GameObject* go = Box("Cell_" + std::to_string(index), board, kPitch * static_cast<float>(x),
-                           kPitch * static_cast<float>(EditorCodes::kWidth - 1 - y), kCellSize, kCellSize);
-  // The whole square takes the pointer, whatever the cell shows.
-  EditorUi::AddImage(go, nullptr, rt::Color(0.f, 0.f, 0.f, 0.f), true);
-  auto* c = go->AddComponent<LECell>();
-  rt::Transform* t = go->transform();
-  c->defaultImg = EditorUi::AddImage(EditorUi::Fill("default", t), nullptr);
-  c->shadeImg = Layer(t, "shade", 0, 0, 64, 64);
-  c->backPanelImg = Layer(t, "backPanel", 0, 0, 64, 64);
-  c->pieceImg = Layer(t, "piece", 0, 0, 52, 52);
-  c->pieceImg->SetPreserveAspect(true);
-  c->frontPanelImg = Layer(t, "frontPanel", 0, 0, 64, 64);
-  c->puzzleImg = Layer(t, "puzzle", 0, 0, 60, 60);
-  c->puzzleImg->SetColor({1.f, 1.f, 1.f, 0.6f});
-  c->portalImg = Layer(t, "portal", 0, -20, 40, 24);
-  c->blockerHImg = Layer(t, "blockerH", 0, 30, 64, 12);
-  c->blockerVImg = Layer(t, "blockerV", 30, 0, 64, 12);
-  c->blockerVImg->transform()->SetLocalRotation(rt::Quaternion::Euler(0.f, 0.f, 90.f));
-  c->treasureGoalImg = Layer(t, "treasureGoal", -20, -20, 22, 22);
-  c->treasureGoalImg->SetSprite(Art("editor", "editor_treasure"));
-  c->penguinSpawnImg = Layer(t, "penguinSpawn", -20, 20, 22, 22);
-  c->penguinSpawnImg->SetSprite(Art("editor", "editor_penguin"));
+// The layers few cells use, built the first time a cell needs one, each at its place in the drawing order.
+void BuildLayers(LECell& c) {
+  rt::Transform* t = c.transform();
+  c.shadeImg = Layer(t, "shade", 0, 0, 64, 64);
+  c.shadeImg->transform()->SetSiblingIndex(1);  // over the background, under the panel and the piece
+  c.puzzleImg = Layer(t, "puzzle", 0, 0, 60, 60);
+  c.puzzleImg->SetColor({1.f, 1.f, 1.f, 0.6f});
+  c.portalImg = Layer(t, "portal", 0, -20, 40, 24);
+  c.blockerHImg = Layer(t, "blockerH", 0, 30, 64, 12);
+  c.blockerVImg = Layer(t, "blockerV", 30, 0, 64, 12);
+  c.blockerVImg->transform()->SetLocalRotation(rt::Quaternion::Euler(0.f, 0.f, 90.f));
+  c.treasureGoalImg = Layer(t, "treasureGoal", -20, -20, 22, 22);
+  c.treasureGoalImg->SetSprite(Art("editor", "editor_treasure"));
+  c.penguinSpawnImg = Layer(t, "penguinSpawn", -20, 20, 22, 22);
+  c.penguinSpawnImg->SetSprite(Art("editor", "editor_penguin"));
+  for (rt::ui::Image* img : {c.shadeImg.get(), c.puzzleImg.get(), c.portalImg.get(), c.blockerHImg.get(),
+                             c.blockerVImg.get(), c.treasureGoalImg.get(), c.penguinSpawnImg.get()})
+    img->gameObject()->SetActive(false);
   // The belt's open ends, one per side in direction order (left, down, right, up).
   rt::GameObject* ends = EditorUi::Fill("ConveyorPortal", t);
   const float side = kCellSize / 2 - 6.f;
   const float at[4][3] = {{-side, 0, 0}, {0, -side, 90}, {side, 0, 0}, {0, side, 90}};
+  c.conveyorPortals.clear();
   for (int d = 0; d < 4; ++d) {
     rt::ui::Image* end = EditorUi::AddImage(
         Centred("end" + std::to_string(d), ends->transform(), kCellSize / 2 + at[d][0], kCellSize / 2 - at[d][1], 12, 42),
         Art("editor", "editor_belt_end"));
     end->transform()->SetLocalRotation(rt::Quaternion::Euler(0.f, 0.f, at[d][2]));
-    c->conveyorPortals.push_back(rt::Ref<rt::GameObject>(end->gameObject()));
+    end->gameObject()->SetActive(false);
+    c.conveyorPortals.push_back(rt::Ref<rt::GameObject>(end->gameObject()));
   }
-  c->fallbackTimeLabel = Counter(t, "fallbackTime", 18, -20, {1.f, 0.85f, 0.3f, 1.f});
-  c->portalIndexLabel = Counter(t, "portalIndex", 18, 20, {0.4f, 0.95f, 1.f, 1.f});
-  c->packageCountLabel = Counter(t, "packageCount", 0, -22, rt::Color::white());
-  c->puzzleSizeLabel = Counter(t, "puzzleSize", 0, 0, {1.f, 0.5f, 0.9f, 1.f});
-  c->selectionImg = EditorUi::AddImage(EditorUi::Fill("selection", t), Art("editor", "editor_selection"));
-  c->selectionImg->gameObject()->SetActive(false);
+  c.fallbackTimeLabel = Counter(t, "fallbackTime", 18, -20, {1.f, 0.85f, 0.3f, 1.f});
+  c.portalIndexLabel = Counter(t, "portalIndex", 18, 20, {0.4f, 0.95f, 1.f, 1.f});
+  c.packageCountLabel = Counter(t, "packageCount", 0, -22, rt::Color::white());
+  c.puzzleSizeLabel = Counter(t, "puzzleSize", 0, 0, {1.f, 0.5f, 0.9f, 1.f});
+  c.selectionImg = EditorUi::AddImage(EditorUi::Fill("selection", t), Art("editor", "editor_selection"));
+  c.selectionImg->gameObject()->SetActive(false);
+}
+
+LECell* BuildCell(rt::Transform* board, int index) {
+  const int x = index % EditorCodes::kWidth, y = index / EditorCodes::kWidth;
+  rt::GameObject* go = Box("Cell_" + std::to_string(index), board, kPitch * static_cast<float>(x),
+                           kPitch * static_cast<float>(EditorCodes::kWidth - 1 - y), kCellSize, kCellSize);
+  auto* c = go->AddComponent<LECell>();
+  rt::Transform* t = go->transform();
+  c->defaultImg = EditorUi::AddImage(EditorUi::Fill("default", t), nullptr);
+  c->backPanelImg = Layer(t, "backPanel", 0, 0, 64, 64);
+  c->pieceImg = Layer(t, "piece", 0, 0, 52, 52);
+  c->pieceImg->SetPreserveAspect(true);
+  c->frontPanelImg = Layer(t, "frontPanel", 0, 0, 64, 64);
+  c->buildLayers = &BuildLayers;
   c->Init(index);
   c->ResetAll();
   return c;
@@ -167,14 +178,9 @@ void Build(LevelEditorSceneHandler& h) {
   scaler->referenceResolution = {plan.width, plan.height};
   scaler->screenMatchMode = rt::ui::CanvasScaler::ScreenMatchMode::Shrink;
   rt::Transform* root = canvasObject->transform();
-  EditorUi::AddImage(EditorUi::Fill("backdrop", root), nullptr, EditorUi::kBackdrop);
-  // Everything is placed from the top-left corner of a reference-sized page in the canvas.
-  rt::GameObject* page = Box("page", root, 0, 0, plan.width, plan.height);
-  {
-    auto* r = page->GetComponent<rt::ui::RectTransform>();
-    r->SetAnchors({0.f, 1.f}, {0.f, 1.f});
-  }
-  rt::Transform* p = page->transform();
+  // The canvas's own image is the backdrop; everything is placed from its top-left corner.
+  EditorUi::AddImage(canvasObject, nullptr, EditorUi::kBackdrop);
+  rt::Transform* p = root;
 
   h.levelInfoLabel = EditorUi::Label(p, "levelInfo", plan.title.x, plan.title.y, plan.title.w, 40, "New level", 24,
                                      EditorUi::kPaper);
@@ -186,6 +192,11 @@ void Build(LevelEditorSceneHandler& h) {
 
   // The grid.
   rt::GameObject* board = Box("Board", p, plan.board.x, plan.board.y, plan.board.w, plan.board.h);
+  // The board takes the pointer for its cells, whatever each shows (a hole too).
+  EditorUi::AddImage(board, nullptr, rt::Color(0.f, 0.f, 0.f, 0.f), true);
+  auto* pointer = board->AddComponent<BoardPointer>();
+  pointer->pitch = kPitch;
+  pointer->cellSize = kCellSize;
   h.cellContainer = board->transform();
   h.CELL_GAP_DISTANCE = kPitch - kCellSize;
   h.cells.clear();
@@ -197,7 +208,10 @@ void Build(LevelEditorSceneHandler& h) {
   rt::GameObject* goalsObject = Box("Goals", p, plan.goals.x, plan.goals.y, plan.goals.w, plan.goals.h);
   BuildFiles(h, p, plan.files);
   rt::GameObject* flyouts = Box("Variants", p, 0, 0, plan.width, plan.height);
-  EditorPalettes::Build(h, palette->transform(), flyouts->transform(), plan.palette.x, plan.palette.y, plan.palette.w);
+  rt::GameObject* store = rt::GameObject::Create("PaletteImages", member->transform());
+  store->SetActive(false);
+  EditorPalettes::Build(h, palette->transform(), flyouts->transform(), store->transform(), plan.palette.x, plan.palette.y,
+                        plan.palette.w);
 
   // The goals, the load and save panel's state and the view of the goals.
   h.winningConditions = goalsObject->AddComponent<EditWinningConditions>();

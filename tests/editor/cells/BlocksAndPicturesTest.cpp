@@ -32,7 +32,7 @@ TEST_F(BlocksAndPicturesTest, ACakeGivesTheFourQuarterCodesAndABlockThatWouldLea
   EXPECT_EQ(Cell(2, 3)->panelIndex, static_cast<int>(Data::PanelCode::CakePanelC));
   EXPECT_EQ(Cell(3, 3)->panelIndex, static_cast<int>(Data::PanelCode::CakePanelD));
   for (auto [x, y] : {std::pair{2, 2}, std::pair{3, 3}}) EXPECT_TRUE(Cell(x, y)->panelInfo.empty());
-  EXPECT_FALSE(Cell(3, 3)->pieceImg->gameObject()->activeSelf());  // a cake holds no piece
+  EXPECT_FALSE(Shown(Cell(3, 3)->pieceImg));  // a cake holds no piece
   Choose("Panel_BossPanel");
   Paint(8, 5);  // X = 8: no room to the right
   EXPECT_EQ(Cell(8, 5)->panelIndex, EditorCodes::kNormalPanel);
@@ -91,7 +91,7 @@ TEST_F(BlocksAndPicturesTest, EveryShapeCoversItsCellsAndShowsItsSizeOnItsAnchor
     for (int y = 1; y < 9; ++y)
       for (int x = 0; x < 8; ++x) {
         const bool covered = std::find(s.cells.begin(), s.cells.end(), std::pair{x, y}) != s.cells.end();
-        EXPECT_EQ(Cell(x, y)->puzzleImg->gameObject()->activeSelf(), covered) << x << "," << y;
+        EXPECT_EQ(Shown(Cell(x, y)->puzzleImg), covered) << x << "," << y;
         const bool anchor = std::pair{x, y} == s.anchor;
         EXPECT_EQ(Cell(x, y)->PuzzleSize(), anchor ? static_cast<int>(s.cells.size()) : 0) << x << "," << y;
       }
@@ -114,7 +114,7 @@ TEST_F(BlocksAndPicturesTest, AShapeThatWouldReachOffTheBoardIsRefusedWithAMessa
   ChooseVariant("Puzzle", 1);  // 2 × 1
   Paint(8, 8);                 // the last cell: it would wrap into the next row
   for (const auto& ref : editor->cells) {
-    EXPECT_FALSE(ref->puzzleImg->gameObject()->activeSelf()) << ref->Index;
+    EXPECT_FALSE(Shown(ref->puzzleImg)) << ref->Index;
     EXPECT_TRUE(ref->puzzleInfo.empty()) << ref->Index;
   }
   EXPECT_NE(editor->Message().find("The picture is refused: a 2x1 picture from (8, 8)"), std::string::npos)
@@ -122,7 +122,7 @@ TEST_F(BlocksAndPicturesTest, AShapeThatWouldReachOffTheBoardIsRefusedWithAMessa
   EXPECT_NE(editor->Message().find("reaches off the board"), std::string::npos);
   // One cell less far out fits.
   Paint(7, 8);
-  EXPECT_TRUE(Cell(8, 8)->puzzleImg->gameObject()->activeSelf());
+  EXPECT_TRUE(Shown(Cell(8, 8)->puzzleImg));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ class ConveyorStrokeTest : public EditorTest {
   }
   int ArrowShown(int x, int y) {
     int shown = -1;
-    for (size_t d = 0; d < 4; ++d)
+    for (size_t d = 0; d < Cell(x, y)->conveyorPortals.size(); ++d)
       if (Cell(x, y)->conveyorPortals[d]->activeSelf()) {
         EXPECT_EQ(shown, -1) << "two arrows on one cell";
         shown = static_cast<int>(d);

@@ -14,7 +14,6 @@ constexpr int Q(Pieces c) { return static_cast<int>(c); }
 
 class EditorGridTest : public EditorTest {};
 
-bool Shown(const rt::Ref<rt::ui::Image>& img) { return img && img->gameObject()->activeSelf(); }
 
 TEST_F(EditorGridTest, TheResetBoardIsEightByEightOfNormalCellsWithTheRightColumnAndBottomRowNoCell) {
   for (int y = 0; y < 9; ++y)
@@ -131,7 +130,7 @@ TEST_F(EditorGridTest, APackageKeepsItsCountForAnotherPackageOrABlockerAndLosesI
   EXPECT_EQ(Cell(2, 5)->pieceStrength, 2);  // the blocker's strength
   EXPECT_EQ(Cell(3, 5)->PackageCount(), 0);
   EXPECT_EQ(Cell(3, 5)->pieceStrength, 0);
-  EXPECT_FALSE(Cell(3, 5)->packageCountLabel->gameObject()->activeSelf());
+  EXPECT_FALSE(Shown(Cell(3, 5)->packageCountLabel));
 }
 
 TEST_F(EditorGridTest, TheWheelChangesTheFirstCounterThatAppliesAndNeverGoesBelowItsFloor) {
@@ -183,13 +182,16 @@ TEST_F(EditorGridTest, APanelKeepsATimeBombsCountdownAndRemovingAPortalClearsIt)
 }
 
 TEST_F(EditorGridTest, ALongPressOnAPaletteEntryOpensItsVariants) {
-  rt::GameObject* variants = Entry("Piece_NormalPiece_variants");
-  ASSERT_NE(variants, nullptr);
+  auto open = [&] {
+    rt::GameObject* v = Entry("Piece_NormalPiece_variants");  // made the first time it opens
+    return v && v->activeSelf();
+  };
   Press(0, UiPoint(Entry("Piece_NormalPiece")));
   RunSeconds(0.3);
-  EXPECT_FALSE(variants->activeSelf());
+  EXPECT_FALSE(open());
   RunSeconds(0.4);
-  EXPECT_TRUE(variants->activeSelf());
+  ASSERT_TRUE(open());
+  rt::GameObject* variants = Entry("Piece_NormalPiece_variants");
   Release(0, UiPoint(Entry("Piece_NormalPiece")));
   ClickWith(0, UiPoint(Entry("Piece_NormalPiece_v5")));  // orange
   EXPECT_FALSE(variants->activeSelf());

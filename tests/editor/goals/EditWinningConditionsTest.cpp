@@ -131,14 +131,15 @@ TEST_F(EditWinningConditionsTest, TheFieldsReadAndRefuseTexts) {
 class GoalsPanelTest : public EditorTest {};
 
 TEST_F(GoalsPanelTest, TypingIntoAFieldOrClickingACheckChangesTheGoalsAndMarksTheLevelModified) {
+  // The row sits below the view: the wheel over the panel scrolls it in.
   rt::ui::InputField* moves = editor->goals->FieldOf("allowedMoves");
-  ASSERT_NE(moves, nullptr);
-  // The row sits low in the list: the wheel scrolls it into view.
-  for (int n = 0; n < 3 && UiPoint(moves->gameObject()).y < 120.f; ++n) {
+  for (int notch = 0; notch < 10 && !moves; ++notch) {
     MoveTo(UiPoint(editor->goals->gameObject()));
-    rt::Input::InjectMouseScroll({0.f, -3.f});
+    rt::Input::InjectMouseScroll({0.f, -1.f});
     Frame();
+    moves = editor->goals->FieldOf("allowedMoves");
   }
+  ASSERT_NE(moves, nullptr);
   ClickWith(0, UiPoint(moves->gameObject()));
   EXPECT_TRUE(moves->isFocused());
   for (int i = 0; i < 4; ++i) HoldKey(rt::KeyCode::Backspace, true), HoldKey(rt::KeyCode::Backspace, false);
