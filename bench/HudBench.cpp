@@ -53,6 +53,7 @@ struct HudWorld {
     overlay->transform()->SetPosition({1000.f, 0.f, 0.f});
     auto* camObject = rt::GameObject::Create("cam", overlay->transform());
     camObject->transform()->SetLocalPosition({0.f, 0.f, -40.f});
+    camObject->SetTag("MainCamera");  // the UI manager measures touch tolerances by it
     cam = camObject->AddComponent<rt::Camera>();
     cam->orthographicSize = 13.5f;
     cam->farClipPlane = 60.f;

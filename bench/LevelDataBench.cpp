@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "BenchSupport.h"
 #include "leveldata/DataBuilder.h"
 #include "leveldata/LevelChecker.h"
 #include "leveldata/Kinds.h"
@@ -93,13 +94,24 @@ void SaveLevelRecord(benchmark::State& state) {
   Data::Level level;
   level.key = "themes.3.levels.17";
   int score = 0;
-  for (auto _ : state) {
-    auto& record = level.record();
-    record.Grade = 2;
-    record.Score = 15000 + (++score & 1023);
-    record.Cleared = true;
-    level.SaveContext();
-    if constexpr (kToDisk) rt::Prefs::Save();
+  {
+    // On disk, beside each save: the same-size write and sync of the same folder (BenchSupport.h).
+    bench::SyncedSaveTimes times(dir);
+    for (auto _ : state) {
+      auto& record = level.record();
+      record.Grade = 2;
+      record.Score = 15000 + (++score & 1023);
+      record.Cleared = true;
+      if constexpr (kToDisk) {
+        state.SetIterationTime(times.Time(Data::RecordText(record).size(), [&] {
+          level.SaveContext();
+          rt::Prefs::Save();
+        }));
+      } else {
+        level.SaveContext();
+      }
+    }
+    if constexpr (kToDisk) times.Report(state);
   }
   rt::Prefs::Close();
   std::filesystem::remove_all(dir);
@@ -109,6 +121,7 @@ void BM_EncodeLevelRecordIntoPrefs(benchmark::State& state) { SaveLevelRecord<fa
 BENCHMARK(BM_EncodeLevelRecordIntoPrefs)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveLevelRecordToDisk(benchmark::State& state) { SaveLevelRecord<true>(state); }
-BENCHMARK(BM_SaveLevelRecordToDisk)->Unit(benchmark::kMicrosecond)->UseRealTime();  // the sync waits, off the CPU
+// The wall time of each save (the sync waits off the CPU), its p99 beside the disk's.
+BENCHMARK(BM_SaveLevelRecordToDisk)->Iterations(400)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

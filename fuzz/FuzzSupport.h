@@ -1,11 +1,13 @@
 #pragma once
 // What the fuzz targets share: a quiet log, a resource folder of their own, and seeds. A target run with
 // NIB_FUZZ_WRITE_SEEDS=<folder> writes its seed inputs there and exits (scripts/fuzz.sh starts each
-// corpus that way); otherwise it fuzzes.
+// corpus that way); otherwise it fuzzes. The inputs of fuzz/regressions/<target>/ (what earlier runs
+// found, mended since) join every target's seeds, so each run replays them first.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,9 +17,19 @@
 namespace nibfuzz {
 
 // Once per process: logs off, a private resource folder, and seeds written when asked for.
-inline void Start(const std::vector<std::string>& seeds) {
+inline void Start(std::vector<std::string> seeds) {
   rt::Log::SetStderr(false);
   if (const char* folder = std::getenv("NIB_FUZZ_WRITE_SEEDS")) {
+    // The target's name from its program's (fuzz_<target>).
+    std::error_code ec;
+    std::string name = std::filesystem::read_symlink("/proc/self/exe", ec).filename().string();
+    if (name.rfind("fuzz_", 0) == 0) name = name.substr(5);
+    const auto regressions = std::filesystem::path(NIB_FUZZ_SOURCE) / "fuzz" / "regressions" / name;
+    if (!name.empty() && std::filesystem::is_directory(regressions, ec))
+      for (const auto& entry : std::filesystem::directory_iterator(regressions, ec)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      }
     std::filesystem::create_directories(folder);
     for (size_t i = 0; i < seeds.size(); ++i)
       std::ofstream(std::string(folder) + "/seed_" + std::to_string(i), std::ios::binary) << seeds[i];

@@ -6,9 +6,10 @@
 #   scripts/fuzz.sh [seconds per target] [target ...]      e.g. scripts/fuzz.sh 600 level_resource
 #
 # Targets: level_resource, progress_record, wallet_record, string_table, wav_clip, control_center_reply,
-# settings_asset (all when none is named). Corpora grow in fuzz-out/corpus/<target>, crashes land in
-# fuzz-out/crashes/<target> (replay one with: fuzz-out/build/bin/fuzz_<target> <file>). The run ends
-# with the status 1 when any target found a crash.
+# settings_asset, cell_info, level_text, art_recipe, board_play, remote_values, push_message, match_packet,
+# social_answer (all when none is named). Every input is checked for leaks as it runs. Corpora grow in
+# fuzz-out/corpus/<target>, crashes and leaks land in fuzz-out/crashes/<target> (replay one with:
+# fuzz-out/build/bin/fuzz_<target> <file>). The run ends with the status 1 when any target found one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds="${1:-60}"
@@ -34,10 +35,14 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 export CCACHE_BASEDIR="$root"
 # The build runs the asset tools, instrumented too; the libraries they call (fontconfig) keep memory for
-# the life of the process, which is no finding.
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:${ASAN_OPTIONS:-}"
-cmake --build "$build" --parallel "${NIB_FUZZ_JOBS:-8}" --target $(printf 'fuzz_%s ' "${targets[@]}")
+# the life of the process, which is no finding: leaks are looked for in the fuzz runs only.
+ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" \
+  cmake --build "$build" --parallel "${NIB_FUZZ_JOBS:-4}" --target $(printf 'fuzz_%s ' "${targets[@]}")
 
+# Leaks are checked after every input that allocated more than it freed (libFuzzer's -detect_leaks with
+# the sanitizer's leak checker on).
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
+export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp:${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 found=0
 for t in "${targets[@]}"; do
@@ -46,7 +51,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus" "$crashes"
   NIB_FUZZ_WRITE_SEEDS="$out/seeds/$t" "$build/bin/fuzz_$t"
   echo "== $t: ${seconds}s"
-  if ! "$build/bin/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=1048576 \
+  if ! "$build/bin/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=1048576 -detect_leaks=1 \
       -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" "$out/seeds/$t" >"$out/$t.log" 2>&1; then
     found=1
     echo "   crash: $(ls -t "$crashes" | head -1) (log: $out/$t.log)"

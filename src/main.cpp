@@ -126,7 +126,12 @@ int main(int argc, char** argv) {
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
-  rt::Application::SetClock(std::make_unique<rt::SteadyClock>());
+  // NIB_FIXED_STEP=1 on a headless run: every frame advances the game's clock by exactly one frame of
+  // the target rate, back to back without waiting (timings and benchmarks that must not depend on the
+  // machine's pace).
+  const char* fixed = std::getenv("NIB_FIXED_STEP");
+  const bool fixedStep = !windowed && fixed && *fixed && *fixed != '0';
+  if (!fixedStep) rt::Application::SetClock(std::make_unique<rt::SteadyClock>());
   // The first engine scene; everything else of the start follows from it (the designers' switches may
   // choose another).
   rt::SceneManager::LoadScene(EditorStart::FirstEngineScene(options));
@@ -141,8 +146,12 @@ int main(int argc, char** argv) {
       rt::ScreenCapture::CaptureScreenshot(options.screenshot);  // written after this last frame's drawing
       shot = true;
     }
-    rt::Application::RunFrame();
     int fps = rt::Application::targetFrameRate() > 0 ? rt::Application::targetFrameRate() : 60;
+    if (fixedStep) {
+      rt::Application::Step(1.0 / fps);
+      continue;
+    }
+    rt::Application::RunFrame();
     next += std::chrono::microseconds(1000000 / fps);
     auto now = clock::now();
     if (next > now)
@@ -154,7 +163,10 @@ int main(int argc, char** argv) {
   if (!shot) {
     // The run ended before its last planned frame (or had none planned): one more frame for the picture.
     rt::ScreenCapture::CaptureScreenshot(options.screenshot);
-    rt::Application::RunFrame();
+    if (fixedStep)
+      rt::Application::Step(1.0 / 60.0);
+    else
+      rt::Application::RunFrame();
   }
 
   rt::Application::Shutdown();

@@ -336,6 +336,8 @@ class GameManager : public rt::Behaviour {
   // The cells the caramel of bd may spread to: up, down, left, right, not cut off by a stick, holding
   // a normal piece on a BasicPanel (bd asserted to be a caramel cell).
   std::vector<Board*> GetProliferatableBoards(Board* bd) const;
+  // The same, appended to `out`.
+  void GetProliferatableBoards(Board* bd, std::vector<Board*>& out) const;
   bool IsCollectedAllJewel() const;
   bool IsCollectedAllSpecialJewel() const;
   bool IsCollectedAllBlocker() const;

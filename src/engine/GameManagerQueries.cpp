@@ -97,8 +97,13 @@ int GameManager::SnowmanCount() const { return Snowman::TotalCount + HoneyBread:
 
 std::vector<Board*> GameManager::GetProliferatableBoards(Board* bd) const {
   std::vector<Board*> out;
+  GetProliferatableBoards(bd, out);
+  return out;
+}
+
+void GameManager::GetProliferatableBoards(Board* bd, std::vector<Board*>& out) const {
   Debugger::Assert(bd != nullptr, "GameManager.GetProliferatableBoards : Board is null.");
-  if (!bd) return out;
+  if (!bd) return;
   Debugger::Assert(PanelIs(*bd, PanelCode::SnowmanPanel), "GameManager.GetProliferatableBoards : Board is not Snowman.");
   // An ordinary cell with a normal piece, on a side no stick cuts off.
   auto plain = [](const Board* b) {
@@ -110,7 +115,6 @@ std::vector<Board*> GameManager::GetProliferatableBoards(Board* bd) const {
                                            {bd->Right(), bd->IsBlockedRight()}};
   for (const auto& [b, blocked] : sides)
     if (!blocked && plain(b)) out.push_back(b);
-  return out;
 }
 
 QKV_DIFFICULT GameManager::Difficult() const {

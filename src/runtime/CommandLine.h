@@ -22,6 +22,10 @@ struct CommandLine {
   bool editor = false;
   int editorLevel = 0;
   bool prototype = false;
+  // The test-automation server may listen (on loopback only) when the player's profile also carries the
+  // test flag; without this switch it never does.
+  bool automation = false;
+  int automationPort = 14813;
 
   // The parsed options, or a one-line message.
   static data::Result<CommandLine> Parse(int argc, const char* const* argv);

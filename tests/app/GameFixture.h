@@ -109,7 +109,7 @@ struct Shot {
   int height() const { return texture ? texture->height() : 0; }
   rt::Color32 Pixel(int x, int y) const {
     if (!texture || x < 0 || y < 0 || x >= width() || y >= height()) return {0, 0, 0, 0};
-    return rt::Color32(texture->GetPixel(x, height() - 1 - y));
+    return rt::Color32(texture->GetPixel(x, y));  // the texture counts rows from the bottom too
   }
   rt::Color32 Pixel(rt::Vector2 p) const { return Pixel(static_cast<int>(p.x), static_cast<int>(p.y)); }
   static bool Near(rt::Color32 a, rt::Color32 b, int tolerance) {
@@ -228,6 +228,7 @@ class GameFixture : public ::testing::Test {
   }
   // Frames until no screen change, popup show or popup close runs (at most ten seconds), then one more.
   static void Settle() {
+    Frame();  // what the last input asked for starts in the next frame
     RunUntil([] { return !Scene::IsChangingScene() && !Scene::IsPopupShowing() && !Scene::IsPopupClosing(); }, 10.0);
     Frame();
   }
@@ -281,12 +282,13 @@ class GameFixture : public ::testing::Test {
     rt::Vector3 p = cam->WorldToScreenPoint(world);
     return {p.x, p.y};
   }
-  // A press and a release at the point, a frame each.
+  // A press and a release at the point, a frame each, and the frame in which the click is answered.
   static void ClickAt(rt::Vector2 p) {
     rt::Input::InjectMouseMove(p);
     rt::Input::InjectMouseButton(0, true, p);
     Frame();
     rt::Input::InjectMouseButton(0, false, p);
+    Frame();
     Frame();
   }
   static void Click(rt::GameObject* obj) {

@@ -227,19 +227,28 @@ class Painter {
       draw();
       return;
     }
-    cairo_push_group(cr_);
-    cairo_push_group(cr_);
-    draw();
-    cairo_pattern_t* content = cairo_pop_group(cr_);
+    // Every shadow is read before the drawing starts: a bad one fails the recipe before the op's
+    // drawing is held in a pattern of ours (which a failure would leave behind).
+    struct Shadow {
+      double dx, dy;
+      Rgba color;
+    };
+    std::vector<Shadow> read;
     for (const Json& s : shadows) {
       if (!s.is_object()) Fail(where, "a shadow is an object");
       for (auto it = s.begin(); it != s.end(); ++it)
         if (it.key() != "offset" && it.key() != "color") Fail(where, "unknown shadow key '" + it.key() + "'");
       auto [dx, dy] = s.contains("offset") ? Point(s, "offset", where) : std::pair<double, double>{0, 3};
-      Rgba c = s.contains("color") ? Colour(s["color"], where) : Rgba{0, 0, 0, 0.3};
+      read.push_back({dx, dy, s.contains("color") ? Colour(s["color"], where) : Rgba{0, 0, 0, 0.3}});
+    }
+    cairo_push_group(cr_);
+    cairo_push_group(cr_);
+    draw();
+    cairo_pattern_t* content = cairo_pop_group(cr_);
+    for (const Shadow& s : read) {
       cairo_save(cr_);
-      cairo_translate(cr_, dx, dy);
-      cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a);
+      cairo_translate(cr_, s.dx, s.dy);
+      cairo_set_source_rgba(cr_, s.color.r, s.color.g, s.color.b, s.color.a);
       cairo_mask(cr_, content);
       cairo_restore(cr_);
     }

@@ -68,7 +68,8 @@ void RegisterTemplates() {
 }
 
 MissionManager* BuildGoalBar(rt::Transform* parent, rt::Vector3 at) {
-  rt::GameObject& bar = HudKit::Child(parent, "MissionManager", at);
+  // The lessons find the goal display by this name.
+  rt::GameObject& bar = HudKit::Child(parent, "MissionTarget", at);
   HudKit::Sliced(bar.transform(), "Plate", kHudAtlas, "hud_plate", {800.f, 230.f}, {0.f, -0.2f, 0.5f}, kPlateOrder);
   return bar.AddComponent<MissionManager>();
 }

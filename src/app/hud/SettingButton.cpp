@@ -6,7 +6,7 @@
 #include "runtime/tk/SlicedSprite.h"
 #include "runtime/tk/UIItem.h"
 #include "runtime/tween/Tweens.h"
-#include "screens/scene/IGameScene.h"
+#include "app/play/PlaySceneHandler.h"
 #include "screens/scene/Scene.h"
 
 RT_MESSAGES(SettingButton, {"OnToggleSFX", &SettingButton::OnToggleSFX}, {"OnToggleBGM", &SettingButton::OnToggleBGM},
@@ -123,7 +123,7 @@ void SettingButton::OnToggleBGM(ToggleButton* toggle) {
 
 void SettingButton::OnClickExit(rt::tk::UIItem*) {
   HideUI();
-  Scene::SendMessage<IGameScene>("OnEscape");
+  Scene::SendMessage<PlaySceneHandler>("OnEscape");
 }
 
 void SettingButton::OnClickSettingCurtain(rt::tk::UIItem*) {

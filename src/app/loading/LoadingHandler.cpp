@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "app/loading/ConsentSeam.h"
 #include "app/root/AppArt.h"
 #include "framework/platform/NativeInterface.h"
 #include "runtime/GameObject.h"
@@ -16,6 +15,7 @@
 #include "runtime/tk/SlicedSprite.h"
 #include "runtime/tk/SpriteCollection.h"
 #include "runtime/tk/TextMesh.h"
+#include "services/consent/QVConsent.h"
 
 std::function<std::shared_ptr<rt::AsyncOperation>(std::string_view)> LoadingHandler::sceneLoader;
 
@@ -27,7 +27,7 @@ constexpr std::string_view kAtlas = "title";
 
 void LoadingHandler::Start() {
   rt::Ref<LoadingHandler> self(this);
-  BeginConsent([self] {
+  QVConsent::Begin([self] {
     if (self) self->StartCoroutine(self->LoadScene());
   });
 }

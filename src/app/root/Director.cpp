@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "app/root/AdControl.h"
 #include "app/store/Tollvane.h"
 #include "framework/diagnostics/Debugger.h"
 #include "framework/platform/Alarm.h"
@@ -29,6 +28,9 @@
 #include "runtime/vendor/Services.h"
 #include "screens/scene/Scene.h"
 #include "screens/widgets/RenderTextureCamera.h"
+#include "services/ads/AdManager.h"
+#include "services/ads/BannerAnchor.h"
+#include "services/analytics/FirebaseEvent.h"
 
 using Pallomir::Diagnostics::Debugger;
 
@@ -117,11 +119,13 @@ void Director::Start() {
 }
 
 void Director::PrepareStartingGame() {
-  if (Pallomir::Store::Tollvane::IsRich())
-    AdControl::Stop();
-  else
-    AdControl::Run(AdControl::kRewardedVideoOnly);
-  AdControl::SetBannerActive(false);
+  if (AdManager* ads = AdManager::Get()) {
+    if (Pallomir::Store::Tollvane::IsRich())
+      ads->Stop();
+    else
+      ads->Run(kRewardedVideoOnly);
+  }
+  BannerAnchor::SetBannerActive(false);
   QVPool::WarmUpItem("Level", 30);
   Scene::ChangeTo("MainScene", {});
 }
@@ -129,11 +133,17 @@ void Director::PrepareStartingGame() {
 void Director::OnEnable() {
   itemChangedSub_ = Pallomir::Wallet::AddItemChanged(
       [this](Pallomir::InventoryItem& item, int count) { OnChangeItem(&item, count); });
+  rt::Ref<Director> self(this);
+  logEventSub_ = FirebaseEvent::AddOnLogEvent([self](const std::string& name) {
+    if (self) self->OnLogEventToFirebase(name);
+  });
 }
 
 void Director::OnDisable() {
   if (itemChangedSub_) Pallomir::Wallet::RemoveItemChanged(itemChangedSub_);
   itemChangedSub_ = 0;
+  if (logEventSub_) FirebaseEvent::RemoveOnLogEvent(logEventSub_);
+  logEventSub_ = 0;
 }
 
 void Director::OnMergeLevels(Data::Root* target, Data::Root* master) { DataSetLoader::MergeLevels(target, master); }
@@ -174,9 +184,9 @@ void Director::MigrateDataForUnderV2() {
 void Director::OnChangeItem(Pallomir::InventoryItem* item, int count) {
   Debugger::Assert(item != nullptr, "Director.InventoryItem : Item is null.");
   if (!item) return;
-  if (item->id == "adfree" && count > 0 && AdControl::BannerActive()) {
-    AdControl::Stop();
-    AdControl::SetBannerActive(false);
+  if (item->id == "adfree" && count > 0 && BannerAnchor::BannerActive()) {
+    if (AdManager* ads = AdManager::Get()) ads->Stop();
+    BannerAnchor::SetBannerActive(false);
   }
 }
 

@@ -30,6 +30,9 @@ class Director : public rt::Behaviour {
   // The object that carries the game-analytics service; kept alive across engine-scene loads.
   rt::Ref<rt::GameObject> gameAnalytics;
 
+  // The ads' run mode at start for a player who never bought anything: rewarded video only.
+  static constexpr int kRewardedVideoOnly = 256;
+
   // Sound clips that may play only so many times at once, in the order they are set.
   struct ClipLimit {
     const char* clip;
@@ -67,4 +70,5 @@ class Director : public rt::Behaviour {
 
  private:
   int itemChangedSub_ = 0;
+  int logEventSub_ = 0;
 };

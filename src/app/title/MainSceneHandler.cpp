@@ -65,9 +65,9 @@ void MainSceneHandler::OnEnterScene(const rt::Any&) {
   }
   if (PlatformContext* platform = Pallomir::Context::QVPlatform.get()) {
     if (platform->storeType == PlatformContext::StoreType::GoogleStore)
-      StartCoroutine(GoogleVersionCheck());
+      versionCheck = StartCoroutine(GoogleVersionCheck());
     else if (platform->storeType == PlatformContext::StoreType::AppleStore)
-      StartCoroutine(AppleVersionCheck());
+      versionCheck = StartCoroutine(AppleVersionCheck());
   }
   if (dataSelector) {
     dataSelector->gameObject()->SetActive(false);

@@ -27,6 +27,8 @@ class MainSceneHandler : public IGameScene {
   rt::Ref<rt::tk::TextMesh> dataSelector;
   rt::Ref<rt::GameObject> logo;
   rt::Ref<rt::GameObject> bannerAnchor;
+  // The version check of this entry, while it runs.
+  rt::Coroutine versionCheck;
 
   // Where the checks fetch from: the store hosts, HTTPS only (a test puts its own loopback server here;
   // the runtime's reset puts the stores back).

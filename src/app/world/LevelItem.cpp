@@ -153,6 +153,7 @@ void LevelItem::BuildTemplate(rt::GameObject& root) {
   item->bgCoverForLocked = AppArt::AddSprite(t, "bgCoverForLocked", kAtlas, "level_lock", {0.f, 0.f, -0.2f});
   item->ribbon = AppArt::AddSprite(t, "ribbon", kAtlas, "level_ribbon", {0.f, -0.2f, -0.3f});
   item->startButton = AppArt::AddSprite(t, "startButton", kAtlas, "level_start", {0.f, 1.45f, -0.3f})->gameObject();
-  // The button is the whole object: its collider takes the taps.
-  AppArt::MakeButton(&root, &root, "OnClick", {2.4f, 2.4f});
+  // The button is the whole object: its collider takes the taps; its presses also reach the map's
+  // scroll area above it, so a drag that starts on a button scrolls the map.
+  AppArt::MakeButton(&root, &root, "OnClick", {2.4f, 2.4f})->isChildOfAnotherUIItem = true;
 }

@@ -23,11 +23,21 @@ void SnowmanPump::ResetPump() {
 
 std::vector<Board*> SnowmanPump::Candidates() const {
   std::vector<Board*> out;
-  GameManager* gm = GM();
-  for (Board* caramel : gm->GetBoards(PanelCode::SnowmanPanel))
-    for (Board* b : gm->GetProliferatableBoards(caramel))
-      if (std::find(out.begin(), out.end(), b) == out.end()) out.push_back(b);
+  Candidates(out);
   return out;
+}
+
+void SnowmanPump::Candidates(std::vector<Board*>& out) const {
+  out.clear();
+  GameManager* gm = GM();
+  std::vector<Board*>& sides = scratch_;
+  for (Board* caramel : gm->Boards()) {
+    if (!IsCaramel(caramel)) continue;
+    sides.clear();
+    gm->GetProliferatableBoards(caramel, sides);
+    for (Board* b : sides)
+      if (std::find(out.begin(), out.end(), b) == out.end()) out.push_back(b);
+  }
 }
 
 GamePump* SnowmanPump::Next() {
@@ -41,7 +51,8 @@ GamePump* SnowmanPump::Next() {
     SnowmanPanel::ResetDestroyedCount();
     return gm->conveyorPump;
   }
-  const std::vector<Board*> candidates = Candidates();
+  std::vector<Board*>& candidates = candidates_;
+  Candidates(candidates);
   bool started = false;
   if (!candidates.empty()) {
     Board* target = candidates[static_cast<size_t>(QVCommon::QVTool::Rand(0, static_cast<int>(candidates.size())))];

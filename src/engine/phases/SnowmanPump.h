@@ -17,8 +17,13 @@ class SnowmanPump : public GamePump {
   // The cells a caramel could spread to, each once, in the order found (caramels in cell order, their
   // neighbours top, bottom, left, right).
   std::vector<Board*> Candidates() const;
+  // The same into `out` (cleared first).
+  void Candidates(std::vector<Board*>& out) const;
 
  private:
+  // The turn's lists, kept from turn to turn.
+  std::vector<Board*> candidates_, sides_;
+  mutable std::vector<Board*> scratch_;
   int moveCount_ = 0;
   bool moved_ = false;
   unsigned epoch_ = 0;

@@ -1,6 +1,7 @@
 #include "pieces/belts/SpawnRule.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "engine/GameManager.h"
@@ -61,13 +62,23 @@ SpawnNumbers Row(const Data::Level& level, PieceCode code, bool entry, bool furt
 
 // The blockers read their rule from the level's blockerInfos by blocker type, and test the column
 // against blockerSpawnColumn, or the level's defaultSpawnColumn when it has none.
+// The members' names for the messages of blocker kind `i`, made once (the spawn rules are read every
+// turn, the names needed only when something is logged).
+const std::array<std::string, 4>& BlockerNames(size_t i) {
+  static std::vector<std::array<std::string, 4>> names;
+  while (names.size() <= i) {
+    const std::string prefix = "blockerInfos[" + std::to_string(names.size()) + "].";
+    names.push_back({prefix + "interval", prefix + "minCount", prefix + "maxCount", prefix + "spawnCount"});
+  }
+  return names[i];
+}
+
 SpawnNumbers Blocker(const Data::Level& level, PieceCode code, BLOCKER_TYPE type) {
   SpawnNumbers n;
   const size_t i = static_cast<size_t>(type);
   if (i >= level.blockerInfos.size()) return n;
   const Data::ImpressionInfo& info = level.blockerInfos[i];
-  const std::string prefix = "blockerInfos[" + std::to_string(i) + "].";
-  const std::string names[] = {prefix + "interval", prefix + "minCount", prefix + "maxCount", prefix + "spawnCount"};
+  const std::array<std::string, 4>& names = BlockerNames(i);
   const bool doughnut = type == BLOCKER_TYPE::DOUGHNUT;
   n = Row(level, code, true, info.enable && !(doughnut && level.isDoughnutGame), {names[0].c_str(), info.interval},
           {doughnut ? nullptr : names[1].c_str(), info.minCount}, {names[2].c_str(), info.maxCount},

@@ -199,11 +199,16 @@ std::vector<Board*> RocketBomb::GetPuzzleBoard() {
 
 std::vector<Board*> RocketBomb::GetHitTarget(Board* target) {
   std::vector<Board*> out;
-  if (!target) return out;
+  GetHitTarget(target, out);
+  return out;
+}
+
+void RocketBomb::GetHitTarget(Board* target, std::vector<Board*>& out) {
+  out.clear();
+  if (!target) return;
   out.push_back(target);
   for (Board* b : {target->Top(), target->Bottom(), target->Right(), target->Left()})
     if (b && !PanelIs(b, PanelCode::EmptyPanel) && !PanelIs(b, PanelCode::InvisibleObstructionPanel)) out.push_back(b);
-  return out;
 }
 
 // ---- Hits ----
@@ -312,7 +317,11 @@ void RocketBomb::OnRocketHit(int rocket, Board* target, std::uint32_t serial) {
   hitRockets_[static_cast<size_t>(rocket)] = true;
   QVSoundHelper::Play("rocketbomb_3", false, 1.f);
   target->HideReadyBombEffect();
-  Hit(GetHitTarget(target));
+  // A hit may start another (a cell's piece may be a rocket): each works on a list of its own.
+  std::vector<Board*> cells = std::move(hitCells_);
+  GetHitTarget(target, cells);
+  Hit(cells);
+  hitCells_ = std::move(cells);
   HitBlocker(target);
   ++hitCount_;
   if (static_cast<size_t>(rocket) < rocketSprites.size() && rocketSprites[static_cast<size_t>(rocket)])

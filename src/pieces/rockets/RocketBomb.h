@@ -79,6 +79,8 @@ class RocketBomb : public Block {
   static std::vector<Board*> GetPuzzleBoard();
   // The target, then its Top, Bottom, Right and Left that are neither holes nor invisible walls.
   static std::vector<Board*> GetHitTarget(Board* target);
+  // The same into `out` (cleared first).
+  static void GetHitTarget(Board* target, std::vector<Board*>& out);
   static void Hit(const std::vector<Board*>& cells);
   static void ShowEffect(Board* bd);
   // The sticks on the four sides of the cell each lose one layer.
@@ -90,6 +92,7 @@ class RocketBomb : public Block {
   void Release() override;
 
  private:
+  std::vector<Board*> hitCells_;  // the hit's cells, kept from hit to hit
   void OnRocketHit(int rocket, Board* target, std::uint32_t serial);
   void Complete();
 

@@ -16,16 +16,31 @@ Vector3 LineRenderer::GetPosition(int index) const {
   return index >= 0 && index < positionCount() ? positions_[static_cast<size_t>(index)] : Vector3();
 }
 
-std::vector<Vector3> LineRenderer::WorldPoints() const {
-  std::vector<Vector3> pts = positions_;
+namespace {
+// Scratch of the frame's line drawing, reused so drawing a line allocates nothing once it has grown.
+struct LineScratch {
+  std::vector<Vector3> points, verts;
+  std::vector<float> along;
+  std::vector<Vector2> uv;
+  std::vector<Color32> colors;
+  std::vector<int> tris;
+};
+LineScratch& Scratch() {
+  thread_local LineScratch scratch;
+  return scratch;
+}
+}  // namespace
+
+void LineRenderer::WorldPoints(std::vector<Vector3>& pts) const {
+  pts.assign(positions_.begin(), positions_.end());
   if (!useWorldSpace)
     for (auto& p : pts) p = transform()->TransformPoint(p);
   if (loop && pts.size() > 2) pts.push_back(pts.front());
-  return pts;
 }
 
 Bounds LineRenderer::bounds() const {
-  auto pts = WorldPoints();
+  std::vector<Vector3>& pts = Scratch().points;
+  WorldPoints(pts);
   if (pts.empty()) return Bounds(transform()->position(), Vector3::zero());
   Bounds b(pts[0], Vector3::zero());
   for (auto& p : pts) b.Encapsulate(p);
@@ -35,18 +50,24 @@ Bounds LineRenderer::bounds() const {
 }
 
 void LineRenderer::Submit(DrawContext& ctx) {
-  auto pts = WorldPoints();
+  LineScratch& scratch = Scratch();
+  std::vector<Vector3>& pts = scratch.points;
+  WorldPoints(pts);
   size_t n = pts.size();
   if (n < 2) return;
   // Arc length for the colour, width and texture coordinate along the line.
-  std::vector<float> along(n, 0.f);
+  std::vector<float>& along = scratch.along;
+  along.assign(n, 0.f);
   for (size_t i = 1; i < n; ++i) along[i] = along[i - 1] + Vector3::Distance(pts[i - 1], pts[i]);
   float total = along.back() > 0 ? along.back() : 1.f;
-  std::vector<Vector3> verts(2 * n);
-  std::vector<Vector2> uv(2 * n);
-  std::vector<Color32> colors(2 * n);
-  std::vector<int> tris;
-  tris.reserve(6 * (n - 1));
+  std::vector<Vector3>& verts = scratch.verts;
+  std::vector<Vector2>& uv = scratch.uv;
+  std::vector<Color32>& colors = scratch.colors;
+  std::vector<int>& tris = scratch.tris;
+  verts.resize(2 * n);
+  uv.resize(2 * n);
+  colors.resize(2 * n);
+  tris.clear();
   const Material& mat = DrawMaterial();
   Color tint = mat.color();
   auto side = [](const Vector3& a, const Vector3& b) {

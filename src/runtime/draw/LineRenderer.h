@@ -44,7 +44,8 @@ class LineRenderer : public Renderer, public IColorSource {
   void Submit(DrawContext& ctx) override;
 
  private:
-  std::vector<Vector3> WorldPoints() const;
+  // The points in world space (the first again at the end of a loop), into `out`.
+  void WorldPoints(std::vector<Vector3>& out) const;
   std::vector<Vector3> positions_;
 };
 

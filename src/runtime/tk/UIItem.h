@@ -13,6 +13,7 @@
 // followed, its box collider grows by the UI manager's button expand threshold on every side, so a
 // finger may drift a little off it without leaving it.
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,23 +25,35 @@ namespace rt::tk {
 
 class UIItem;
 
-// A list of callbacks with removable subscriptions; safe against changes while it runs.
+// A list of callbacks with removable subscriptions; safe against changes while it runs (a callback
+// removed meanwhile is not called, one added meanwhile waits for the next run). Once warm, running it
+// allocates nothing: the callbacks are shared, and a run walks a kept snapshot of them.
 template <class... Args>
 class UIEvent {
  public:
   using Fn = std::function<void(Args...)>;
   int Add(Fn fn) {
     int id = next_++;
-    subs_.emplace_back(id, std::move(fn));
+    subs_.emplace_back(id, std::make_shared<Fn>(std::move(fn)));
     return id;
   }
   void Remove(int id) { std::erase_if(subs_, [id](const auto& s) { return s.first == id; }); }
   void Clear() { subs_.clear(); }
   int count() const { return static_cast<int>(subs_.size()); }
   void Invoke(Args... args) const {
-    auto copy = subs_;
-    for (auto& [id, fn] : copy)
-      if (fn && Alive(id)) fn(args...);
+    if (subs_.empty()) return;
+    // The kept snapshot serves the outermost run; a run inside a callback takes one of its own.
+    std::vector<std::pair<int, std::shared_ptr<Fn>>> nested;
+    auto& snapshot = running_ ? nested : snapshot_;
+    snapshot.assign(subs_.begin(), subs_.end());
+    const bool outer = !running_;
+    running_ = true;
+    for (auto& [id, fn] : snapshot)
+      if (fn && *fn && Alive(id)) (*fn)(args...);
+    if (outer) {
+      running_ = false;
+      snapshot_.clear();  // keeps its storage
+    }
   }
 
  private:
@@ -49,7 +62,9 @@ class UIEvent {
       if (s.first == id) return true;
     return false;
   }
-  std::vector<std::pair<int, Fn>> subs_;
+  std::vector<std::pair<int, std::shared_ptr<Fn>>> subs_;
+  mutable std::vector<std::pair<int, std::shared_ptr<Fn>>> snapshot_;
+  mutable bool running_ = false;
   int next_ = 1;
 };
 

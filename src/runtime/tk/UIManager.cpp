@@ -110,8 +110,12 @@ void UIManager::OnDisable() {
 }
 
 UIItem* UIManager::RaycastForUIItem(Vector2 screen, rt::Camera** camera) const {
-  std::vector<rt::Camera*> cams;
-  std::vector<int> masks;
+  // Kept between calls (nothing here calls out), so a hit test allocates nothing once warm.
+  std::vector<rt::Camera*>& cams = scratchCameras_;
+  std::vector<int>& masks = scratchMasks_;
+  std::vector<size_t>& order = scratchOrder_;
+  cams.clear();
+  masks.clear();
   for (UICamera* u : UICameras())
     if (rt::Camera* c = u->hostCamera(); c && c->isActiveAndEnabled()) {
       cams.push_back(c);
@@ -123,12 +127,16 @@ UIItem* UIManager::RaycastForUIItem(Vector2 screen, rt::Camera** camera) const {
       masks.push_back(-1);
     }
   // Front first; among equal depths the one marked first.
-  std::vector<size_t> order(cams.size());
+  order.resize(cams.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return cams[a]->depth > cams[b]->depth; });
+  // An insertion sort: stable, and unlike std::stable_sort it takes no buffer (a few cameras at most).
+  for (size_t i = 1; i < order.size(); ++i)
+    for (size_t j = i; j > 0 && cams[order[j]]->depth > cams[order[j - 1]]->depth; --j) std::swap(order[j], order[j - 1]);
   for (size_t i : order) {
     rt::Camera* c = cams[i];
     if (!c->HasArea()) continue;
+    // A camera drawing into part of the screen takes only the touches inside its part.
+    if (!c->targetTexture && !c->pixelRect().Contains(screen)) continue;
     Ray ray = c->ScreenPointToRay({screen.x, screen.y, 0});
     RaycastHit hit;
     if (Physics::Raycast(ray, &hit, c->farClipPlane - c->nearClipPlane, c->cullingMask & masks[i] & Physics::DefaultRaycastLayers)) {

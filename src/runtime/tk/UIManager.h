@@ -7,7 +7,7 @@
 // The hit test goes camera by camera, front (highest depth) first, over the cameras marked with a
 // UICamera (the main camera when none is): the first camera whose ray hits any collider decides, and
 // the nearest collider wins. When that collider's object has no UI item (a screen's curtain), the touch
-// is swallowed.
+// is swallowed. A camera whose viewport covers part of the screen takes only the touches inside it.
 //
 // Touch tolerances are physical lengths, converted to world units through the main camera when the
 // manager is created: the button expand threshold (9 mm: how far a finger may drift off a hover item)
@@ -107,6 +107,9 @@ class UIManager : public Behaviour {
   Vector2 lastHoverCheck_{-1, -1};
   bool held_ = false;
   int hook_ = 0;
+  mutable std::vector<rt::Camera*> scratchCameras_;
+  mutable std::vector<int> scratchMasks_;
+  mutable std::vector<size_t> scratchOrder_;
 };
 
 }  // namespace rt::tk

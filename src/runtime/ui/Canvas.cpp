@@ -160,7 +160,12 @@ std::vector<Canvas*> Canvas::RootCanvases() {
 
 void Canvas::ForceUpdateCanvases() {
   std::erase_if(Enabled(), [](const Ref<Canvas>& r) { return !r; });
-  for (Canvas* c : RootCanvases()) {
+  // The frame's list of root canvases is kept between frames, so the pass allocates nothing once warm.
+  static std::vector<Canvas*> roots;
+  roots.clear();
+  for (auto& r : Enabled())
+    if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
+  for (Canvas* c : roots) {
     // Camera and world canvases draw through a renderer of their own.
     if (c->renderMode != RenderMode::ScreenSpaceOverlay && !c->GetComponent<CanvasDrawer>()) c->gameObject()->AddComponent<CanvasDrawer>();
     c->Drive();

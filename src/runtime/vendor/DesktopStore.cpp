@@ -1,15 +1,33 @@
 // The desktop store: products from the definitions the game gives, priced from a local catalogue;
-// purchases end as told, one frame later, on the main thread.
+// purchases end as told, one frame later, on the main thread. Until a test tells it how purchases end,
+// the store asks the installed confirmation (the game's sandbox sheet) and ends as the player answers.
 #include <cstdio>
 #include <map>
+#include <mutex>
 
 #include "runtime/Log.h"
+#include "runtime/Reset.h"
 #include "runtime/vendor/Desktop.h"
 #include "runtime/vendor/ServiceThread.h"
 
 namespace rt::vendor {
 namespace {
 void Say(std::string_view text) { Log::Info("[vendor] Store." + std::string(text)); }
+
+struct Confirmation {
+  std::mutex mutex;
+  PurchaseConfirmation confirm;
+};
+Confirmation& TheConfirmation() {
+  static Confirmation c;
+  return c;
+}
+PurchaseConfirmation CurrentConfirmation() {
+  auto& c = TheConfirmation();
+  std::lock_guard lock(c.mutex);
+  return c.confirm;
+}
+const bool kReset = RegisterReset(Layer::Runtime, "DesktopStore.Confirmation", [] { SetPurchaseConfirmation(nullptr); });
 
 std::string PriceText(const std::string& currency, double price) {
   char buf[64];
@@ -18,13 +36,14 @@ std::string PriceText(const std::string& currency, double price) {
 }
 }  // namespace
 
-struct DesktopStore::Impl {
+struct DesktopStore::Impl : std::enable_shared_from_this<DesktopStore::Impl> {
   StoreListener* listener = nullptr;
   int generation = 0;  // a new Initialize drops the answers meant for the old listener
   std::string storeName;
   std::vector<Product> products;
   std::map<std::string, std::pair<std::string, double>, std::less<>> prices;
-  Outcome outcome = Outcome::Succeed;
+  // Unset until a test says how purchases end: then the installed confirmation asks (none: they succeed).
+  std::optional<Outcome> outcome;
   std::optional<InitializationFailureReason> initFailure;
   bool initialized = false;
   int transactions = 0;
@@ -42,6 +61,8 @@ struct DesktopStore::Impl {
     p.metadata.localizedPriceString = PriceText(currency, price);
     p.metadata.localizedTitle = p.definition.id;
   }
+  // Ends the purchase of `id` as told, through the listener.
+  void Finish(const std::string& id, Outcome how);
   // Runs `call` next frame unless the store was initialised again meanwhile.
   void Later(std::shared_ptr<Impl> self, std::function<void(Impl&)> call) {
     int gen = generation;
@@ -94,37 +115,77 @@ std::optional<Product> DesktopStore::WithID(std::string_view id) const {
   return std::nullopt;
 }
 
+// The player's answer to one confirmation: its first call ends the purchase, and one never given
+// cancels it when the last copy of the answer goes.
+struct PurchaseAnswer {
+  std::weak_ptr<DesktopStore::Impl> impl;
+  int generation = 0;
+  std::string id;
+  bool given = false;
+  std::mutex mutex;
+
+  void Give(bool buy) {
+    {
+      std::lock_guard lock(mutex);
+      if (given) return;
+      given = true;
+    }
+    MainThreadCalls::Post([weak = impl, gen = generation, id = id, buy] {
+      auto s = weak.lock();
+      if (s && s->generation == gen && s->listener) s->Finish(id, buy ? DesktopStore::Outcome::Succeed : DesktopStore::Outcome::Cancel);
+    });
+  }
+  ~PurchaseAnswer() { Give(false); }
+};
+
+void DesktopStore::Impl::Finish(const std::string& id, Outcome how) {
+  Product* p = initialized ? Find(id) : nullptr;
+  if (!initialized) {
+    listener->OnPurchaseFailed(nullptr, PurchaseFailureReason::PurchasingUnavailable);
+    return;
+  }
+  if (!p) {
+    listener->OnPurchaseFailed(nullptr, PurchaseFailureReason::ProductUnavailable);
+    return;
+  }
+  if (how == Outcome::Cancel) {
+    listener->OnPurchaseFailed(p, PurchaseFailureReason::UserCancelled);
+    return;
+  }
+  if (how == Outcome::Fail) {
+    listener->OnPurchaseFailed(p, PurchaseFailureReason::PaymentDeclined);
+    return;
+  }
+  p->transactionID = "desktop." + std::to_string(++transactions);
+  // Consumables are used up once processed; the others keep their receipt for restores.
+  p->hasReceipt = true;
+  p->receipt = R"({"Store":")" + storeName + R"(","TransactionID":")" + p->transactionID + R"("})";
+  Product copy = *p;
+  bool complete = listener->ProcessPurchase(copy);
+  // The listener may have initialised the store again meanwhile.
+  if (Product* q = Find(id); q && complete && q->definition.type == ProductType::Consumable) {
+    q->hasReceipt = false;
+    q->receipt.clear();
+  }
+}
+
 void DesktopStore::InitiatePurchase(std::string_view productId) {
   Say("InitiatePurchase " + std::string(productId));
   std::string id(productId);
   impl_->Later(impl_, [id](Impl& s) {
+    PurchaseConfirmation confirm = s.outcome ? nullptr : CurrentConfirmation();
     Product* p = s.initialized ? s.Find(id) : nullptr;
-    if (!s.initialized) {
-      s.listener->OnPurchaseFailed(nullptr, PurchaseFailureReason::PurchasingUnavailable);
+    if (!confirm || !p) {
+      s.Finish(id, s.outcome.value_or(Outcome::Succeed));
       return;
     }
-    if (!p) {
-      s.listener->OnPurchaseFailed(nullptr, PurchaseFailureReason::ProductUnavailable);
-      return;
-    }
-    if (s.outcome == Outcome::Cancel) {
-      s.listener->OnPurchaseFailed(p, PurchaseFailureReason::UserCancelled);
-      return;
-    }
-    if (s.outcome == Outcome::Fail) {
-      s.listener->OnPurchaseFailed(p, PurchaseFailureReason::PaymentDeclined);
-      return;
-    }
-    p->transactionID = "desktop." + std::to_string(++s.transactions);
-    // Consumables are used up once processed; the others keep their receipt for restores.
-    p->hasReceipt = true;
-    p->receipt = R"({"Store":")" + s.storeName + R"(","TransactionID":")" + p->transactionID + R"("})";
+    Say("Confirm " + id);
+    auto answer = std::make_shared<PurchaseAnswer>();
+    answer->impl = s.weak_from_this();
+    answer->generation = s.generation;
+    answer->id = id;
     Product copy = *p;
-    bool complete = s.listener->ProcessPurchase(copy);
-    if (complete && p->definition.type == ProductType::Consumable) {
-      p->hasReceipt = false;
-      p->receipt.clear();
-    }
+    confirm(copy, [answer](bool buy) { answer->Give(buy); });
   });
 }
 
@@ -162,6 +223,14 @@ void DesktopStore::SetPrice(std::string_view productId, std::string currency, do
 }
 
 void DesktopStore::SetOutcome(Outcome outcome) { impl_->outcome = outcome; }
+
+void SetPurchaseConfirmation(PurchaseConfirmation confirm) {
+  auto& c = TheConfirmation();
+  std::lock_guard lock(c.mutex);
+  c.confirm = std::move(confirm);
+}
+
+bool HasPurchaseConfirmation() { return CurrentConfirmation() != nullptr; }
 void DesktopStore::FailInitialization(std::optional<InitializationFailureReason> reason) { impl_->initFailure = reason; }
 
 }  // namespace rt::vendor

@@ -83,4 +83,13 @@ class Store {
   virtual std::optional<SubscriptionInfo> GetSubscriptionInfo(std::string_view productId) const = 0;
 };
 
+// The question a store may put to the player before it charges a purchase. The desktop store asks it
+// (the game draws it as a sandbox sheet) while one is installed and no test has told the store how its
+// purchases end. `answer` takes true to buy and false to cancel; only its first call counts, and an
+// answer dropped without a call counts as a cancel, so every purchase ends. Kept across store
+// replacements; the runtime's reset removes it.
+using PurchaseConfirmation = std::function<void(const Product& product, std::function<void(bool buy)> answer)>;
+void SetPurchaseConfirmation(PurchaseConfirmation confirm);
+bool HasPurchaseConfirmation();
+
 }  // namespace rt::vendor

@@ -64,7 +64,9 @@ void FirebaseAnalyticsHelper::SetPrefix(std::string prefix) { S().prefix = std::
 const std::string& FirebaseAnalyticsHelper::Prefix() { return S().prefix; }
 const std::string& FirebaseAnalyticsHelper::StageName() { return S().stageName; }
 
-bool FirebaseAnalyticsHelper::CarriesIdentifiers(std::string_view eventName) { return eventName == "devicetoken"; }
+bool FirebaseAnalyticsHelper::CarriesIdentifiers(std::string_view eventName) {
+  return eventName == "devicetoken" || eventName == "purchase";  // the push token; a purchase's order id
+}
 
 std::string FirebaseAnalyticsHelper::EventName(std::string_view eventName) {
   std::string name(eventName);

@@ -37,7 +37,8 @@ class FirebaseAnalyticsHelper : public rt::Behaviour {
   // The format alone: the name the service receives and its parameters.
   static std::string EventName(std::string_view eventName);
   static rt::vendor::EventParameters Parameters(const EventValues& ps);
-  // Events whose values identify the device (the push token): logs show them by length only.
+  // Events whose values identify the device (the push token) or a purchase (its order id): logs show
+  // them by length only.
   static bool CarriesIdentifiers(std::string_view eventName);
   // The debug line of an event ("<head>" + name + " v1:<text>" ...), identifiers masked.
   static std::string DebugLine(std::string_view head, std::string_view eventName, const EventValues& ps);

@@ -23,6 +23,7 @@
 #include "framework/store/Wallet.h"
 #include "leveldata/DataContainer.h"
 #include "leveldata/LevelTree.h"
+#include "runtime/physics/PointerEvents.h"
 #include "runtime/tk/TextMesh.h"
 
 namespace {
@@ -80,9 +81,10 @@ class MainRoadTest : public GameFixture {
 
   // The board as a finger plays it: the controller's hint (the longest link on the board), the whole of
   // it or its first three cells, drawn by touches at the cells' screen positions.
-  // The runtime casts touches on the board through the main camera (the play screen's, which frames
-  // the board); the screen's own camera when there is none.
+  // The runtime casts touches through its pointer camera (the play screen sets its own, which frames
+  // the board), else through the main camera; the screen's own camera when there is neither.
   static rt::Camera* BoardCamera(GameManager* gm) {
+    if (rt::Camera* pointer = rt::PointerEvents::camera(); pointer && pointer->isActiveAndEnabled()) return pointer;
     if (rt::Camera* main = rt::Camera::main()) return main;
     rt::Camera* cam = Scene::FindCameraForObject(gm->gameObject());
     return cam ? cam : Scene::SceneCamera();
@@ -229,10 +231,25 @@ TEST_F(MainRoadTest, TitleToAWonLevelToALostOneToTheMapAndASecondTheme) {
   // ---- A level of the second theme from the map. ----
   Data::Level* far = Level(1, 0);
   ASSERT_NE(far, nullptr) << "a second theme";
-  LevelItem* button = nullptr;
-  for (LevelItem* item : rt::FindObjectsOfType<LevelItem>())
-    if (item->level == far) button = item;
+  // The map runs down from level 1: the wheel turned towards the player, a notch at a time, until its button stands well inside the screen.
+  auto shown = [far]() -> LevelItem* {
+    for (LevelItem* item : rt::FindObjectsOfType<LevelItem>()) {
+      if (item->level != far || !item->gameObject()->activeInHierarchy()) continue;
+      rt::Vector2 p = ScreenPoint(item->gameObject());
+      if (p.y > 0.2f * rt::Screen::height() && p.y < 0.8f * rt::Screen::height()) return item;
+    }
+    return nullptr;
+  };
+  const rt::Vector2 middle{rt::Screen::width() / 2.f, rt::Screen::height() / 2.f};
+  LevelItem* button = shown();
+  for (int notch = 0; !button && notch < 60; ++notch) {
+    Wheel(middle, -1.f);
+    RunSeconds(0.1);
+    button = shown();
+  }
   ASSERT_NE(button, nullptr) << "the map shows the second theme's first level";
+  Settle();
+  Shoot("map-second-theme");
   Click(button->gameObject());
   Frame();
   ASSERT_TRUE(WaitForPopup("PlayReadyPopup", 10.0));

@@ -1,0 +1,30 @@
+#pragma once
+// The pooled episode title of the world map (pool item "EpisodeTitle"): a wooden sign with the
+// episode's name in its child "Text", and behind it the theme's ground for the whole episode below.
+#include "framework/pool/QVRecycler.h"
+
+namespace rt::tk {
+class TextMesh;
+class TiledSprite;
+}  // namespace rt::tk
+
+class EpisodeTitle : public QVRecycler {
+  RT_COMPONENT(EpisodeTitle, QVRecycler, "EpisodeTitle")
+
+ public:
+  EpisodeTitle() = default;
+  static constexpr int kGrounds = 7;  // the atlas's ground tiles, "map_bg_0" ..
+  // The ground covers the episode from above its title to the next title: 20.956 units.
+  static constexpr float kGroundHeight = 20.956f;
+
+  rt::Ref<rt::tk::TextMesh> text;
+  rt::Ref<rt::tk::TiledSprite> ground;
+
+  // The ground of a theme (themes take the tiles in turn).
+  void SetGround(int themeIndex);
+
+  static void BuildTemplate(rt::GameObject& root);
+
+ private:
+  int groundOf_ = -1;
+};

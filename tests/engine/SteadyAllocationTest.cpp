@@ -1,0 +1,110 @@
+// A warm played level's frames allocate (almost) nothing: every shipped level of the master set is
+// played once to warm the pools and the kept lists, then again on the same seed with every heap
+// allocation made inside the engine's frames counted (the player's own hint search and input are
+// outside them). This program's operator new counts while a frame runs.
+//
+// The goal is none at all. The hint search, pointer events, input, bonus targets, shock waves, rockets,
+// spawn rules and the snowman's turn allocate nothing once warm; what is left (about one allocation in
+// fifty frames, from 0.38 a frame) is object pools that still grow in a replay (score numbers and
+// destroy effects), text meshes growing their storage, and the coin bag's throw. The bound holds what
+// was reached.
+//
+// Each level is played as a retry, the way the game plays a level for the second time: its record
+// already holds an attempt, so the first move's once-a-level analytics event is not sent. The attempt
+// is recorded where it cannot change the play (a failure where easy mode does not start from one, a
+// clear where the level is no bonus level).
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "ControllerFixture.h"
+#include "LevelPlayer.h"
+#include "ShippedLevels.h"
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long long> g_allocations{0};
+
+void Count() {
+  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+}
+void* Allocate(std::size_t size) {
+  Count();
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* AllocateAligned(std::size_t size, std::align_val_t align) {
+  Count();
+  const std::size_t a = static_cast<std::size_t>(align);
+  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  Count();
+  return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  Count();
+  return std::malloc(size ? size : 1);
+}
+void* operator new(std::size_t size, std::align_val_t a) { return AllocateAligned(size, a); }
+void* operator new[](std::size_t size, std::align_val_t a) { return AllocateAligned(size, a); }
+// Both kinds come from malloc or aligned_alloc, so free releases them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace puzzletest {
+namespace {
+
+class SteadyAllocationTest : public ControllerTest {};
+
+// Records an earlier attempt of the level; false when every way would change its play.
+bool RecordAnAttempt(Data::Level& level) {
+  if (!level.enableEasy || level.activateEasy > 1) {
+    level.StraightFailCount(1);
+    return true;
+  }
+  if (!level.isBonusGame) {
+    level.record().Cleared = true;
+    return true;
+  }
+  return false;
+}
+
+TEST_F(SteadyAllocationTest, AWarmPlayedLevelAllocatesNothingInItsFrames) {
+  ShippedLevels shipped;
+  ASSERT_TRUE(shipped.Loaded());
+  LevelPlayer player(gm, 1.0 / 60.0);
+  player.beforeFrame = [] { g_counting = true; };
+  player.afterFrame = [] { g_counting = false; };
+  int played = 0;
+  long long frames = 0, allocations = 0;
+  for (const auto& entry : shipped.All()) {
+    if (entry.set != DataSetLoader::MASTER_NAME || !RecordAnAttempt(*entry.level)) continue;
+    player.Play(entry.level, 1);  // warm
+    g_allocations = 0;
+    const auto r = player.Play(entry.level, 1);
+    EXPECT_TRUE(r.ended) << entry.Name();
+    frames += r.frames;
+    allocations += g_allocations.load();
+    ++played;
+  }
+  EXPECT_GE(played, 70);
+  EXPECT_LE(allocations * 50, frames) << allocations << " allocations in " << frames << " warm frames";
+}
+
+}  // namespace
+}  // namespace puzzletest
