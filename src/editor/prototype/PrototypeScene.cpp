@@ -1,10 +1,13 @@
 #include "editor/prototype/PrototypeScene.h"
 
+#include <algorithm>
+
 #include "editor/prototype/ZVXBlock.h"
 #include "editor/prototype/ZVXBoard.h"
 #include "editor/prototype/ZVXCell.h"
 #include "editor/prototype/ZVXSetting.h"
 #include "framework/pool/QVRecycler.h"
+#include "runtime/Behaviour.h"
 #include "runtime/GameObject.h"
 #include "runtime/Prefab.h"
 #include "runtime/SceneManager.h"
@@ -14,6 +17,22 @@
 
 namespace PrototypeScene {
 namespace {
+
+// Keeps the whole board in view, with half a cell around it, in a tall window as in a wide one.
+class FitBoard : public rt::Behaviour {
+  RT_COMPONENT(FitBoard, rt::Behaviour, "ZVXFitBoard")
+
+ public:
+  void LateUpdate() override {
+    rt::Camera* cam = gameObject()->GetComponent<rt::Camera>();
+    if (!cam || !ZVXSetting::Instance()) return;
+    const float pitch = ZVXCFG::CellSize() + ZVXCFG::CellPadding();
+    const float halfW = 0.5f * pitch * static_cast<float>(ZVXCFG::Width() + 1);
+    const float halfH = 0.5f * pitch * static_cast<float>(ZVXCFG::Height() + 1);
+    const float aspect = cam->aspect() > 0.f ? cam->aspect() : 1.f;
+    cam->orthographicSize = std::max(halfH, halfW / aspect);
+  }
+};
 
 void BuildCell(rt::GameObject& root) {
   root.AddComponent<QVRecycler>();
@@ -44,6 +63,7 @@ void BuildScene() {
   auto* cam = camObject->AddComponent<rt::Camera>();
   cam->orthographic = true;
   cam->orthographicSize = 5.5f;
+  camObject->AddComponent<FitBoard>();
   cam->backgroundColor = rt::Color(0.08f, 0.1f, 0.16f, 1.f);
   rt::GameObject::Create("ZVXSetting")->AddComponent<ZVXSetting>();
   rt::GameObject::Create("ZVXBoard")->AddComponent<ZVXBoard>();
