@@ -1,5 +1,6 @@
 #include "editor/scene/PlayReturn.h"
 
+#include "app/play/PlaySceneHandler.h"
 #include "editor/scene/LevelEditorSceneHandler.h"
 #include "runtime/Behaviour.h"
 #include "runtime/GameObject.h"
@@ -26,7 +27,13 @@ class PlayReturnWatcher : public rt::Behaviour {
     }
     if (name == "PlayScene") {
       started = true;
-      if (rt::Input::GetKeyDown(rt::KeyCode::F2)) Back();
+      if (rt::Input::GetKeyDown(rt::KeyCode::F2)) {
+        // The play screen's own edit command: it ends the stage for the trackers, then opens the editor.
+        if (PlaySceneHandler* play = current->GetComponent<PlaySceneHandler>())
+          play->CallEditScene();
+        else
+          Back();
+      }
       return;
     }
     // The play is over and the game went on elsewhere.
