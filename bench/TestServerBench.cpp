@@ -41,6 +41,7 @@
 #include "testserver/commands/PageSource.h"
 #include "testserver/server/CommandCatalog.h"
 #include "testserver/server/Job.h"
+#include "testserver/server/RequestGuard.h"
 #include "testserver/server/Server.h"
 #include "tutorial/Registration.h"
 
@@ -83,13 +84,19 @@ std::string FiveHundredElements() {
   return last;
 }
 
-// Body in, reply text out: what the main thread and the connection's thread do for one request,
-// without the wait for the frame between them.
+// Request in, reply text out: what the connection's thread (the guard, the body's text, the queue) and
+// the main thread (the job's step) do for one request, without the wait for the frame between them.
 void FindById(benchmark::State& state, bool registered) {
   ServerWorld world(true);
   const std::string id = FiveHundredElements();
   const std::string body =
       nlohmann::json{{"cmd", "action"}, {"action", "FindElement"}, {"params", {{"strategy", "id"}, {"selector", id}}}}.dump();
+  rt::net::HttpListenerRequest request;
+  request.method = "POST";
+  request.path = request.target = "/action/";
+  request.headers = {{"Host", "127.0.0.1:14813"}, {"Content-Type", "application/json; charset=utf-8"},
+                     {"Content-Length", std::to_string(body.size())}};
+  request.body = body;
   size_t bytes = 0;
   for (auto _ : state) {
     if (!registered) {
@@ -97,7 +104,8 @@ void FindById(benchmark::State& state, bool registered) {
       QXH::JobRequest::ClearElements();
       state.ResumeTiming();
     }
-    auto job = world.server->QueueActionRequest(body);
+    if (!QXH::RequestGuard::Refusal(request).empty()) state.SkipWithError("the request was refused");
+    auto job = world.server->QueueActionRequest(request.BodyText());
     world.server->Step();
     bytes += (*job)->Response()->ToText().size();
   }
