@@ -6,10 +6,10 @@
 #   scripts/fuzz.sh [seconds per target] [target ...]      e.g. scripts/fuzz.sh 600 level_resource
 #
 # Targets: level_resource, progress_record, wallet_record, string_table, wav_clip, control_center_reply,
-# settings_asset, cell_info, level_text, art_recipe, board_play (all when none is named). Every input is
-# checked for leaks as it runs. Corpora grow in fuzz-out/corpus/<target>, crashes and leaks land in
-# fuzz-out/crashes/<target> (replay one with: fuzz-out/build/bin/fuzz_<target> <file>). The run ends
-# with the status 1 when any target found one.
+# settings_asset, cell_info, level_text, art_recipe, board_play, remote_values, push_message, match_packet,
+# social_answer (all when none is named). Every input is checked for leaks as it runs. Corpora grow in
+# fuzz-out/corpus/<target>, crashes and leaks land in fuzz-out/crashes/<target> (replay one with:
+# fuzz-out/build/bin/fuzz_<target> <file>). The run ends with the status 1 when any target found one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds="${1:-60}"

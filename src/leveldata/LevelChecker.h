@@ -28,6 +28,9 @@ class LevelChecker {
   // other end or with a pair number used twice; cave and boss blocks without their Index 0 cell or with an
   // Index used twice; pictures that reach off the board or over each other. Nothing is repaired.
   static std::vector<Problem> CheckInfoTexts(const Level& level);
+  // The belts alone, as CheckInfoTexts follows them: a tool that draws belts refuses a drawing for the
+  // reasons the build would refuse the level.
+  static std::vector<Problem> CheckBelts(const Level& level);
   // Every level, and every theme's episode counts (a count that is not a number becomes "0", counts past
   // the theme's levels are cut to what is left).
   static std::vector<Problem> CheckAndRepair(Root& root);

@@ -235,12 +235,25 @@ void CheckPictures(const Level& level, Findings& found) {
 
 }  // namespace
 
+namespace {
+// A level whose cell arrays are not whole was already refused; nothing here would be sound.
+bool Whole(const Level& level) {
+  return level.panels.size() == static_cast<size_t>(kCellCount) && level.panelInfos.size() == level.panels.size() &&
+         level.strengths.size() == level.panels.size();
+}
+}  // namespace
+
+std::vector<LevelChecker::Problem> LevelChecker::CheckBelts(const Level& level) {
+  std::vector<Problem> out;
+  if (!Whole(level)) return out;
+  Findings found(level, out);
+  Belts{level, found}.Check();
+  return out;
+}
+
 std::vector<LevelChecker::Problem> LevelChecker::CheckInfoTexts(const Level& level) {
   std::vector<Problem> out;
-  // A level whose cell arrays are not whole was already refused; nothing here would be sound.
-  if (level.panels.size() != static_cast<size_t>(kCellCount) || level.panelInfos.size() != level.panels.size() ||
-      level.strengths.size() != level.panels.size())
-    return out;
+  if (!Whole(level)) return out;
   Findings found(level, out);
   Belts{level, found}.Check();
   CheckPortals(level, found);

@@ -32,6 +32,9 @@ std::string CommandLine::Usage() {
          "  --screen WxH        the screen size in pixels (headless runs; default 640x960)\n"
          "  --dpi N             the screen's dots per inch (headless runs)\n"
          "  --screenshot FILE   write what the last frame showed to a PNG file\n"
+         "  --automation        let the test-automation server listen on the loopback interface, for a\n"
+         "                      profile that carries the test flag (never without this switch)\n"
+         "  --automation-port N the server's port (default 14813; 0 picks a free one)\n"
          "  --help              show this text\n";
 }
 
@@ -76,6 +79,14 @@ data::Result<CommandLine> CommandLine::Parse(int argc, const char* const* argv) 
       if (!needValue(i, "--dpi", v)) return Out::Fail(error);
       if (!ParseFloat(v, c.dpi) || !(c.dpi > 0)) {
         error = "--dpi needs a positive number, not '" + v + "'";
+        return Out::Fail(error);
+      }
+    } else if (a == "--automation") {
+      c.automation = true;
+    } else if (a == "--automation-port") {
+      if (!needValue(i, "--automation-port", v)) return Out::Fail(error);
+      if (!ParseInt(v, c.automationPort) || c.automationPort < 0 || c.automationPort > 65535) {
+        error = "--automation-port needs a port number from 0 to 65535, not '" + v + "'";
         return Out::Fail(error);
       }
     } else if (a == "--screenshot") {

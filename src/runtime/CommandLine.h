@@ -17,6 +17,10 @@ struct CommandLine {
   int screenWidth = 0, screenHeight = 0;  // 0: the default
   float dpi = 0;
   std::string screenshot;
+  // The test-automation server may listen (on loopback only) when the player's profile also carries the
+  // test flag; without this switch it never does.
+  bool automation = false;
+  int automationPort = 14813;
 
   // The parsed options, or a one-line message.
   static data::Result<CommandLine> Parse(int argc, const char* const* argv);

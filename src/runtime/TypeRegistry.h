@@ -28,9 +28,10 @@ struct PropertyEntry {
   std::function<std::string(const Component*)> get;
 };
 
+// A parameterless operation callable by name; it answers the text form of its result.
 struct OperationEntry {
   std::string name;
-  std::function<void(Component*)> call;
+  std::function<std::string(Component*)> call;
 };
 
 class Behaviour;

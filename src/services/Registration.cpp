@@ -15,6 +15,10 @@
 #include "services/consent/ConsentLinks.h"
 #include "services/consent/ConsentPrefabs.h"
 #include "services/consent/CountryOverride.h"
+#include "services/match/Match.h"
+#include "services/push/Push.h"
+#include "services/remote/RemoteConfigDataModel.h"
+#include "services/social/Boaster.h"
 #include "services/tracker/VORLUHelper.h"
 #include "services/tracker/VORLULight.h"
 
@@ -64,4 +68,8 @@ void RegisterServicesLayer() {
   ConsentHold::Install();
   ConnectEvents();
   AddModuleParts();
+  RemoteConfigDataModel::Register();
+  QVCommon::Push::Register();
+  Pallomir::MultiPlayer::Match::Register();
+  Pallomir::SocialAPI::Boaster::Register();
 }

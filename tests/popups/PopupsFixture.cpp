@@ -209,6 +209,8 @@ AdVideos* PopupsTest::UseVideo(bool loaded) {
 }
 
 StandInPopup* PopupsTest::AddStandIn(const std::string& name) {
+  // A popup of that name built from the catalogue gives way to the stand-in.
+  if (rt::Transform* built = roots.popupWnd->transform()->Find(name)) rt::DestroyImmediate(built->gameObject());
   SceneMember::Layout layout;
   layout.position = {-9000.f - 1000.f * static_cast<float>(roots.popupWnd->transform()->childCount()), 0.f, 0.f};
   return SceneMember::Build(roots.popupWnd->transform(), name, layout)->AddComponent<StandInPopup>();

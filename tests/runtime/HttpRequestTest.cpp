@@ -137,6 +137,40 @@ TEST(HttpRequest, AnErrorStatusKeepsItsBodyAndNamesTheStatus) {
   EXPECT_EQ(request->body(), "nothing here");
 }
 
+TEST(HttpRequest, ABodyOverTheBoundEndsTheTransferWithoutTheBody) {
+  HttpListener listener;
+  listener.Handle("/big", [](const HttpListenerRequest& req) {
+    HttpListenerResponse res;
+    // Bytes that do not compress, so the bound meets them as sent.
+    std::uint32_t x = 12345;
+    res.body.resize(req.query == "chunked" ? 70000 : 5000);
+    for (char& c : res.body) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+    if (req.query == "chunked") res.chunkSize = 1000;  // no length announced: the bound is met while reading
+    return res;
+  });
+  ASSERT_TRUE(listener.Start());
+  for (const char* query : {"", "chunked"}) {
+    HttpRequest::Options options;
+    options.url = Url(listener, std::string("/big?") + query);
+    options.timeoutSeconds = 5;
+    options.maxBodyBytes = 4096;
+    auto request = HttpRequest::Send(options);
+    ASSERT_TRUE(PumpUntilDone(&listener, request)) << query;
+    EXPECT_EQ(request->error(), "Response too large: more than 4096 bytes") << query;
+    EXPECT_TRUE(request->isNetworkError()) << query;
+    EXPECT_EQ(request->body(), "") << query;
+  }
+  // Within the bound the body arrives whole.
+  HttpRequest::Options options;
+  options.url = Url(listener, "/big");
+  options.timeoutSeconds = 5;
+  options.maxBodyBytes = 5000;
+  auto request = HttpRequest::Send(options);
+  ASSERT_TRUE(PumpUntilDone(&listener, request));
+  EXPECT_EQ(request->error(), "");
+  EXPECT_EQ(request->body().size(), 5000u);
+}
+
 TEST(HttpRequest, ARefusedConnectionGivesAnErrorTextAndNoBody) {
   int fd = -1;
   int port = BindLoopback(false, &fd);

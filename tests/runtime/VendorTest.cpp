@@ -387,22 +387,28 @@ TEST_F(VendorTest, DesktopClientsLogWhatTheyAreAskedAndAnswerAsOffline) {
   EXPECT_EQ(receiver->heard[1], "link failed");
   EXPECT_FALSE(Services::attribution()->GetDeviceId().empty());
 
-  // Social: never logged in offline.
+  // Social: a local account, signed in by the login; what needs the network fails.
   inbox.Clear();
   auto social = Services::social();
   social->Init([&] { inbox.Put("init"); });
+  social->GraphApi("/me/permissions", HttpMethod::Get, [&](const SocialResult& r) { inbox.Put("early " + r.error); });
   social->LogInWithPublishPermissions({"publish_actions"}, [&](const SocialResult& r) {
     inbox.Put(std::string(r.cancelled ? "cancelled " : "answered ") + r.rawResult);
   });
-  social->GraphApi("/me/permissions", HttpMethod::Get, [&](const SocialResult& r) { inbox.Put("graph " + r.error); });
+  social->GraphApi("/me/permissions", HttpMethod::Get, [&](const SocialResult& r) { inbox.Put("graph " + r.rawResult); });
+  social->GraphApi("/me/og.likes", HttpMethod::Post, [&](const SocialResult& r) { inbox.Put("like " + r.error); });
+  social->FeedShare("", "", "", "hello", "", [&](const SocialResult& r) { inbox.Put(r.cancelled ? "share cancelled" : "shared"); });
   Frame();
   auto heard = inbox.What();
-  ASSERT_EQ(heard.size(), 3u);
+  ASSERT_EQ(heard.size(), 6u);
   EXPECT_EQ(heard[0], "init");
-  EXPECT_EQ(heard[1], R"(cancelled {"is_logged_in":false,"cancelled":true})");
-  EXPECT_NE(heard[2], "graph ");  // an error text
+  EXPECT_EQ(heard[1], "early The player is not logged in (desktop build)");
+  EXPECT_EQ(heard[2], R"(answered {"granted_permissions":["publish_actions"],"is_logged_in":true})");
+  EXPECT_EQ(heard[3], R"(graph {"data":[{"permission":"publish_actions","status":"granted"}]})");
+  EXPECT_EQ(heard[4], "like The network is not reachable (desktop build)");
+  EXPECT_EQ(heard[5], "share cancelled");
   EXPECT_TRUE(social->IsInitialized());
-  EXPECT_FALSE(social->IsLoggedIn());
+  EXPECT_TRUE(social->IsLoggedIn());
   EXPECT_TRUE(inbox.AllOnMain());
 }
 

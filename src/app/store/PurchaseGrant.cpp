@@ -35,7 +35,9 @@ std::vector<PurchaseGrant::Pending> ReadList(const nlohmann::json& j) {
   return out;
 }
 
-void UnLockItems() {
+}  // namespace
+
+void PurchaseGrant::UnLockItems() {
   Data::Root* root = ::Root::Data();
   if (!root || !root->gameData) {
     Debugger::LogError("PurchaseGrant.UnLockItems : no level data; the items stay locked");
@@ -48,6 +50,8 @@ void UnLockItems() {
   // Into the preference store's memory: the grant's one save stores it with the rest.
   root->gameData->SaveContext();
 }
+
+namespace {
 
 bool Held(const ShopItem& product) {
   if (product.rewards.empty()) return false;

@@ -55,6 +55,10 @@ class PurchaseGrant {
   // the wallet and the level data; without them the records wait. Returns how many were granted.
   static int GrantPending();
 
+  // The in-level items (hammer, magic wand, honey brush) unlocked in the player-wide record, each only
+  // when not yet; written to the preference store's memory, stored by the next save.
+  static void UnLockItems();
+
   // An order id as the log may show it: never whole.
   static std::string MaskOrderId(std::string_view orderId);
 

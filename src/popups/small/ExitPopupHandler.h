@@ -1,7 +1,7 @@
 #pragma once
-// "ExitPopup": asks whether to leave the game (the back key on the title screen and the world map).
-// Its yes ends the program (the preferences are saved as the program closes); its no, and the back
-// key, close it.
+// "ExitPopup": asks whether to leave the game (the back key on the title screen and on the world map).
+// Its yes ("btnQuit") ends the program with the preferences saved; its no ("btnClose") and the back key
+// close the question.
 #include <string>
 
 #include "runtime/Math.h"
@@ -31,4 +31,3 @@ class ExitPopupHandler : public IPopupWnd {
   void Awake() override;
   static rt::GameObject* Build(rt::Transform* root, const std::string& name, rt::Vector3 position);
 };
-

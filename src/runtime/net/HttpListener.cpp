@@ -100,6 +100,7 @@ struct Route {
   std::string prefix;
   HttpListener::Handler handler;
   HttpListener::DeferredHandler deferred;
+  HttpListener::Handler onConnection;
 };
 
 struct Queued {
@@ -153,6 +154,17 @@ struct HttpListener::Impl {
   int port = 0;
   std::string error;
 
+  static HttpListenerResponse AnswerOnConnection(const HttpListener::Handler& handler, const HttpListenerRequest& request) {
+    try {
+      return handler(request);
+    } catch (const std::exception& e) {
+      Log::Exception(std::string("HttpListener handler for ") + request.path + ": " + e.what());
+    } catch (...) {
+      Log::Exception("HttpListener handler for " + request.path + ": unknown exception");
+    }
+    return Plain(500, "Internal Server Error");
+  }
+
   std::optional<Route> Match(const std::string& path) const {
     const Route* best = nullptr;
     for (const auto& route : routes)
@@ -174,17 +186,23 @@ struct HttpListener::Impl {
     request.remoteAddress = req.remote_addr;
 
     std::shared_ptr<HttpExchange> exchange;
+    HttpListener::Handler direct;
     double wait = 0;
     {
       std::lock_guard lock(mutex);
       if (stopping) return Fill(res, Plain(503, "Service Unavailable"));
       auto route = Match(request.path);
       if (!route) return Fill(res, Plain(404, "Not Found"));
-      exchange = std::make_shared<HttpExchange>(std::move(request));
-      queue.push_back(Queued{exchange, std::move(*route)});
-      waiting.push_back(exchange);
-      wait = options.answerTimeoutSeconds;
+      if (route->onConnection) {
+        direct = std::move(route->onConnection);
+      } else {
+        exchange = std::make_shared<HttpExchange>(std::move(request));
+        queue.push_back(Queued{exchange, std::move(*route)});
+        waiting.push_back(exchange);
+        wait = options.answerTimeoutSeconds;
+      }
     }
+    if (direct) return Fill(res, AnswerOnConnection(direct, request));
     auto answer = exchange->AwaitAndClose(wait);
     {
       std::lock_guard lock(mutex);
@@ -205,13 +223,19 @@ HttpListener::~HttpListener() { Stop(); }
 void HttpListener::Handle(std::string pathPrefix, Handler handler) {
   std::lock_guard lock(impl_->mutex);
   std::erase_if(impl_->routes, [&](const Route& r) { return r.prefix == pathPrefix; });
-  impl_->routes.push_back(Route{std::move(pathPrefix), std::move(handler), nullptr});
+  impl_->routes.push_back(Route{std::move(pathPrefix), std::move(handler), nullptr, nullptr});
 }
 
 void HttpListener::HandleDeferred(std::string pathPrefix, DeferredHandler handler) {
   std::lock_guard lock(impl_->mutex);
   std::erase_if(impl_->routes, [&](const Route& r) { return r.prefix == pathPrefix; });
-  impl_->routes.push_back(Route{std::move(pathPrefix), nullptr, std::move(handler)});
+  impl_->routes.push_back(Route{std::move(pathPrefix), nullptr, std::move(handler), nullptr});
+}
+
+void HttpListener::HandleOnConnection(std::string pathPrefix, Handler handler) {
+  std::lock_guard lock(impl_->mutex);
+  std::erase_if(impl_->routes, [&](const Route& r) { return r.prefix == pathPrefix; });
+  impl_->routes.push_back(Route{std::move(pathPrefix), nullptr, nullptr, std::move(handler)});
 }
 
 bool HttpListener::Start(const HttpListenerOptions& options) {
@@ -227,6 +251,18 @@ bool HttpListener::Start(const HttpListenerOptions& options) {
   int threads = std::max(1, options.connectionThreads);
   server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
   server->set_payload_max_length(options.maxBodyBytes);
+  if (options.refusalAnswer) {
+    // Called for every answer of 400 and above; only the library's own refusals carry no body yet.
+    auto refusal = options.refusalAnswer;
+    httplib::Server::HandlerWithResponse onError = [refusal](const httplib::Request&, httplib::Response& res) {
+      if (!res.body.empty() || res.content_provider_) return httplib::Server::HandlerResponse::Unhandled;
+      int status = res.status;
+      Fill(res, refusal(status));
+      res.status = status;
+      return httplib::Server::HandlerResponse::Handled;
+    };
+    server->set_error_handler(std::move(onError));
+  }
   server->set_keep_alive_timeout(1);
   server->set_read_timeout(5);
   // Address reuse only: the library's default also shares the port (SO_REUSEPORT), which would let a

@@ -2,7 +2,8 @@
 // An in-process HTTP server (cpp-httplib) on its own threads, bound to loopback by default. Requests are
 // answered on the MAIN thread: a connection thread queues the request and waits, and the owner calls
 // PumpMainThread() once per frame to hand queued requests to their handlers. A request nobody answers in
-// time gets 503, a body over the size limit 413, a path no handler claims 404.
+// time gets 503, a body over the size limit 413, a path no handler claims 404. A handler may also run
+// on the connection's thread instead (HandleOnConnection).
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -69,6 +70,9 @@ struct HttpListenerOptions {
   // How long a connection waits for the main thread's answer before it answers 503 (<= 0: no limit).
   double answerTimeoutSeconds = 10.0;
   int connectionThreads = 4;
+  // The answer to a request the HTTP layer refuses before any handler sees it (413 for a body over the
+  // limit, 400 for a malformed request), from the status; unset keeps the library's empty answer.
+  std::function<HttpListenerResponse(int status)> refusalAnswer;
 };
 
 class HttpListener {
@@ -86,6 +90,9 @@ class HttpListener {
   // Requests whose raw path starts with the prefix go to the handler; the longest matching prefix wins.
   void Handle(std::string pathPrefix, Handler handler);
   void HandleDeferred(std::string pathPrefix, DeferredHandler handler);
+  // Runs on the connection's own thread, which waits for its result: for an owner that hands the
+  // request to the main thread its own way. It must be thread-safe and must not wait for Stop().
+  void HandleOnConnection(std::string pathPrefix, Handler handler);
 
   // False (with error()) when the address cannot be bound or it already listens.
   bool Start(const HttpListenerOptions& options = {});

@@ -94,12 +94,19 @@ struct Transfer {
   HttpRequest::Outcome* outcome;
   const std::atomic<bool>* aborted;
   HttpRequest* request;
+  size_t maxBodyBytes = 0;
+  bool tooLarge = false;
 };
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
-  t->outcome->body.append(data, size * count);
-  return size * count;
+  size_t n = size * count;
+  if (t->maxBodyBytes > 0 && n > t->maxBodyBytes - std::min(t->maxBodyBytes, t->outcome->body.size())) {
+    t->tooLarge = true;
+    return 0;  // a short write ends the transfer
+  }
+  t->outcome->body.append(data, n);
+  return n;
 }
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -216,7 +223,7 @@ void HttpRequest::Run() {
     return;
   }
   char errorBuffer[CURL_ERROR_SIZE] = {0};
-  Transfer transfer{&outcome, &aborted_, this};
+  Transfer transfer{&outcome, &aborted_, this, options_.maxBodyBytes};
   std::unique_ptr<curl_slist, HeaderListDeleter> headers;
   for (const auto& [name, value] : options_.headers) {
     // On failure curl_slist_append leaves the list as it was and answers null.
@@ -235,6 +242,8 @@ void HttpRequest::Run() {
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+  if (options_.maxBodyBytes > 0)
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.maxBodyBytes));
   if (options_.timeoutSeconds > 0)
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.timeoutSeconds * 1000.0 + 0.5));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
@@ -274,7 +283,9 @@ void HttpRequest::Run() {
     outcome.networkError = true;
     outcome.body.clear();
     outcome.headers.clear();
-    if (rc == CURLE_OPERATION_TIMEDOUT) {
+    if (transfer.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+      outcome.error = "Response too large: more than " + std::to_string(options_.maxBodyBytes) + " bytes";
+    } else if (rc == CURLE_OPERATION_TIMEDOUT) {
       outcome.timeout = true;
       outcome.error = "Request timeout: " + detail;
     } else if (rc == CURLE_ABORTED_BY_CALLBACK) {

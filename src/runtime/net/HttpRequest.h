@@ -27,6 +27,9 @@ class HttpRequest : public AsyncOperation {
     HttpHeaders headers;
     // Whole request, connection included; 0 or less waits without limit.
     double timeoutSeconds = kDefaultTimeoutSeconds;
+    // Above 0: a response body longer than this ends the transfer with the error "Response too large"
+    // (and no body), so a download from outside cannot take the memory it likes.
+    size_t maxBodyBytes = 0;
   };
 
   // Each starts at once. A URL that cannot be parsed (or that is not http/https), or a header holding a
@@ -51,7 +54,7 @@ class HttpRequest : public AsyncOperation {
   // The final response's status (after redirects); 0 when no response arrived.
   int statusCode() const;
   // Empty on success. A transport failure ("Cannot connect: ...", "Request timeout: ...", "Malformed
-  // URL: ...") or an error status as "<code> <phrase>", e.g. "404 Not Found".
+  // URL: ...", "Response too large: ...") or an error status as "<code> <phrase>", e.g. "404 Not Found".
   const std::string& error() const;
   bool isTimeout() const;
   // No response at all (bad URL, refused, timeout, aborted); the body is then empty.

@@ -1,9 +1,12 @@
 #pragma once
 // The desktop clients: each logs what it is asked ("[vendor] ..." lines) and answers as the service
-// would with no network. Two do more, so the game can be played through on a desktop: the ad network
+// would with no network. Some do more, so the game can be played through on a desktop: the ad network
 // shows its full-screen ads as a few seconds of overlay state (a screen may draw it) and then closes
 // them, rewarding a video that was watched to the end; the store sells from a local catalogue and can
-// be told to fail or cancel the next purchases.
+// be told to fail or cancel the next purchases; the remote configuration and the cloud storage fetch
+// from the server the settings asset "RemoteServices" names (none in the shipped asset, see
+// DesktopRemote.h); the social client keeps a local account whose photo posts are written where the
+// host keeps a picture it shares.
 #include <memory>
 #include <string>
 

@@ -1,16 +1,23 @@
-// The desktop clients of the services that need no more than logging and offline answers.
+// The desktop clients of the services that need no more than logging, offline answers and a few local
+// stand-ins (a configured remote server, a local social account).
 #include <atomic>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "runtime/Application.h"
 #include "runtime/GameObject.h"
 #include "runtime/Log.h"
 #include "runtime/Prefs.h"
+#include "runtime/net/HttpRequest.h"
 #include "runtime/vendor/Desktop.h"
+#include "runtime/vendor/DesktopRemote.h"
 #include "runtime/vendor/DesktopAnalyticsStore.h"
 #include "runtime/vendor/Masking.h"
 #include "runtime/vendor/ServiceThread.h"
@@ -67,34 +74,61 @@ class DesktopCrashReporter final : public CrashReporter {
 
 // ---- Remote configuration --------------------------------------------------------------------------
 
+// Runs `call` on the main thread: now when already there, else in the next frame. Transfers are started
+// and watched from the main thread (the frame polls their completion).
+void OnMainThread(std::function<void()> call) {
+  if (Application::IsMainThread())
+    call();
+  else
+    MainThreadCalls::Post(std::move(call));
+}
+
+// Fetches the document at the settings' configURL (none set: every fetch fails as offline). The values of
+// a good document wait until ActivateFetched; a document that is refused changes nothing.
 class DesktopRemoteConfig final : public RemoteConfig, public std::enable_shared_from_this<DesktopRemoteConfig> {
  public:
+  // Each caller registers the keys it reads, so defaults add up rather than replace one another.
   void SetDefaults(const StringMap& defaults) override {
     Say("RemoteConfig", "SetDefaults " + Join(defaults));
     std::lock_guard lock(mutex_);
-    defaults_ = defaults;
+    for (auto& [k, v] : defaults) defaults_[k] = v;
   }
-  // Offline, every fetch fails with an error and the defaults stay in force.
   void FetchAsync(double cacheExpirationSeconds, std::function<void(TaskOutcome)> done) override {
     Say("RemoteConfig", "FetchAsync expiry " + std::to_string(cacheExpirationSeconds));
     {
       std::lock_guard lock(mutex_);
       status_ = FetchStatus::Pending;
     }
-    ServiceThread::Post([self = shared_from_this(), done = std::move(done)] {
-      {
-        std::lock_guard lock(self->mutex_);
-        self->status_ = FetchStatus::Failure;
-      }
-      if (done) done(TaskOutcome::Faulted);
+    RemoteServicesSettings settings = RemoteServicesSettings::Current();
+    if (settings.configURL.empty()) {
+      ServiceThread::Post([self = shared_from_this(), done = std::move(done)] {
+        self->Fail(FetchFailureReason::Error);
+        if (done) done(TaskOutcome::Faulted);
+      });
+      return;
+    }
+    net::HttpRequest::Options options;
+    options.url = settings.configURL;
+    options.timeoutSeconds = settings.timeoutSeconds;
+    options.maxBodyBytes = kMaxRemoteConfigBytes;
+    auto request = net::HttpRequest::Send(std::move(options));
+    OnMainThread([self = shared_from_this(), request, done = std::move(done)]() mutable {
+      request->OnCompleted([self, request, done = std::move(done)](AsyncOperation&) mutable {
+        ServiceThread::Post([self, request, done = std::move(done)] { self->Fetched(*request, done); });
+      });
     });
   }
   bool ActivateFetched() override {
     Say("RemoteConfig", "ActivateFetched");
-    return false;
+    std::lock_guard lock(mutex_);
+    if (!fetched_) return false;
+    active_ = std::move(*fetched_);
+    fetched_.reset();
+    return true;
   }
   std::string GetString(std::string_view key) override {
     std::lock_guard lock(mutex_);
+    if (auto it = active_.find(std::string(key)); it != active_.end()) return it->second;
     auto it = defaults_.find(std::string(key));
     return it == defaults_.end() ? std::string() : it->second;
   }
@@ -102,13 +136,45 @@ class DesktopRemoteConfig final : public RemoteConfig, public std::enable_shared
     std::lock_guard lock(mutex_);
     return status_;
   }
-  FetchFailureReason lastFetchFailureReason() override { return FetchFailureReason::Error; }
+  FetchFailureReason lastFetchFailureReason() override {
+    std::lock_guard lock(mutex_);
+    return reason_;
+  }
   std::int64_t throttledEndTime() override { return 0; }
 
  private:
+  void Fail(FetchFailureReason reason) {
+    std::lock_guard lock(mutex_);
+    status_ = FetchStatus::Failure;
+    reason_ = reason;
+  }
+  void Fetched(const net::HttpRequest& request, const std::function<void(TaskOutcome)>& done) {
+    if (!request.error().empty()) {
+      Log::Warning("[vendor] RemoteConfig.FetchAsync failed: " + request.error());
+      Fail(FetchFailureReason::Error);
+      if (done) done(TaskOutcome::Faulted);
+      return;
+    }
+    auto values = ParseRemoteValues(request.body());
+    if (!values) {
+      Log::Warning("[vendor] RemoteConfig.FetchAsync: the fetched configuration is refused (" + values.error() + ")");
+      Fail(FetchFailureReason::Invalid);
+      if (done) done(TaskOutcome::Faulted);
+      return;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      fetched_ = std::move(values).value();
+      status_ = FetchStatus::Success;
+    }
+    if (done) done(TaskOutcome::Completed);
+  }
+
   std::mutex mutex_;
-  StringMap defaults_;
+  StringMap defaults_, active_;
+  std::optional<StringMap> fetched_;
   FetchStatus status_ = FetchStatus::Failure;
+  FetchFailureReason reason_ = FetchFailureReason::Error;
 };
 
 // ---- Push messaging --------------------------------------------------------------------------------
@@ -122,14 +188,55 @@ class DesktopMessaging final : public Messaging {
 
 // ---- Cloud storage ---------------------------------------------------------------------------------
 
+// Fetches the reference (an http(s) URL, or a path under the settings' storageURL) and writes it to the
+// path whole, or leaves nothing there.
 class DesktopCloudStorage final : public CloudStorage {
  public:
-  void DownloadToFile(std::string_view url, std::string_view localPath, Progress,
+  void DownloadToFile(std::string_view url, std::string_view localPath, Progress progress,
                       std::function<void(bool, const std::string&)> done) override {
     Say("CloudStorage", "DownloadToFile " + std::string(url) + " -> " + std::string(localPath));
-    ServiceThread::Post([done = std::move(done)] {
-      if (done) done(false, kNoNetwork);
+    RemoteServicesSettings settings = RemoteServicesSettings::Current();
+    auto resolved = ResolveStorageUrl(url, settings);
+    if (!resolved) {
+      ServiceThread::Post([done = std::move(done), error = resolved.error()] {
+        if (done) done(false, error);
+      });
+      return;
+    }
+    net::HttpRequest::Options options;
+    options.url = *resolved;
+    options.timeoutSeconds = settings.timeoutSeconds * 4;
+    options.maxBodyBytes = kMaxStoredFileBytes;
+    auto request = net::HttpRequest::Send(std::move(options));
+    OnMainThread([request, path = std::string(localPath), progress = std::move(progress), done = std::move(done)]() mutable {
+      request->OnCompleted([request, path = std::move(path), progress = std::move(progress),
+                            done = std::move(done)](AsyncOperation&) mutable {
+        ServiceThread::Post([request, path = std::move(path), progress = std::move(progress), done = std::move(done)] {
+          Write(*request, path, progress, done);
+        });
+      });
     });
+  }
+
+ private:
+  static void Write(const net::HttpRequest& request, const std::string& path, const Progress& progress,
+                    const std::function<void(bool, const std::string&)>& done) {
+    std::string error = request.error();
+    if (error.empty()) {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out.write(request.body().data(), static_cast<std::streamsize>(request.body().size()));
+      out.close();
+      if (!out) error = "cannot write the downloaded file";
+    }
+    if (!error.empty()) {
+      std::error_code ec;
+      std::filesystem::remove(path, ec);
+      if (done) done(false, error);
+      return;
+    }
+    auto size = static_cast<std::int64_t>(request.body().size());
+    if (progress) progress(size, size);
+    if (done) done(true, "");
   }
 };
 
@@ -212,10 +319,14 @@ class DesktopSupportDesk final : public SupportDesk {
 
 // ---- Social ----------------------------------------------------------------------------------------
 
-// Initialises locally; the player never gets logged in, so logins and shares come back cancelled and
-// Graph requests fail.
+// A local account: a login signs the desktop player in at once and grants what it asks for; the
+// permission list and its revocation are answered from that account; a photo post writes the picture
+// where the host puts a picture it shares (the data folder's "shot.png"). What needs the network (feed
+// shares, likes, other requests) is answered as offline. Answers come in the next frame.
 class DesktopSocial final : public Social, public std::enable_shared_from_this<DesktopSocial> {
  public:
+  static constexpr const char* kSharedPicture = "shot.png";
+
   bool IsInitialized() const override { return initialized_; }
   void Init(std::function<void()> done) override {
     Say("Social", "Init");
@@ -225,33 +336,85 @@ class DesktopSocial final : public Social, public std::enable_shared_from_this<D
     });
   }
   void ActivateApp() override { Say("Social", "ActivateApp"); }
-  bool IsLoggedIn() const override { return false; }
+  bool IsLoggedIn() const override {
+    std::lock_guard lock(mutex_);
+    return loggedIn_;
+  }
   void LogInWithPublishPermissions(std::vector<std::string> permissions, Answer answer) override {
     std::string list;
     for (auto& p : permissions) list += " " + p;
     Say("Social", "LogInWithPublishPermissions" + list);
-    Cancelled(std::move(answer), R"({"is_logged_in":false,"cancelled":true})");
+    MainThreadCalls::Post([self = shared_from_this(), permissions = std::move(permissions), answer = std::move(answer)] {
+      nlohmann::json granted = nlohmann::json::array();
+      {
+        std::lock_guard lock(self->mutex_);
+        self->loggedIn_ = true;
+        for (auto& p : permissions) self->granted_.insert(p);
+        for (auto& p : self->granted_) granted.push_back(p);
+      }
+      nlohmann::json raw = {{"is_logged_in", true}, {"granted_permissions", granted}};
+      if (answer) answer(SocialResult{raw.dump(), "", false});
+    });
   }
-  void GraphApi(std::string_view path, HttpMethod method, Answer answer, const SocialForm*) override {
+  void GraphApi(std::string_view path, HttpMethod method, Answer answer, const SocialForm* form) override {
     static const char* const kMethods[] = {"GET", "POST", "DELETE"};
     Say("Social", std::string("GraphApi ") + kMethods[static_cast<int>(method)] + " " + std::string(path));
-    MainThreadCalls::Post([answer = std::move(answer)] {
-      if (answer) answer(SocialResult{"", kNoNetwork, false});
+    std::string p(path);
+    while (!p.empty() && p.front() == '/') p.erase(0, 1);
+    std::optional<SocialForm::Binary> picture;
+    if (form && method == HttpMethod::Post && p == "me/photos")
+      for (auto& b : form->binaries)
+        if (b.field == "image") picture = b;
+    MainThreadCalls::Post([self = shared_from_this(), p = std::move(p), method, picture = std::move(picture),
+                           answer = std::move(answer)] {
+      SocialResult result = self->Graph(p, method, picture);
+      if (answer) answer(result);
     });
   }
   void FeedShare(std::string_view link, std::string_view, std::string_view, std::string_view, std::string_view,
                  Answer answer) override {
     Say("Social", "FeedShare " + std::string(link));
-    Cancelled(std::move(answer), R"({"cancelled":true})");
+    MainThreadCalls::Post([answer = std::move(answer)] {
+      if (answer) answer(SocialResult{R"({"cancelled":true})", "", true});
+    });
   }
 
  private:
-  static void Cancelled(Answer answer, std::string raw) {
-    MainThreadCalls::Post([answer = std::move(answer), raw = std::move(raw)] {
-      if (answer) answer(SocialResult{raw, "", true});
-    });
+  SocialResult Graph(const std::string& path, HttpMethod method, const std::optional<SocialForm::Binary>& picture) {
+    std::lock_guard lock(mutex_);
+    if (!loggedIn_) return SocialResult{"", "The player is not logged in (desktop build)", false};
+    if (path == "me/permissions" && method == HttpMethod::Get) {
+      nlohmann::json data = nlohmann::json::array();
+      for (auto& g : granted_) data.push_back({{"permission", g}, {"status", "granted"}});
+      return SocialResult{nlohmann::json{{"data", data}}.dump(), "", false};
+    }
+    if (path == "me/permissions" && method == HttpMethod::Delete) {
+      granted_.clear();
+      loggedIn_ = false;
+      return SocialResult{R"({"success":true})", "", false};
+    }
+    if (path == "me/photos" && method == HttpMethod::Post) {
+      if (!granted_.count("publish_actions")) return SocialResult{"", "(#200) The publish permission was not granted", false};
+      if (!picture || picture->bytes.empty()) return SocialResult{"", "(#324) The photo is missing", false};
+      std::error_code ec;
+      std::filesystem::path folder(Application::persistentDataPath());
+      std::filesystem::create_directories(folder, ec);
+      std::filesystem::path file = folder / kSharedPicture;
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(picture->bytes.data()), static_cast<std::streamsize>(picture->bytes.size()));
+      out.close();
+      if (!out) return SocialResult{"", "The picture could not be written (desktop build)", false};
+      Say("Social", "photo written to " + file.string());
+      return SocialResult{nlohmann::json{{"id", "desktop_photo_" + std::to_string(++photos_)}}.dump(), "", false};
+    }
+    return SocialResult{"", kNoNetwork, false};
   }
+
   std::atomic<bool> initialized_{false};
+  mutable std::mutex mutex_;
+  bool loggedIn_ = false;
+  std::set<std::string> granted_;
+  int photos_ = 0;
 };
 
 // ---- Real-time matches -----------------------------------------------------------------------------

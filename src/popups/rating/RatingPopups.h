@@ -1,0 +1,4 @@
+#pragma once
+// Registers "HavingFunPopup", "RatePopup", "GiveUsFeedbackPopup" and "SendFeedbackPopup" with the screen
+// catalogue.
+void RegisterRatingPopups();

@@ -1,0 +1,3 @@
+#pragma once
+// Registers "SettingPopup" and "PausePopup" with the screen catalogue.
+void RegisterSettingsPopups();
