@@ -42,6 +42,10 @@ class Walk {
         std::uint32_t length = 0;
         if (!in.ReadVarint32(&length)) return Fail(Name(type, field) + " has no length");
         if (length > limits_.maxBytes) return Fail(Name(type, field) + " claims " + std::to_string(length) + " bytes");
+        // Past the end of the message that holds it: the reader refuses it, and a limit pushed past
+        // the end would only be cut to it, so the walk would pass over what follows as if inside.
+        if (static_cast<std::int64_t>(length) > in.BytesUntilLimit())
+          return Fail(Name(type, field) + " runs past the end of its message");
         if (field->type() == FieldDescriptor::TYPE_MESSAGE) {
           if (!Count(field->message_type())) return;
           auto limit = in.PushLimit(static_cast<int>(length));
@@ -145,6 +149,7 @@ rt::data::Result<bool> CheckWire(std::string_view bytes, const Descriptor* type,
     return rt::data::Result<bool>::Fail("the input holds " + std::to_string(bytes.size()) + " bytes, more than " +
                                         std::to_string(limits.maxBytes));
   Input in(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+  in.PushLimit(static_cast<int>(bytes.size()));  // so the outermost message has an end to hold lengths to
   Walk walk(limits);
   walk.Message(in, type, 1);
   if (!walk.problem.empty()) return rt::data::Result<bool>::Fail(walk.problem);
