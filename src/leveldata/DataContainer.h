@@ -18,6 +18,8 @@ class Root {
 
   // The loaded tree, loading it first when there is none; none while loading fails (the next read retries).
   static ::Data::Root* Data();
+  // The tree if one is held; never loads (for what is built before the loader has chosen a data set).
+  static ::Data::Root* Held() { return instance_.get(); }
   static void SetPostfix(const std::string& pf);
   static const std::string& GetPostfix();
   static void Reload();
