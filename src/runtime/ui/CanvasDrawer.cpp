@@ -61,10 +61,19 @@ struct Mask {
 };
 
 // The enabled rectangle masks above the graphic's object (its own object's mask does not clip it).
+// The objects above are matched against the few masks that exist, so a graphic under no mask costs a
+// walk up its parents and no component look-ups.
+RectMask2D* MaskOn(const GameObject* p) {
+  for (RectMask2D* m : RectMask2D::All())
+    if (!m->IsDestroyed() && m->gameObject() == p) return m;
+  return nullptr;
+}
+
 std::vector<Mask> MasksAbove(const Graphic& g) {
   std::vector<Mask> out;
+  if (RectMask2D::All().empty()) return out;
   for (GameObject* p = g.gameObject()->parentObject(); p; p = p->parentObject())
-    if (auto* m = p->GetComponent<RectMask2D>(); m && m->isActiveAndEnabled()) {
+    if (auto* m = MaskOn(p); m && m->isActiveAndEnabled()) {
       auto* rt = p->GetComponent<RectTransform>();
       if (!rt) continue;
       rt->EnsurePlaced();
