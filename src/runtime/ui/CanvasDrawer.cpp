@@ -90,10 +90,16 @@ void BuildWorldMesh(Graphic& g, WorldMesh& out) {
   const Matrix4x4& m = g.transform()->localToWorldMatrix();
   std::vector<Mask> masks = MasksAbove(g);
   if (masks.empty()) {
-    for (const UIVertex& v : vh.vertices()) {
-      out.positions.push_back(m.MultiplyPoint3x4(v.position));
-      out.uvs.push_back(v.uv0);
-      out.colors.push_back(Color(v.color) * tint);
+    const auto& verts = vh.vertices();
+    const size_t n = verts.size();
+    out.positions.resize(n);
+    out.uvs.resize(n);
+    out.colors.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      const UIVertex& v = verts[i];
+      out.positions[i] = m.MultiplyPoint3x4(v.position);
+      out.uvs[i] = v.uv0;
+      out.colors[i] = Color(v.color) * tint;
     }
     out.indices.assign(vh.indices().begin(), vh.indices().end() - static_cast<long>(vh.indices().size() % 3));
     return;
