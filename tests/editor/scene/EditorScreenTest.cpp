@@ -2,6 +2,7 @@
 // the play screen's edit command, the back key, and the program's switches that open the designers' tools.
 #include "app/play/PlaySceneHandler.h"
 #include "editor/EditorFixture.h"
+#include "editor/goals/EditLevelConditions.h"
 #include "editor/goals/GoalsPanel.h"
 #include "editor/prototype/PrototypeScene.h"
 #include "editor/scene/EditorStart.h"
@@ -16,6 +17,8 @@ class EditorScreenTest : public EditorTest {};
 TEST_F(EditorScreenTest, ALoadedLevelIsDrawnOnTheGridBesideThePalettesAndTheGoals) {
   CopyShippedLevels();
   ASSERT_TRUE(editor->LoadLevel(24)) << editor->Message();  // holes and a cave
+  EXPECT_TRUE(log->Contains("LevelIdx : 24"));
+  EXPECT_EQ(editor->conditions->levelIndex, 24);
   auto shot = Screenshot("editor_level_24");
   ASSERT_TRUE(shot.ok());
   EXPECT_FALSE(shot.IsOneColour());
