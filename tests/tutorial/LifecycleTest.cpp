@@ -58,9 +58,10 @@ TEST_F(LifecycleTest, TheBackKeyClosesTheLessonOnly) {
   ASSERT_TRUE(WaitForPhase());
   BackKey();
   EXPECT_FALSE(TutorialGate::Get().IsShowing());
-  EXPECT_EQ(playHandler->quitAsked, 0);
+  EXPECT_EQ(CurrentPopupName(), "");
   BackKey();
-  EXPECT_EQ(playHandler->quitAsked, 1);
+  Settle();
+  EXPECT_EQ(CurrentPopupName(), "QuitPopup") << "the next back key is the play screen's own";
 }
 
 // Leaving the play screen in the middle of a phase (the play screen closes the lesson as it leaves):
