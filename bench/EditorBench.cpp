@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "app/Registration.h"
@@ -62,7 +63,6 @@ struct EditorWorld {
     RegisterEditorLayer();
     rt::SceneManager::LoadScene(EngineScenes::kPlay);
     for (int i = 0; i < 600 && !Scene::CurrentScene(); ++i) Step();
-    if (getenv("NOEDIT")) { for (int i = 0; i < 120; ++i) Step(); cam = Scene::SceneCamera(); return; }
     Scene::ChangeTo(LevelEditorSceneHandler::kSceneName);
     for (int i = 0; i < 600 && (Scene::IsChangingScene() || !Scene::CurrentScene() ||
                                 Scene::CurrentScene()->name() != LevelEditorSceneHandler::kSceneName);
@@ -122,6 +122,8 @@ void Stroke(benchmark::State& state, const char* tool) {
   int step = 1;
   double total = 0, worst = 0;
   long long frames = 0;
+  std::vector<double> samples;
+  samples.reserve(static_cast<size_t>(state.max_iterations));
   for (auto _ : state) {
     rt::Input::InjectMouseMove(world.CellPoint(SnakeCell(step++)));
     const double t0 = bench::ThreadCpuSeconds();
@@ -129,7 +131,13 @@ void Stroke(benchmark::State& state, const char* tool) {
     const double us = (bench::ThreadCpuSeconds() - t0) * 1e6;
     total += us;
     worst = std::max(worst, us);
+    samples.push_back(us);
     ++frames;
+  }
+  if (!samples.empty()) {
+    // The slowest frames are few (a layer made the first time a cell needs it, the machine's own noise).
+    std::sort(samples.begin(), samples.end());
+    state.counters["p99 cpu us"] = samples[samples.size() * 99 / 100];
   }
   rt::Input::InjectMouseButton(0, false, world.CellPoint(SnakeCell(step)));
   world.Step();

@@ -13,6 +13,7 @@
 #include "leveldata/Kinds.h"
 #include "runtime/GameObject.h"
 #include "runtime/ui/Image.h"
+#include "runtime/ui/InputField.h"
 #include "runtime/ui/Selectable.h"
 #include "runtime/ui/Text.h"
 #include "runtime/ui/Toggle.h"
@@ -369,7 +370,10 @@ struct Builder {
     const int perRow = std::min(n, 6);
     const int rows = (n + perRow - 1) / perRow;
     const float w = 8.f + static_cast<float>(perRow) * (kButton + 4.f);
-    const float hgt = 8.f + static_cast<float>(rows) * (kButton + 4.f);
+    // Strengths of pieces go beyond their pictures: a field below the buttons takes any count.
+    const bool typed = s.pick == Pick::PieceStrength;
+    const float fieldTop = 4.f + static_cast<float>(rows) * (kButton + 4.f);
+    const float hgt = typed ? fieldTop + 30.f : 8.f + static_cast<float>(rows) * (kButton + 4.f);
     // Below the entry, kept inside the palette's width.
     const float px = std::clamp(originX + x, originX, originX + std::max(0.f, width - w));
     const float py = originY + y + kSlot + 2.f;
@@ -378,7 +382,8 @@ struct Builder {
     rt::Ref<rt::Transform> under(flyouts);
     rt::Ref<rt::ui::Toggle> toggleRef(&toggle);
     rt::Ref<EditItem> editRef(edit);
-    item.buildVariants = [name = s.name, pick = s.pick, values, perRow, px, py, w, hgt, under, toggleRef, editRef](LEItem& entry) {
+    item.buildVariants = [name = s.name, pick = s.pick, values, perRow, px, py, w, hgt, typed, fieldTop, under, toggleRef,
+                          editRef](LEItem& entry) {
       rt::Transform* parent = under.get();
       if (!parent) return;
       rt::GameObject* panel = EditorUi::Box(name + "_variants", parent, px, py, w, hgt);
@@ -410,6 +415,19 @@ struct Builder {
           if (EditItem* e = editRef.get()) e->OnSubSelected(i);
           StoreValue(*it, pick, value);
           if (rt::ui::Toggle* t = toggleRef.get()) t->SetIsOn(true);
+        });
+      }
+      if (typed) {
+        EditorUi::Label(panel->transform(), "count_label", 6.f, fieldTop, 60.f, 26.f, "Strength", 12, EditorUi::kPaper);
+        rt::ui::InputField* field =
+            EditorUi::Field(panel->transform(), name + "_count", 70.f, fieldTop, std::min(90.f, w - 76.f), 26.f, "", 13);
+        field->SetCharacterLimit(4);
+        field->onEndEdit.AddListener([ref, toggleRef](const std::string& text) {
+          LEItem* it = ref.get();
+          if (!it || text.empty()) return;
+          it->OnSelectedInputText(text);
+          if (LEHelper::CurrentItem() == it)
+            if (rt::ui::Toggle* t = toggleRef.get()) t->SetIsOn(true);
         });
       }
     };

@@ -133,6 +133,28 @@ TEST_F(EditorGridTest, APackageKeepsItsCountForAnotherPackageOrABlockerAndLosesI
   EXPECT_FALSE(Shown(Cell(3, 5)->packageCountLabel));
 }
 
+TEST_F(EditorGridTest, AStrengthTypedInABlockersVariantsIsWhatItPaintsAndTextThatIsNoNumberChangesNothing) {
+  ClickWith(1, UiPoint(Entry("Piece_MagicBubblePiece")));
+  rt::GameObject* count = Entry("Piece_MagicBubblePiece_count");
+  ASSERT_NE(count, nullptr);
+  auto type = [&](const std::string& text) {
+    ClickWith(0, UiPoint(count));
+    for (int i = 0; i < 5; ++i) HoldKey(rt::KeyCode::Backspace, true), HoldKey(rt::KeyCode::Backspace, false);
+    rt::Input::InjectText(text);
+    Frame();
+    HoldKey(rt::KeyCode::Return, true);
+    HoldKey(rt::KeyCode::Return, false);
+  };
+  type("12");
+  EXPECT_EQ(LEHelper::CurrentItem(), editor->pieces[static_cast<size_t>(Q(Pieces::MagicBubblePiece))].get());
+  EXPECT_TRUE(count->activeInHierarchy());  // the variants stay open
+  EXPECT_FALSE(Screenshot("editor_strength_field").IsOneColour());
+  type("x7");
+  Paint(4, 4);
+  EXPECT_EQ(Cell(4, 4)->pieceIndex, Q(Pieces::MagicBubblePiece));
+  EXPECT_EQ(Cell(4, 4)->pieceStrength, 12);
+}
+
 TEST_F(EditorGridTest, TheWheelChangesTheFirstCounterThatAppliesAndNeverGoesBelowItsFloor) {
   Choose("Piece_PackagePiece");
   Paint(1, 1);

@@ -8,6 +8,8 @@
 #include "editor/prototype/ZVXBoard.h"
 #include "editor/prototype/ZVXCell.h"
 #include "editor/prototype/ZVXSetting.h"
+#include "editor/scene/LoadThisLevel.h"
+#include "runtime/physics/Collider.h"
 #include "runtime/SceneManager.h"
 #include "runtime/Transform.h"
 #include "runtime/draw/Camera.h"
@@ -198,6 +200,34 @@ TEST_F(PrototypeTest, TheScreenshotShowsTheGridOfBlocksOnItsBackdrop) {
   const rt::Color32 backdrop = shot.Pixel(2, 2);
   EXPECT_FALSE(Shot::Near(backdrop, block, 30));
   EXPECT_FALSE(Shot::Near(backdrop, bare, 20));
+}
+
+TEST_F(PrototypeTest, AClickReleasedOnALoadThisLevelTargetOpensItsSceneAndAnUnknownNameNothing) {
+  rt::SceneManager::Register("Elsewhere", [](rt::Scene) { rt::GameObject::Create("ElsewhereMarker"); });
+  auto make = [](const char* scene, rt::Vector3 at) {
+    rt::GameObject* go = rt::GameObject::Create(std::string("Target ") + scene);
+    go->AddComponent<rt::BoxCollider>()->size = {1.f, 1.f, 1.f};
+    go->transform()->SetPosition({at.x, at.y, -2.f});  // in front of the board's cells
+    go->AddComponent<LoadThisLevel>()->sceneName = scene;
+    return go;
+  };
+  EXPECT_EQ(rt::GameObject::Create("probe")->AddComponent<LoadThisLevel>()->sceneName, "SceneNameHere");
+  auto click = [](rt::GameObject* go) {
+    rt::Vector3 s = rt::Camera::main()->WorldToScreenPoint(go->transform()->position());
+    const rt::Vector2 p{s.x, s.y};
+    rt::Input::InjectMouseMove(p);
+    Frame(kDt);
+    rt::Input::InjectMouseButton(0, true, p);
+    Frame(kDt);
+    rt::Input::InjectMouseButton(0, false, p);
+    Frame(kDt);
+    Frame(kDt);
+  };
+  click(make("NoSuchScene", {-2.f, 0.f, 0.f}));
+  EXPECT_EQ(rt::SceneManager::GetActiveScene().name(), PrototypeScene::kName);
+  click(make("Elsewhere", {2.f, 0.f, 0.f}));
+  EXPECT_EQ(rt::SceneManager::GetActiveScene().name(), "Elsewhere");
+  EXPECT_NE(rt::GameObject::Find("ElsewhereMarker"), nullptr);
 }
 
 }  // namespace

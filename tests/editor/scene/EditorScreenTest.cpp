@@ -2,9 +2,12 @@
 // the play screen's edit command, the back key, and the program's switches that open the designers' tools.
 #include "app/play/PlaySceneHandler.h"
 #include "editor/EditorFixture.h"
+#include "editor/goals/EditLevelConditions.h"
 #include "editor/goals/GoalsPanel.h"
 #include "editor/prototype/PrototypeScene.h"
 #include "editor/scene/EditorStart.h"
+#include "leveldata/DataContainer.h"
+#include "leveldata/LevelTree.h"
 #include "framework/platform/Platform.h"
 #include "runtime/CommandLine.h"
 #include "runtime/ui/Image.h"
@@ -16,6 +19,8 @@ class EditorScreenTest : public EditorTest {};
 TEST_F(EditorScreenTest, ALoadedLevelIsDrawnOnTheGridBesideThePalettesAndTheGoals) {
   CopyShippedLevels();
   ASSERT_TRUE(editor->LoadLevel(24)) << editor->Message();  // holes and a cave
+  EXPECT_TRUE(log->Contains("LevelIdx : 24"));
+  EXPECT_EQ(editor->conditions->levelIndex, 24);
   auto shot = Screenshot("editor_level_24");
   ASSERT_TRUE(shot.ok());
   EXPECT_FALSE(shot.IsOneColour());
@@ -126,6 +131,17 @@ TEST_F(EditorStartTest, TheEditorSwitchStartsTheGameAndOpensTheEditorWithTheLeve
       },
       20.0));
   EXPECT_EQ(LevelEditorSceneHandler::Instance()->LoadedPlace().index, 6);
+
+  // In such a run F2 on the play screen, whatever level it plays, goes back to the editor as it was left.
+  Scene::ChangeTo("PlayScene", Root::Data()->ThemeAt(0)->LevelAt(2));
+  ASSERT_TRUE(RunUntil([] { return CurrentSceneName() == "PlayScene"; }, 10.0));
+  Settle();
+  rt::Input::InjectKey(rt::KeyCode::F2, true);
+  Frame();
+  rt::Input::InjectKey(rt::KeyCode::F2, false);
+  Frame();
+  ASSERT_TRUE(RunUntil([] { return CurrentSceneName() == LevelEditorSceneHandler::kSceneName; }, 10.0));
+  EXPECT_EQ(LevelEditorSceneHandler::Instance()->LevelNumber(), 7);
 }
 
 TEST_F(EditorStartTest, ThePrototypeSwitchOpensItsOwnEngineScene) {
