@@ -7,13 +7,11 @@
 #include "runtime/data/NumberFormat.h"
 #include "runtime/tk/UIManager.h"
 #include "screens/layout/SpriteScrollbarExt.h"
-#include "screens/widgets/IOSSwitch.h"
-#include "screens/widgets/MessageBlock.h"
+#include "screens/widgets/Widget.h"
 
 void RegisterScreensLayer() {
   // The ready-made widgets of the widgets atlas: Widget::Create<IOSSwitch>() (or Instantiate) gives one.
-  rt::Prefabs::Register("widgets/IOSSwitch", &IOSSwitch::BuildDefault);
-  rt::Prefabs::Register("widgets/MessageBlock", &MessageBlock::BuildDefault);
+  Widget::RegisterReadyMade();
   SpriteScrollbarExt::Install();
   // One value: the seconds of real time since start-up. The tracker behind CallLogEvent is the services
   // layer's (PlatformServices::LogEvent) once it is installed, the analytics helper's rule until then.

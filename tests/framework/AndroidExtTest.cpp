@@ -214,7 +214,10 @@ TEST_F(AndroidExtTest, OffAndroidTheBridgeAnswersItsDefaults) {
   auto desktop = std::make_shared<AndroidExt>();
   EXPECT_EQ(desktop->GetBundleVersion(), "1.0");
   EXPECT_EQ(desktop->GetBundleIdentifier(), "com.pallomir.unknown");
-  EXPECT_EQ(desktop->GetCurrentLocaleID(), "KR");
+  {
+    ScopedLocaleEnv env(nullptr, nullptr, "de_DE.UTF-8");
+    EXPECT_EQ(desktop->GetCurrentLocaleID(), "DE");  // the system locale's country, as the desktop host's
+  }
   bool called = false;
   desktop->ShowAlert("t", "m", "OK", [&](bool) { called = true; });
   desktop->ShowShare("t", "m", [&](bool) { called = true; });

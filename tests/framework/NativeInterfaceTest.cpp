@@ -1,4 +1,7 @@
 #include "PlatformFixture.h"
+
+#include <string>
+
 #include "framework/platform/DisplayMetricsAndroid.h"
 #include "runtime/testing/RecordingJavaHost.h"
 #include "runtime/draw/Screen.h"
@@ -8,10 +11,41 @@ using rt::android::JavaValue;
 
 class NativeInterfaceTest : public PlatformTest {};
 
+
+TEST_F(NativeInterfaceTest, TheDesktopCountryIsTheSystemLocalesTerritory) {
+  struct Row {
+    const char *all, *messages, *lang, *country;
+  } rows[] = {
+      {nullptr, nullptr, "en_US.UTF-8", "US"},
+      {nullptr, nullptr, "ko_KR.UTF-8", "KR"},
+      {nullptr, nullptr, "de_DE@euro", "DE"},
+      {nullptr, nullptr, "sr_RS.UTF-8@latin", "RS"},
+      {nullptr, nullptr, "fr_fr", "FR"},
+      {nullptr, "ko_KR.UTF-8", "en_US.UTF-8", "KR"},  // the message category before LANG
+      {"de_AT.UTF-8", "ko_KR.UTF-8", "en_US.UTF-8", "AT"},  // LC_ALL before everything
+      {"", "", "en_GB.UTF-8", "GB"},  // empty variables count as unset
+      {nullptr, nullptr, "C.UTF-8", "ZZ"},
+      {nullptr, nullptr, "POSIX", "ZZ"},
+      {nullptr, nullptr, "en", "ZZ"},
+      {nullptr, nullptr, "es_419.UTF-8", "ZZ"},
+      {nullptr, nullptr, nullptr, "ZZ"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.all ? r.all : "-") + " " + (r.messages ? r.messages : "-") + " " + (r.lang ? r.lang : "-"));
+    ScopedLocaleEnv env(r.all, r.messages, r.lang);
+    EXPECT_EQ(Native::DummyExt().GetCurrentLocaleID(), r.country);
+  }
+  // The world answer is neither Korea nor the EU: the first start shows the world panel.
+  EXPECT_FALSE(Platform::IsEUCountry(Native::kWorldCountry));
+}
+
 TEST_F(NativeInterfaceTest, DesktopAnswers) {
   NativeInterface::SetExt(nullptr);
   rt::LogCapture log;
-  EXPECT_EQ(NativeInterface::GetCurrentLocaleID(), "KR");
+  {
+    ScopedLocaleEnv env(nullptr, nullptr, "en_US.UTF-8");
+    EXPECT_EQ(NativeInterface::GetCurrentLocaleID(), "US");
+  }
   EXPECT_EQ(NativeInterface::GetBundleVersion(), "1.0");
   EXPECT_EQ(NativeInterface::GetBundleIdentifier(), "com.pallomir.platform");
   EXPECT_FALSE(NativeInterface::IsMusicPlaying());

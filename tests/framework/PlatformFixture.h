@@ -1,6 +1,7 @@
 #pragma once
 // The platform layer's tests: a desktop host with settable answers (the state starts clean through
 // rt::ResetAll, like every test's).
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,34 @@
 #include "runtime/data/DateTime.h"
 #include "runtime/net/Reachability.h"
 #include "runtime/vendor/Services.h"
+
+// Sets (or, for nullptr, unsets) the locale variables for one test and puts the old values back.
+class ScopedLocaleEnv {
+ public:
+  ScopedLocaleEnv(const char* all, const char* messages, const char* lang) {
+    const char* values[] = {all, messages, lang};
+    for (int i = 0; i < 3; ++i) {
+      const char* old = std::getenv(kNames[i]);
+      saved_[i] = old ? std::optional<std::string>(old) : std::nullopt;
+      if (values[i])
+        ::setenv(kNames[i], values[i], 1);
+      else
+        ::unsetenv(kNames[i]);
+    }
+  }
+  ~ScopedLocaleEnv() {
+    for (int i = 0; i < 3; ++i) {
+      if (saved_[i])
+        ::setenv(kNames[i], saved_[i]->c_str(), 1);
+      else
+        ::unsetenv(kNames[i]);
+    }
+  }
+
+ private:
+  static constexpr const char* kNames[3] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+  std::optional<std::string> saved_[3];
+};
 
 // The desktop answers, with the identity, alerts and shares under the test's control.
 struct TestExt : Pallomir::Native::DummyExt {

@@ -103,12 +103,18 @@ TEST_F(QVSoundTest, SourcesGrowPerClipAndACapSkipsWithTheWarning) {
 }
 
 TEST_F(QVSoundTest, MusicCrossFadesOnAChannel) {
+  // On a silent channel the music fades in from nothing.
   QVSoundHelper::PlayBGM("intro_bgm", 0, true, true);
   Frame(0.01);
   rt::AudioSource* intro = Source("intro_bgm", 0);
   EXPECT_TRUE(intro->isPlaying());
-  EXPECT_FLOAT_EQ(intro->volume, 1.f);
+  EXPECT_LT(intro->volume, 0.1f);
   EXPECT_TRUE(QVSound::Instance()->IsPlayingBGM(0));
+  Frames(5, 0.05);
+  EXPECT_GT(intro->volume, 0.2f);
+  EXPECT_LT(intro->volume, 0.9f);
+  Frames(6, 0.05);
+  EXPECT_FLOAT_EQ(intro->volume, 1.f);
 
   QVSoundHelper::PlayBGM("play_bgm", 0, true, true);
   Frames(5, 0.05);

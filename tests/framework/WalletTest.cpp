@@ -340,4 +340,34 @@ TEST_F(WalletTest, CatalogueCountsOutsideThirtyTwoBitsAreRefused) {
   EXPECT_EQ(log.Count(rt::LogType::Error, "not a whole number of 32 bits"), 5);
 }
 
+// A row with a field of the wrong kind is refused alone (logged); the rest of the catalogue loads.
+TEST_F(WalletTest, ACatalogueRowOfTheWrongKindIsRefusedAloneAndTheRestLoads) {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "nib_catalogue_XXXXXX").string();
+  std::string dir = mkdtemp(tmpl.data());
+  std::ofstream(dir + "/Mixed.json") << R"({"inventoryItems": [
+      {"id": "coin", "count": 0}, {"id": 7, "count": 1}, "bomb", {"id": "move", "count": 5}],
+    "shopItems": [{"id": "coins1", "price": "0.99"}, {"id": "coins2", "price": 1.99},
+                  {"id": "coins3", "price": "4.99", "rewards": [{"itemId": 3, "count": 1}]},
+                  {"id": "coins4", "price": "9.99", "rewards": [{"itemId": "coin", "count": 900}]}]})";
+  const std::string resourceRoot = rt::Resources::Root();
+  rt::Resources::SetRoot(dir);
+  TollvaneContext ctxHolder;
+  rt::LogCapture log;
+  ctxHolder.LoadCatalogue("Mixed");
+  rt::Resources::SetRoot(resourceRoot);
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(ctxHolder.inventoryItems.size(), 2u);
+  EXPECT_NE(ctxHolder.GetInventoryItemByID("coin"), nullptr);
+  EXPECT_EQ(ctxHolder.GetInventoryItemByID("move")->count, 5);
+  ASSERT_EQ(ctxHolder.shopItems.size(), 2u);
+  EXPECT_EQ(ctxHolder.GetShopItemByID("coins1")->price, "0.99");
+  EXPECT_EQ(ctxHolder.GetShopItemByID("coins2"), nullptr);
+  EXPECT_EQ(ctxHolder.GetShopItemByID("coins3"), nullptr);
+  EXPECT_EQ(ctxHolder.GetShopItemByID("coins4")->rewards.at(0).count, 900);
+  EXPECT_EQ(log.Count(rt::LogType::Error, "of inventoryItems refused"), 2);
+  EXPECT_EQ(log.Count(rt::LogType::Error, "row 1 of shopItems refused"), 1);
+  EXPECT_EQ(log.Count(rt::LogType::Error, "row 2 of shopItems refused"), 1);
+  EXPECT_FALSE(log.Contains("Mixed"));  // the asset as a whole is not refused
+}
+
 }  // namespace

@@ -150,3 +150,31 @@ TEST_F(UiDrawTest, MasksClipWhatTheyHoldAndTintsKeepTheColour) {
   EXPECT_NEAR(maxY, 400, 1e-3f);
   EXPECT_EQ(image->color(), Color(1, 0.5f, 0, 1));
 }
+
+TEST_F(UiDrawTest, AMaskClipsWhatItHoldsAtAnyDepthUntilItIsSwitchedOffOrGone) {
+  Screen::SetSize(800, 600);
+  GameObject* canvas = GameObject::Create("Canvas");
+  canvas->AddComponent<Canvas>();
+  GameObject* view = CreateUIObject("View", canvas->transform());
+  view->GetComponent<RectTransform>()->SetSizeDelta({200, 200});
+  auto* mask = view->AddComponent<RectMask2D>();
+  GameObject* row = CreateUIObject("Row", view->transform());
+  GameObject* strip = CreateUIObject("Strip", row->transform());
+  strip->GetComponent<RectTransform>()->SetSizeDelta({100, 400});
+  strip->AddComponent<Image>();
+  auto height = [] {
+    Canvas::ForceUpdateCanvases();
+    DrawList list;
+    BuildOverlayDrawList(list, 800, 600);
+    float minY = 1e9f, maxY = -1e9f;
+    for (const DrawVertex& v : list.vertices()) minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
+    return maxY - minY;
+  };
+  EXPECT_NEAR(height(), 200, 1e-3f);  // clipped by the mask two levels up
+  mask->SetEnabled(false);
+  EXPECT_NEAR(height(), 400, 1e-3f);
+  mask->SetEnabled(true);
+  EXPECT_NEAR(height(), 200, 1e-3f);
+  DestroyImmediate(mask);
+  EXPECT_NEAR(height(), 400, 1e-3f);
+}

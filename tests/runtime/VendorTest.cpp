@@ -357,6 +357,10 @@ TEST_F(VendorTest, DesktopClientsLogWhatTheyAreAskedAndAnswerAsOffline) {
   EXPECT_TRUE(log.Contains("[vendor] Analytics.LogEvent Tollvane_Use v1:hammer v2:1"));
   Services::attribution()->SetDevKey("secret-key");
   EXPECT_FALSE(log.Contains("secret-key"));
+  // A purchase's order id reaches the service whole but the log only by its length.
+  Services::attribution()->TrackRichEvent("af_purchase", {{"orderID", "GPA.3344-5566-7788"}, {"item", "coins1"}});
+  EXPECT_TRUE(log.Contains("[vendor] Attribution.TrackRichEvent af_purchase {item=coins1, orderID=***(18 chars)}"));
+  EXPECT_FALSE(log.Contains("GPA.3344"));
 
   auto remote = Services::remoteConfig();
   remote->SetDefaults({{"ApkVersion", "default local string"}});

@@ -2,6 +2,7 @@
 
 #include "WidgetFixture.h"
 #include "runtime/Log.h"
+#include "runtime/Prefab.h"
 #include "runtime/Resources.h"
 #include "runtime/draw/Graphics.h"
 #include "runtime/draw/Renderer.h"
@@ -56,6 +57,24 @@ TEST_F(WidgetPrefabTest, TheReadyMadeSwitchIsDrawnAndTurnsOnWhenTapped) {
   ASSERT_EQ(shot->width(), 400);
   rt::Color32 plate = Pixel(*shot, 200 - 45, 200);  // left part of the plate, uncovered once on
   EXPECT_GT(plate.g, plate.r + 60) << "the back plate is green";
+}
+
+// A program (or a layer built before the screens' registration) that asks for a ready-made widget gets it
+// all the same, and the template is registered from then on.
+TEST_F(WidgetPrefabTest, TheReadyMadeWidgetsAreFoundWithoutTheLayersRegistration) {
+  for (const char* name : {"widgets/IOSSwitch", "widgets/MessageBlock"}) rt::Prefabs::Unregister(name);
+  Widget::ClearCache();
+  rt::LogCapture log;
+  MainCamera(2.f);
+  IOSSwitch* sw = Widget::Create<IOSSwitch>();
+  ASSERT_NE(sw, nullptr);
+  EXPECT_NEAR(sw->handlerSmallPosX, 0.5f, 1e-4f) << "measured as the template's copy is";
+  EXPECT_NE(Widget::Create<MessageBlock>(), nullptr);
+  EXPECT_TRUE(rt::Prefabs::Exists("widgets/IOSSwitch"));
+  EXPECT_TRUE(rt::Prefabs::Exists("widgets/MessageBlock"));
+  EXPECT_EQ(log.Count(rt::LogType::Error), 0);
+  // Any other widget still needs its template.
+  EXPECT_FALSE(Widget::ReadyMade("PagerDots"));
 }
 
 TEST_F(WidgetPrefabTest, TheReadyMadeBlockDimsTheScreenAndShowsItsText) {

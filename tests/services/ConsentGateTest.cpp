@@ -11,6 +11,7 @@
 #include "runtime/GameObject.h"
 #include "runtime/Prefs.h"
 #include "runtime/Resources.h"
+#include "runtime/draw/Font.h"
 #include "runtime/draw/Screen.h"
 #include "runtime/input/Input.h"
 #include "runtime/ui/Text.h"
@@ -352,6 +353,23 @@ class ConsentScreenshotTest : public ConsentGateTest {
     rt::Color cream = shot->GetPixel(static_cast<int>(box.x) - 272, static_cast<int>(box.y) - 60);
     EXPECT_GT(cream.r, 0.9f) << "the card is cream";
     EXPECT_GT(cream.g, 0.9f);
+    ExpectLabelsFit(name, panel);
+  }
+  // Every label's wrapped text, with the settings' company, links and addresses put in, stays inside
+  // its box (a long unbroken link would otherwise run over the card's edge).
+  static void ExpectLabelsFit(const std::string& name, rt::GameObject* panel) {
+    for (rt::ui::Text* label : panel->GetComponentsInChildren<rt::ui::Text>(true)) {
+      auto font = rt::Font::Get(label->font().empty() ? std::string_view("Default") : std::string_view(label->font()));
+      ASSERT_TRUE(font && font->valid());
+      const rt::Rect box = label->rectTransform()->rect();
+      rt::TextLayout layout;
+      layout.fontSize = static_cast<float>(label->fontSize());
+      layout.lineSpacing = label->lineSpacing;
+      layout.maxWidth = label->wrap ? box.width : 0.f;
+      const rt::Vector2 used = font->Measure(label->text(), layout);
+      EXPECT_LE(used.x, box.width + 0.5f) << name << ": " << label->gameObject()->name() << " is too wide: " << label->text();
+      EXPECT_LE(used.y, box.height + 0.5f) << name << ": " << label->gameObject()->name() << " is too tall: " << label->text();
+    }
   }
 };
 

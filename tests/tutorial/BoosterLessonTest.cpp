@@ -3,7 +3,6 @@
 // the popup closing under them), the overlay's camera and dimming layer are as they were.
 #include "LessonPlayer.h"
 #include "app/records/TutorialGate.h"
-#include "engine/ShippedLevels.h"
 #include "framework/store/Wallet.h"
 #include "runtime/Prefs.h"
 #include "runtime/draw/Camera.h"
@@ -40,16 +39,15 @@ struct BoosterCase {
 
 // On the shipped levels 14 and 25.
 TEST_F(BoosterLessonTest, TheReadyPopupOfLevels14And25ShowsItsBoosterLessonAbovePopup) {
-  puzzletest::ShippedLevels shipped;
-  ASSERT_TRUE(shipped.Loaded());
   for (BoosterCase c : {BoosterCase{14, "zkb_tutorial_bItem_1", 0, "score", "R_SCORE"},
                         BoosterCase{25, "zkb_tutorial_bItem_2", 1, "bomb", "R_BOMB"}}) {
     SCOPED_TRACE(c.lesson);
     economy.clear();
     const float depthBefore = OverlayDepth();
     const int held = Pallomir::Wallet::GetItemCount(c.item);
-    Data::Level* shippedLevel = shipped.Level(DataSetLoader::MASTER_NAME, c.level);
-    ASSERT_EQ(shippedLevel->GlobalIndex(), c.level);
+    Data::Level* shippedLevel = LevelAt(c.level);  // the game's own
+    ASSERT_NE(shippedLevel, nullptr);
+    ClearLevelsBefore(c.level);
     Scene::ShowPopup(PlayReadyPopupHandler::kName, shippedLevel);
     Run(0.65);
     EXPECT_FALSE(TutorialOverlayHandler::IsActive()) << "not before 0.7 s";
@@ -59,7 +57,7 @@ TEST_F(BoosterLessonTest, TheReadyPopupOfLevels14And25ShowsItsBoosterLessonAbove
     EXPECT_EQ(TutorialOverlayHandler::camPos, rt::Vector3(0.f, 0.f, -100.f));
     EXPECT_EQ(Pallomir::Wallet::GetItemCount(c.item), held + 3) << "granted before the phase";
     EXPECT_EQ(economy, std::vector<std::string>{std::string("TUTORIAL SUPPLY ") + c.logItem + " 3"});
-    EXPECT_EQ(CountShown(c.booster), "3") << "the toggle shows its new count";
+    EXPECT_EQ(CountShown(c.booster), std::to_string(held + 3)) << "the toggle shows its new count";
     ASSERT_TRUE(WaitForPhase());
     EXPECT_EQ(OverlayDepth(), Scene::GetCamera(readyPopup)->depth + 1.f) << "drawn above the popup";
     EXPECT_FALSE(Overlay()->curtain->activeSelf()) << "the popup is not dimmed";

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#include "runtime/draw/Screen.h"
 #include "runtime/tk/UIItem.h"
+#include "screens/scene/Scene.h"
 
 namespace tuttest {
 
@@ -46,11 +48,51 @@ bool LessonPlayer::WaitForNewPhase(double seconds) {
   return false;
 }
 
+std::string LessonPlayer::Placement(const TutorialOverlayHandler::Phase& p) const {
+  constexpr float kTolerance = 2.f;  // pixels
+  auto describe = [](rt::Vector2 v) {
+    std::string out = std::to_string(static_cast<int>(v.x));
+    out += ", ";
+    out += std::to_string(static_cast<int>(v.y));
+    return out;
+  };
+  auto check = [&](rt::Vector2 hole, rt::Vector2 shown, const std::string& what) -> std::string {
+    if (shown.x < 0.f || shown.y < 0.f || shown.x > static_cast<float>(rt::Screen::width()) ||
+        shown.y > static_cast<float>(rt::Screen::height()))
+      return what + " is off the screen at " + describe(shown);
+    if (std::abs(hole.x - shown.x) > kTolerance || std::abs(hole.y - shown.y) > kTolerance)
+      return what + " shows at " + describe(shown) + ", its hole at " + describe(hole);
+    return {};
+  };
+  if (!p.masks) return "no masks";
+  if (p.blks) {
+    for (size_t i = 0; i < p.blks->size() && i < p.masks->size(); ++i) {
+      const Point c = (*p.blks)[i];
+      const std::string e = check(TutorialTest::PointOf((*p.masks)[i].get()), t_.CellPoint(c.X, c.Y),
+                                  "cell " + std::to_string(c.X) + "," + std::to_string(c.Y));
+      if (!e.empty()) return e;
+    }
+  } else if (p.focusObj && !p.focusObj->empty() && !p.masks->empty()) {
+    rt::GameObject* target = (*p.focusObj)[0].get();
+    if (!target) return "a focus object is gone";
+    rt::Bounds box = Scene::GetRenderBound(target);
+    for (size_t i = 1; i < p.focusObj->size(); ++i)
+      if (rt::GameObject* go = (*p.focusObj)[i].get()) box.Encapsulate(Scene::GetRenderBound(go));
+    rt::Camera* view = Scene::FindCameraForObject(target);
+    if (!view) return target->name() + ": no camera draws it";
+    const rt::Vector3 s = view->WorldToScreenPoint(box.center);
+    return check(TutorialTest::PointOf((*p.masks)[0].get()), {s.x, s.y}, target->name());
+  }
+  return {};
+}
+
 std::string LessonPlayer::Act(const Step& step) {
   TutorialOverlayHandler* o = t_.Overlay();
   const std::shared_ptr<TutorialOverlayHandler::Phase> p = o->current;
   if (!p) return "no phase shown";
   if (p->text != step.text) return "shows \"" + p->text + "\" for \"" + step.text + "\"";
+  if (checkPlacement)
+    if (std::string e = Placement(*p); !e.empty()) return e;
   const bool link = step.cells && p->touchOnTarget && (step.movable || step.pts.size() > 2);
   if (link) {
     if (beforeLink) beforeLink(step);

@@ -22,6 +22,10 @@ class LessonPlayer {
   // Draw rings closed: back onto the first cell after the last (the engine's own closed loop). Off, the
   // link is exactly the movable cells (a table that lists the first cell again closes its ring itself).
   bool closeRings = false;
+  // Check, as each phase shows, that its holes stand where the player sees what they show: each cell's
+  // mask over the cell as the play screen's camera shows it, a focus mask over its object as that
+  // object's camera shows it, all on the screen.
+  bool checkPlacement = false;
 
   std::string Play(const TutorialScript::Script& script);
 
@@ -30,6 +34,7 @@ class LessonPlayer {
  private:
   bool WaitForNewPhase(double seconds);
   std::string Act(const TutorialScript::Step& step);
+  std::string Placement(const TutorialOverlayHandler::Phase& p) const;
   TutorialTest& t_;
   std::shared_ptr<TutorialOverlayHandler::Phase> last_;
 };

@@ -29,7 +29,8 @@ TEST_F(LifecycleTest, LessonOnePlaysThroughAndIsNeverOfferedAgain) {
   EXPECT_EQ(Overlay()->msg->text(), "Link matched cookies to harvest them!");
   EXPECT_TRUE(Link({{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
   ASSERT_TRUE(WaitForPhase());
-  EXPECT_EQ(Overlay()->msg->text(), "Great! Let's try linking in other directions, too!");
+  // Wrapped for the balloon, which one line of it would overrun.
+  EXPECT_EQ(Overlay()->msg->text(), "Great! Let's try linking in other\ndirections, too!");
   EXPECT_TRUE(Link({{1, 3}, {1, 2}, {2, 2}, {3, 2}}));
   ASSERT_TRUE(WaitForPhase());
   EXPECT_EQ(Overlay()->msg->text(), "Keep harvesting cookies\nuntil it completes.");
@@ -58,9 +59,10 @@ TEST_F(LifecycleTest, TheBackKeyClosesTheLessonOnly) {
   ASSERT_TRUE(WaitForPhase());
   BackKey();
   EXPECT_FALSE(TutorialGate::Get().IsShowing());
-  EXPECT_EQ(playHandler->quitAsked, 0);
+  EXPECT_EQ(CurrentPopupName(), "");
   BackKey();
-  EXPECT_EQ(playHandler->quitAsked, 1);
+  Settle();
+  EXPECT_EQ(CurrentPopupName(), "QuitPopup") << "the next back key is the play screen's own";
 }
 
 // Leaving the play screen in the middle of a phase (the play screen closes the lesson as it leaves):

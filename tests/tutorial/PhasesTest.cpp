@@ -10,11 +10,15 @@
 #include "engine/ITutorial.h"
 #include "engine/QKVRelay.h"
 #include "engine/Trackers.h"
+#include "framework/store/Wallet.h"
 #include "pieces/NormalPiece.h"
 #include "screens/widgets/TileSlicedSprite.h"
 #include "runtime/draw/Material.h"
+#include "runtime/draw/Screen.h"
+#include "services/ads/AdManager.h"
 #include "runtime/draw/MeshRenderer.h"
 #include "runtime/tk/Sprite.h"
+#include "runtime/tk/UIItem.h"
 #include "runtime/tween/Sequence.h"
 #include "tutorial/overlay/TutorialCurtain.h"
 #include "tutorial/overlay/TutorialHooks.h"
@@ -92,6 +96,7 @@ TEST_F(PhasesTest, AnInOrderPhaseRefusesItsCellsInAnotherOrder) {
 }
 
 TEST_F(PhasesTest, WhatCompletesEachKindOfPhase) {
+  Pallomir::Wallet::Gain("magicwand", 1, "test", 0.f);  // so the wand's button arms it
   StartRedRow();
   // An untargeted cell phase: any tap on one of its cells.
   RunLesson({Cells(kNoButtons, {2, 4, 3, 4}, kNoMovable, 0, 0, Then::Look, "look", 3),
@@ -107,7 +112,7 @@ TEST_F(PhasesTest, WhatCompletesEachKindOfPhase) {
   EXPECT_EQ(Current().text, "tap the wand");
   EXPECT_TRUE(Overlay()->hand->gameObject()->activeSelf()) << "a targeted focus phase points at its object";
   TapOverlay(MaskOf(0));
-  EXPECT_EQ(itemClicks[1], 1) << "the tap reaches the magic wand's button";
+  EXPECT_EQ(hud->Equipment(), GAME_ITEM::MAGICWAND) << "the tap reaches the magic wand's button";
   ASSERT_TRUE(WaitForPhase());
   EXPECT_EQ(Current().text, "the goal");
   EXPECT_EQ(MaskOf(0)->GetComponent<rt::tk::UIItem>(), nullptr) << "its mask takes no tap";
@@ -118,11 +123,17 @@ TEST_F(PhasesTest, WhatCompletesEachKindOfPhase) {
 TEST_F(PhasesTest, TheGoalDisplaysOutlineIsHalfAUnitLargerThanItsBox) {
   StartRedRow();
   RunLesson({Focus(D(5.8f, 4), {"missionTarget"}, false, Then::None, "goal", 9)});
-  const rt::Bounds box = Scene::GetRenderBound(missionTarget);
+  // The goal display's box, half a unit larger in the overlay's own view, seen through the overlay's
+  // camera (the overlay and the play overlay see the screen at different scales).
+  rt::Bounds box = Scene::GetRenderBound(missionTarget);
+  box.Expand(0.5f);
+  rt::Camera* view = Scene::GetCamera(hud->gameObject());
+  auto inOverlay = [&](rt::Vector3 p) { return Overlay()->cam->ScreenToWorldPoint(view->WorldToScreenPoint(p)); };
+  const rt::Vector3 size = inOverlay(box.max()) - inOverlay(box.min());
   const auto* mask = MaskOf(0)->GetComponent<TutorialMask>();
-  EXPECT_NEAR(mask->size.x, box.size().x + 0.5f - 0.02f, 1e-3f);  // both cameras see 32 units high
-  EXPECT_NEAR(mask->size.y, box.size().y + 0.5f - 0.02f, 1e-3f);
-  const rt::Vector3 at = Scene::GetCamera(hud->gameObject())->WorldToScreenPoint(missionTarget->transform()->position());
+  EXPECT_NEAR(mask->size.x, size.x - 0.02f, 1e-3f);
+  EXPECT_NEAR(mask->size.y, size.y - 0.02f, 1e-3f);
+  const rt::Vector3 at = view->WorldToScreenPoint(box.center);
   const rt::Vector3 hole = Overlay()->cam->WorldToScreenPoint(MaskOf(0)->transform()->position());
   EXPECT_NEAR(hole.x, at.x, 1.f);
   EXPECT_NEAR(hole.y, at.y, 1.f);
@@ -239,16 +250,28 @@ TEST_F(PhasesTest, TheBoardSlidesInFromTheSideItsHeightLiesOn) {
   EXPECT_NEAR(Overlay()->board->localPosition().y, 8.f, 1e-3f) << "and leaves upwards";
 }
 
-// The message stands on the banner-aware line: with a 150-pixel banner at the bottom the whole balloon
-// rises by the banner's height and stays clear of it.
-TEST_F(PhasesTest, TheBalloonStandsAboveTheBanner) {
+// The message line is measured when the overlay is made, over the game's own banner.
+TEST_F(PhasesTest, TheMessageLineStandsOnTheGamesBanner) {
+  const float bottom = Overlay()->cam->transform()->position().y - 16.f;  // the overlay sees 32 units high
+  ASSERT_NE(AdManager::Get(), nullptr);
+  const float banner = static_cast<float>(AdManager::Get()->GetBannerHeightInPixel());
+  EXPECT_GT(banner, 0.f);
+  EXPECT_NEAR(TutorialOverlayHandler::dlgBound, -2.f - bottom - banner * 32.f / static_cast<float>(rt::Screen::height()), 1e-3f);
+}
+
+// With a 150-pixel banner at the bottom the whole balloon rises by the banner's height and stays clear
+// of it.
+class TallBannerTest : public PhasesTest {
+ protected:
+  void BeforeStart() override {
+    TutorialHooks::bannerHeightInPixel() = [] { return 150.f; };
+  }
+};
+
+TEST_F(TallBannerTest, TheBalloonStandsAboveTheBanner) {
   StartRedRow();
-  const float without = TutorialOverlayHandler::dlgBound;
-  EXPECT_NEAR(without, -2.f - (Overlay()->cam->transform()->position().y - 16.f), 1e-3f);
-  TutorialHooks::bannerHeightInPixel() = [] { return 150.f; };
-  Overlay()->Awake();  // measured when the overlay is made
-  const float banner = 150.f * 32.f / 960.f;
-  EXPECT_NEAR(TutorialOverlayHandler::dlgBound, without - banner, 1e-3f);
+  const float bottom = Overlay()->cam->transform()->position().y - 16.f;
+  EXPECT_NEAR(TutorialOverlayHandler::dlgBound, -2.f - bottom - 150.f * 32.f / static_cast<float>(rt::Screen::height()), 1e-3f);
   TutorialGate::Get().Activate(TutorialGate::Get().GetAvailable(1));
   ASSERT_TRUE(WaitForPhase());
   // The first phase of lesson 1 stands at 1.5 - dlgBound: the balloon's lower edge above the banner.
@@ -262,12 +285,16 @@ TEST_F(PhasesTest, TheBalloonStandsAboveTheBanner) {
 // Without a screen camera above it the line falls back on the main camera; without one either it is
 // an assertion and 0, so dlgBound is -2.
 TEST_F(PhasesTest, TheBannerLineWithoutACamera) {
+  TutorialHooks::bannerHeightInPixel() = [] { return 0.f; };
   rt::GameObject* loose = rt::GameObject::Create("loose");
-  EXPECT_NEAR(TutorialOverlayHandler::GetBannerPositionYInWorld(loose, 0.f), gameCam->transform()->position().y - 16.f, 1e-3f);
-  gameCam->gameObject()->SetTag("Untagged");
+  rt::Camera* main = rt::Camera::main();
+  ASSERT_NE(main, nullptr);
+  EXPECT_NEAR(TutorialOverlayHandler::GetBannerPositionYInWorld(loose, 0.f), main->ScreenToWorldPoint({0.f, 0.f, 0.f}).y, 1e-3f);
+  const std::string tag = main->gameObject()->tag();
+  main->gameObject()->SetTag("Untagged");
   EXPECT_EQ(TutorialOverlayHandler::GetBannerPositionYInWorld(loose, 0.f), 0.f);
   EXPECT_EQ(Asserted("mainCamera is null"), 1);
-  gameCam->gameObject()->SetTag("MainCamera");
+  main->gameObject()->SetTag(tag);
 }
 
 TEST_F(PhasesTest, ClosingInTheMiddleOfAPhaseLeavesNothingBehind) {

@@ -3,7 +3,9 @@
 // after a link is random), with the player's links on exactly its movable cells and taps on its buttons
 // and targets; it closes the overlay. Booster lessons run over the ready popup. Then the tables
 // themselves: the ten copies step for step as their originals, and the grants as each script writes them.
+#include <algorithm>
 #include <set>
+#include <sstream>
 
 #include "LessonPlayer.h"
 #include "app/records/TutorialGate.h"
@@ -13,6 +15,8 @@
 #include "runtime/physics/Collider.h"
 #include "popups/common/PopupToggle.h"
 #include "runtime/tk/TextMesh.h"
+#include "runtime/Resources.h"
+#include "tutorial/overlay/TutorialOverlayPrefab.h"
 #include "framework/platform/Platform.h"
 #include "runtime/testing/Fakes.h"
 #include "runtime/vendor/ServiceThread.h"
@@ -116,6 +120,37 @@ INSTANTIATE_TEST_SUITE_P(AllScripts, ScriptTableTest, ::testing::ValuesIn(kScrip
                          [](const auto& info) { return info.param; });
 
 // The ten copies run their set-A originals' steps exactly; three of them show another text.
+// Every lesson's message fits its balloon once laid out for it: long lines are wrapped at blanks (the
+// words unchanged), and what is still too large is drawn smaller.
+TEST(ScriptRegistryTest, EveryMessageFitsItsBalloon) {
+  rt::ResetAll();
+  rt::Resources::SetRoot(NIB_RESOURCE_DIR);
+  ScriptRegistry::RegisterAll();
+  auto* msg = rt::GameObject::Create("msg")->AddComponent<rt::tk::TextMesh>();
+  msg->SetFont(rt::tk::RuntimeFont::Get("Bold"));
+  int wrapped = 0;
+  for (const std::string& id : ScriptRegistry::Ids()) {
+    for (const Step& step : ScriptRegistry::Find(id)->steps) {
+      if (step.kind != Kind::Phase || step.text.empty()) continue;
+      TutorialOverlayPrefab::FitMessage(msg, step.text);
+      const rt::Vector2 size = msg->GetMeshDimensionsForString(msg->text());
+      EXPECT_LE(size.x, TutorialOverlayPrefab::kBalloonTextWidth + 1e-3f) << id << ": " << step.text;
+      EXPECT_LE(size.y, TutorialOverlayPrefab::kBalloonTextHeight + 1e-3f) << id << ": " << step.text;
+      // The same words in the same order: only where the lines break changes.
+      auto words = [](const std::string& text) {
+        std::vector<std::string> out;
+        std::istringstream in(text);
+        for (std::string w; in >> w;) out.push_back(w);
+        return out;
+      };
+      EXPECT_EQ(words(msg->text()), words(step.text));
+      wrapped += msg->text() != step.text;
+    }
+  }
+  EXPECT_GT(wrapped, 0) << "some shipped message is wider than its balloon";
+  rt::ResetAll();
+}
+
 TEST(ScriptCopiesTest, EachCopyIsItsOriginalStepForStepButForThreeTexts) {
   rt::ResetAll();
   ScriptRegistry::RegisterAll();
@@ -167,31 +202,44 @@ TEST_F(TutorialTest, EachGrantIsMadeAsItsScriptWritesIt) {
     economy.push_back(std::string(item) + " " + std::to_string(n));
   };
   level = LayLevel({});
+  // Items unlocked, so their buttons show counts.
+  Data::GameDataRecord& record = ::Root::Data()->gameData->record();
+  record.HammerUnlocked = record.MagicWandUnlocked = record.HoneyBrushUnlocked = true;
   Start(level.get());
+  const int hammers = Pallomir::Wallet::GetItemCount("hammer");
   TutorialGate::Get().GetAvailable(0);
   for (const Grant& g : grants) {
     SCOPED_TRACE(g.id);
     earned.clear();
     economy.clear();
-    const int updates = hud->updateItems;
     TutorialOverlayHandler::AddNewCondition(g.id, 5000, true, false);
     TutorialGate::Get().Activate(g.id);
     ASSERT_TRUE(WaitForPhase());
     EXPECT_EQ(earned, std::vector<std::string>{std::string(g.item) + " 3 " + g.reason});
     EXPECT_EQ(economy, *g.logged ? std::vector<std::string>{std::string(g.logged) + " 3"} : std::vector<std::string>{});
-    EXPECT_EQ(hud->updateItems, updates + 1) << "the item buttons show the new count";
+    const int button = std::string_view(g.item) == "hammer" ? 0 : std::string_view(g.item) == "magicwand" ? 1 : 2;
+    EXPECT_EQ(ItemCountShown(button), std::to_string(Pallomir::Wallet::GetItemCount(g.item))) << "the item button shows the new count";
     // Closed at its first phase, the lesson leaves the items where they are.
     TutorialGate::Get().Close();
   }
-  EXPECT_EQ(Pallomir::Wallet::GetItemCount("hammer"), 12);
+  EXPECT_EQ(Pallomir::Wallet::GetItemCount("hammer"), hammers + 12);
   Pallomir::WalletReports::logItemEarn = nullptr;
 }
 
-// Without a recorder in its place, a grant's economy record is the economy log's "Economy" event.
-TEST_F(TutorialTest, AGrantsEconomyRecordIsTheEconomyLogsEvent) {
-  auto analytics = std::make_shared<rt::vendor::FakeAnalytics>();
-  analytics->autoAnswer = rt::vendor::DependencyStatus::Available;
-  rt::vendor::Services::Install(analytics);
+// Without a recorder in its place, a grant's economy record is the economy log's "Economy" event. The
+// analytics stand-in is installed before the game starts: the game's services hold on to what they
+// find then.
+class EconomyEventTest : public TutorialTest {
+ protected:
+  void BeforeStart() override {
+    analytics = std::make_shared<rt::vendor::FakeAnalytics>();
+    analytics->autoAnswer = rt::vendor::DependencyStatus::Available;
+    rt::vendor::Services::Install(analytics);
+  }
+  std::shared_ptr<rt::vendor::FakeAnalytics> analytics;
+};
+
+TEST_F(EconomyEventTest, AGrantsEconomyRecordIsTheEconomyLogsEvent) {
   Pallomir::Platform::SetCheckAndFixedFirebase(true);
   Pallomir::Platform::SetFinishedCheckFirebase(true);
   level = LayLevel({});
@@ -208,12 +256,13 @@ TEST_F(TutorialTest, AGrantsEconomyRecordIsTheEconomyLogsEvent) {
     }
   EXPECT_EQ(economy, std::vector<std::string>{"Economy v1=TUTORIAL v2=IG_HAMMER v3=0 v4=145.44"});
   rt::vendor::ServiceThread::Drain();
-  rt::vendor::Services::ResetToDesktop();
 }
 
 // "tutorial_bItem_1" grants bombs while pointing at boosterItemA, the score toggle in set A, and its tap
 // only clicks the toggle through: the switched-on display is set A's booster lessons' own.
 TEST_F(TutorialTest, TheSharedBombLessonPointsAtTheFirstToggleAndOnlyClicksItThrough) {
+  // A player who holds no score or bomb booster (a new player starts with some).
+  for (const char* id : {"score", "bomb"}) Pallomir::Wallet::Use(id, Pallomir::Wallet::GetItemCount(id), "test", 0.f);
   OpenReadyPopup(1);
   TutorialOverlayHandler::MakeConditionsB();
   TutorialGate::Get().Activate(TutorialGate::Get().GetAvailable(-1));

@@ -105,11 +105,11 @@ TEST_F(SelectionTest, TheSharedBoosterLessonsFlagHoldsInEverySet) {
 TEST_F(SelectionTest, AnArmedBombShowsNothingAndLeavesTheLessonPending) {
   level = LayLevel({});
   Start(level.get());
-  armed.armed = GAME_ITEM::BOMB;
+  hud->SetEquipment(GAME_ITEM::BOMB);  // as the ready popup's bomb arms it
   TutorialGate::Get().Activate(TutorialGate::Get().GetAvailable(1));
   EXPECT_FALSE(TutorialGate::Get().IsShowing());
   EXPECT_FALSE(rt::Prefs::HasKey("zkb_tutorial_1B"));
-  armed.armed = GAME_ITEM::NONE;
+  hud->SetEquipment(GAME_ITEM::NONE);
   EXPECT_EQ(TutorialGate::Get().GetAvailable(1), "zkb_tutorial_1B");
   TutorialGate::Get().Activate("zkb_tutorial_1B");
   EXPECT_TRUE(TutorialGate::Get().IsShowing());

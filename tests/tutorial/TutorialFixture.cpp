@@ -1,144 +1,41 @@
 #include "TutorialFixture.h"
 
-#include "app/records/TutorialGate.h"
-#include "engine/DashBound.h"
-#include "runtime/Prefab.h"
-#include "leveldata/JsonFileSystem.h"
-#include "leveldata/ResourceFileSystem.h"
+#include "app/play/ItemButton.h"
+#include "engine/QKVUtils.h"
 #include "leveldata/DataContainer.h"
-#include "popups/Registration.h"
 #include "popups/ready/PlayReadyPopupHandler.h"
-#include "framework/util/QVTool.h"
 #include "runtime/physics/Collider.h"
-#include "runtime/tk/Sprite.h"
-#include "runtime/tk/SpriteCollection.h"
 
 namespace tuttest {
 
-void StandInPlayScene::OnEscape() {
-  if (TutorialGate::Get().IsShowing())
-    TutorialGate::Get().Close();
-  else
-    ++quitAsked;
-}
-
-RT_MESSAGES(StandInPlayScene, {"OnEscape", &StandInPlayScene::OnEscape});
-RT_MESSAGES(StandInPlayOverlay, {"UpdateItems", &StandInPlayOverlay::UpdateItems});
-
-namespace {
-
-rt::GameObject* Child(rt::GameObject* parent, const char* name, rt::Vector3 local) {
-  rt::GameObject* go = rt::GameObject::Create(name, parent->transform());
-  go->transform()->SetLocalPosition(local);
-  return go;
-}
-
-// A flat coloured box `w` x `h` units of the tutorial atlas's white square.
-rt::tk::Sprite* Box(rt::GameObject* go, float w, float h, rt::Color colour) {
-  auto* sprite = go->AddComponent<rt::tk::Sprite>();
-  sprite->SetSprite(rt::tk::SpriteCollection::Load("tutorial"), "tut_white");
-  sprite->SetScale({w / 0.08f, h / 0.08f, 1.f});
-  sprite->SetColor(colour);
-  return sprite;
-}
-
-// A button with a box collider and a UI item whose clicks are counted.
-rt::GameObject* Clickable(rt::GameObject* parent, const char* name, rt::Vector3 at, float w, float h, rt::Color c, int* clicks) {
-  rt::GameObject* go = Child(parent, name, at);
-  Box(go, w, h, c);
-  go->AddComponent<rt::BoxCollider>()->size = {w, h, 0.2f};
-  go->AddComponent<rt::tk::UIItem>()->OnClick.Add([clicks](rt::tk::UIItem*) { ++*clicks; });
-  return go;
-}
-
-}  // namespace
-
 void TutorialTest::SetUp() {
-  FrameworkTest::SetUp();
-  rt::Resources::SetRoot(NIB_RESOURCE_DIR);
-  UseCountry("KR");  // assertions reach the log
-  log = std::make_unique<rt::LogCapture>();
-  rt::Screen::SetSize(540, 960);
-  nibtest::MakeCatalogue({{"hammer", 0}, {"magicwand", 0}, {"honeybrush", 0}, {"score", 0}, {"bomb", 0}, {"move", 0}});
-  roots = SceneMember::BuildRoots();
-
-  SceneMember::Layout play;
-  play.position = {50000.f, 0.f, 0.f};
-  play.orthographicSize = kPlayOrtho;
-  playHandler = SceneMember::Build<StandInPlayScene>(roots.gameScene->transform(), "PlayScene", play);
-  playScene = playHandler->gameObject();
-  gameCam = SceneMember::CameraOf(playScene);
-  gameCam->gameObject()->SetTag("MainCamera");
-  gameCam->backgroundColor = rt::Color(0.55f, 0.78f, 0.95f, 1.f);
-  gameCam->clearFlags = rt::CameraClearFlags::SolidColor;
-  gm = PuzzlePrefabs::CreatePuzzleBoard(playScene->transform());
-  gm->transform()->SetLocalPosition({0.f, 0.f, 0.f});
-  gm->playOverlayHandler = &armed;
-  // The board's outlines round the cells: their meshes put cell (x, y) at (x, y) cell sizes from their
-  // origin, so the origin goes on cell (0, 0), as the play screen lays them.
-  for (DashBound* outline : {gm->bound, gm->boundShadow}) {
-    const rt::Vector3 at = outline->transform()->localPosition();
-    outline->transform()->SetLocalPosition({at.x - 4.f * gm->Size(), at.y - 4.f * gm->Size(), at.z});
-  }
-
-  SceneMember::Layout hudLayout;
-  hudLayout.position = {51000.f, 0.f, 0.f};
-  hudLayout.orthographicSize = kPlayOrtho;
-  hudLayout.cameraDepth = 1.f;
-  hud = SceneMember::Build<StandInPlayOverlay>(roots.uiOverlay->transform(), "PlayOverlay", hudLayout);
-  rt::GameObject* hudRoot = hud->gameObject();
-  missionTarget = Child(hudRoot, "MissionTarget", {0.f, 12.5f, 0.f});
-  Box(missionTarget, 8.f, 3.f, rt::Color(1.f, 0.96f, 0.86f, 1.f));
+  GameFixture::SetUp();
+  playScene = Member("PlayScene");
+  ASSERT_NE(playScene, nullptr) << "the real play screen";
+  playHandler = playScene->GetComponent<PlaySceneHandler>();
+  ASSERT_NE(playHandler, nullptr);
+  gameCam = playHandler->cam;
+  gm = QKVUtils::GM;
+  ASSERT_NE(gm, nullptr) << "the scene's one level controller";
+  hud = Handler<PlayOverlayHandler>("PlayOverlay");
+  ASSERT_NE(hud, nullptr);
+  missionTarget = Find("PlayOverlay", "MissionTarget");
+  ASSERT_NE(missionTarget, nullptr);
   const char* names[3] = {"ItemA", "ItemB", "ItemC"};
-  const rt::Color colours[3] = {{0.95f, 0.55f, 0.2f, 1.f}, {0.6f, 0.4f, 0.95f, 1.f}, {1.f, 0.8f, 0.2f, 1.f}};
-  for (int i = 0; i < 3; ++i) items[i] = Clickable(hudRoot, names[i], {-4.f + 4.f * i, -13.5f, 0.f}, 2.6f, 2.6f, colours[i], &itemClicks[i]);
-
-  // The level tree: plain levels, so the ready popup opens for any global index up to 30.
-  Data::JsonFileSystem::SetFileSystem(std::make_shared<Data::ResourceFileSystem>());
-  auto owned = std::make_unique<Data::Root>();
-  tree = owned.get();
-  ::Root::SetData(std::move(owned));
-  tree->gameData = std::make_unique<Data::GameData>();
-  tree->gameData->key = "gamedata";
-  auto theme = std::make_unique<Data::Theme>();
-  theme->key = "theme0";
-  for (int i = 0; i < 30; ++i) {
-    auto l = nibtest::MakeLevel("level" + std::to_string(i));
-    theme->levels.push_back(std::move(l));
+  for (int i = 0; i < 3; ++i) {
+    items[i] = Find("PlayOverlay", names[i]);
+    ASSERT_NE(items[i], nullptr) << names[i];
   }
-  tree->themes.push_back(std::move(theme));
-  tree->Initialize();
-  // By level 14 the player has the score and bomb boosters.
-  tree->gameData->record().ScoreUnlocked = true;
-  tree->gameData->record().BombUnlocked = true;
-
-  RegisterPopupsLayer();
-  readyPopup = ScreenCatalog::Build(roots, PlayReadyPopupHandler::kName);
+  readyPopup = Member(PlayReadyPopupHandler::kName);
   ASSERT_NE(readyPopup, nullptr);
   for (BoosterItem* b : readyPopup->GetComponentsInChildren<BoosterItem>(true))
     if (b->type != BOOSTER_ITEM_TYPE::MOVE) boosters[static_cast<int>(b->type)] = b;
-
-  RegisterTutorialLayer();
-  // Built as the main scene builds its members: woken only once the building is done.
-  rt::GameObject* tutorial = nullptr;
-  rt::BuildThenWake([&] { tutorial = ScreenCatalog::Build(roots, TutorialOverlayHandler::kOverlayName); });
-  ASSERT_NE(tutorial, nullptr);
-  rt::tk::UIManager::Instance();
-  Scene::SetEnableAndroidEscapeEvent(true);
-  Scene::ChangeTo("PlayScene");
-  for (int i = 0; i < 200 && Scene::IsChangingScene(); ++i) Frame();
-  Scene::ShowOverlay("PlayOverlay");
-  Frame();
-}
-
-void TutorialTest::TearDown() {
-  Pallomir::Wallet::Reset();
-  log.reset();
-  FrameworkTest::TearDown();
+  ASSERT_NE(Overlay(), nullptr) << "the tutorial overlay, a member of the scene";
 }
 
 std::unique_ptr<Data::Level> TutorialTest::LayLevel(const std::vector<Laid>& cells, int moves) {
   auto l = nibtest::MakeLevel("test.lesson");
+  l->Initialize(kLaidStage - 1, nullptr);
   l->allowedMoves = moves;
   l->numToGet = {40, 40, 0, 0, 0, 0};
   for (const Laid& c : cells) {
@@ -150,10 +47,42 @@ std::unique_ptr<Data::Level> TutorialTest::LayLevel(const std::vector<Laid>& cel
   return l;
 }
 
+Data::Level* TutorialTest::LevelAt(int globalIndex) {
+  Data::Root* root = ::Root::Data();
+  if (!root) return nullptr;
+  for (const auto& theme : root->themes)
+    for (const auto& l : theme->levels)
+      if (l->GlobalIndex() == globalIndex) return l.get();
+  return nullptr;
+}
+
+void TutorialTest::ClearLevelsBefore(int globalIndex) {
+  Data::Root* root = ::Root::Data();
+  ASSERT_TRUE(root && root->gameData);
+  for (int g = 1; g < globalIndex; ++g)
+    if (Data::Level* l = LevelAt(g)) {
+      l->record().Cleared = true;
+      l->record().Grade = std::max(l->record().Grade, 1);
+    }
+  // As the wins up to the level before unlocked them.
+  Data::GameDataRecord& r = root->gameData->record();
+  const int won = globalIndex - 1;
+  if (won >= 1) r.BombUnlocked = r.MoveUnlocked = r.ScoreUnlocked = true;
+  if (won >= 7) r.HammerUnlocked = true;
+  if (won >= 8) r.MagicWandUnlocked = true;
+  if (won >= 15) r.HoneyBrushUnlocked = true;
+}
+
+void TutorialTest::Enter(const Data::Level* l, int seed) {
+  playHandler->drawSeed = [seed] { return seed; };
+  Scene::ChangeTo("PlayScene", const_cast<Data::Level*>(l));
+  ASSERT_TRUE(RunUntil([] { return CurrentPopupName() == "RibbonPopup"; }, 10.0)) << "the mission ribbon";
+  ASSERT_TRUE(RunUntil([this] { return !Scene::IsPopupOpen() && gm->State() == QKV_GAMESTATE::PLAY; }, 10.0))
+      << "the ribbon's close starts the level";
+}
+
 void TutorialTest::Start(const Data::Level* l, int seed) {
-  QVCommon::QVTool::SetSeed(seed);
-  gm->Reset(l, false);
-  gm->StartGame();
+  Enter(l, seed);
   Settle();
 }
 
@@ -175,17 +104,15 @@ rt::Vector2 TutorialTest::CellPoint(int x, int y) const {
   return {s.x, s.y};
 }
 
-rt::Vector2 TutorialTest::OverlayPoint(rt::GameObject* go) const {
-  const rt::Vector3 s = Overlay()->cam->WorldToScreenPoint(go->transform()->position());
+rt::Vector2 TutorialTest::PointOf(rt::GameObject* go) {
+  rt::Camera* cam = Scene::FindCameraForObject(go);
+  EXPECT_NE(cam, nullptr) << (go ? go->name() : std::string("null")) << ": no camera draws it";
+  if (!cam) return {-1.f, -1.f};
+  const rt::Vector3 s = cam->WorldToScreenPoint(go->transform()->position());
   return {s.x, s.y};
 }
 
-rt::Vector2 TutorialTest::BoosterPoint(int booster) const {
-  const rt::Vector3 s = Scene::GetCamera(readyPopup)->WorldToScreenPoint(boosters[booster]->button->transform()->position());
-  return {s.x, s.y};
-}
-
-Data::Level* TutorialTest::LevelAt(int globalIndex) const { return tree->themes[0]->LevelAt(globalIndex - 1); }
+rt::Vector2 TutorialTest::BoosterPoint(int booster) const { return PointOf(boosters[booster]->button); }
 
 bool TutorialTest::Link(const std::vector<std::pair<int, int>>& cells) {
   const int before = gm->Moves();
@@ -209,20 +136,9 @@ void TutorialTest::TapAt(rt::Vector2 p) {
   Frame();
 }
 
-void TutorialTest::BackKey() {
-  Run(1.1);  // the screen manager takes one back key a second
-  rt::Input::InjectKey(rt::KeyCode::Escape, true);
-  Frame();
-  rt::Input::InjectKey(rt::KeyCode::Escape, false);
-  Frame();
-}
+TutorialOverlayHandler* TutorialTest::Overlay() { return Handler<TutorialOverlayHandler>(TutorialOverlayHandler::kOverlayName); }
 
-TutorialOverlayHandler* TutorialTest::Overlay() const {
-  rt::GameObject* o = Scene::FindRegisteredOverlay(TutorialOverlayHandler::kOverlayName);
-  return o ? o->GetComponent<TutorialOverlayHandler>() : nullptr;
-}
-
-rt::GameObject* TutorialTest::ShownButton(const char* name) const {
+rt::GameObject* TutorialTest::ShownButton(const char* name) {
   TutorialOverlayHandler* o = Overlay();
   rt::GameObject* b = std::string_view(name) == "skip" ? o->skipBtn : std::string_view(name) == "next" ? o->nextBtn : o->doneBtn;
   return b && b->activeInHierarchy() ? b : nullptr;
@@ -249,7 +165,10 @@ bool TutorialTest::WaitForClose(double seconds) {
 }
 
 void TutorialTest::OpenReadyPopup(int levelIndex) {
-  Scene::ShowPopup(PlayReadyPopupHandler::kName, LevelAt(levelIndex));
+  Data::Level* l = LevelAt(levelIndex);
+  ASSERT_NE(l, nullptr) << "level " << levelIndex;
+  ClearLevelsBefore(levelIndex);  // as a player who has come to the level: the boosters unlocked
+  ASSERT_TRUE(Scene::ShowPopup(PlayReadyPopupHandler::kName, l));
   for (int i = 0; i < 200 && Scene::IsPopupShowing(); ++i) Frame();
   Frame();
 }
@@ -269,6 +188,13 @@ int TutorialTest::Asserted(std::string_view message) const {
   return n;
 }
 
+int TutorialTest::Warned(std::string_view part) const {
+  int n = 0;
+  for (const auto& line : log->Lines())
+    if (line.type == rt::LogType::Warning && line.text.find(part) != std::string::npos) ++n;
+  return n;
+}
+
 std::string TutorialTest::BoardText() const {
   std::string out;
   for (int y = 8; y >= 0; --y) {
@@ -282,11 +208,10 @@ std::string TutorialTest::BoardText() const {
   return out;
 }
 
-int TutorialTest::Warned(std::string_view part) const {
-  int n = 0;
-  for (const auto& line : log->Lines())
-    if (line.type == rt::LogType::Warning && line.text.find(part) != std::string::npos) ++n;
-  return n;
+std::string TutorialTest::ItemCountShown(int item) const {
+  const ItemButton* button = items[item]->GetComponent<ItemButton>();
+  if (!button || !button->itemCount || !button->itemCount->gameObject()->activeInHierarchy()) return {};
+  return button->itemCount->text();
 }
 
 }  // namespace tuttest

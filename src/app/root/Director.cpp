@@ -30,6 +30,7 @@
 #include "screens/widgets/RenderTextureCamera.h"
 #include "services/ads/AdManager.h"
 #include "services/ads/BannerAnchor.h"
+#include "services/analytics/ConsentHold.h"
 #include "services/analytics/FirebaseEvent.h"
 
 using Pallomir::Diagnostics::Debugger;
@@ -102,11 +103,14 @@ void Director::Awake() {
 
   for (const ClipLimit& limit : ClipLimits()) QVSoundHelper::SetMaxChannelForClip(limit.clip, limit.maxPlays);
 
+  // The app activation is a report to the social network: it waits for the player's consent where the
+  // terms must be accepted first (it runs in the run in which they are).
+  auto activate = [] { ConsentHold::WhenReportingAllowed([] { rt::vendor::Services::social()->ActivateApp(); }); };
   auto social = rt::vendor::Services::social();
   if (social->IsInitialized()) {
-    social->ActivateApp();
+    activate();
   } else {
-    social->Init([] { rt::vendor::Services::social()->ActivateApp(); });
+    social->Init(activate);
   }
   if (rt::GameObject* ga = gameAnalytics.get()) rt::DontDestroyOnLoad(ga);
 }

@@ -12,6 +12,7 @@
 #include "framework/store/TollvaneContext.h"
 #include "framework/store/Wallet.h"
 #include "runtime/GameObject.h"
+#include "runtime/android/Java.h"
 #include "runtime/data/Encoding.h"
 #include "runtime/vendor/Desktop.h"
 #include "runtime/vendor/Services.h"
@@ -379,8 +380,12 @@ void IAPHelper::OnTransactionsRestored(const RestoreCallback& callback) {
 
 std::string IAPHelper::StoreUrl(const std::optional<std::string>& storeParam, bool reviewPage) const {
   switch (StoreType()) {
-    case PlatformContext::StoreType::GoogleStore:
-      return "market://details?id=" + (storeParam ? *storeParam : NativeInterface::GetBundleIdentifier());
+    case PlatformContext::StoreType::GoogleStore: {
+      const std::string id = storeParam ? *storeParam : NativeInterface::GetBundleIdentifier();
+      // "market:" links open only in the store app of a device; a desktop opens the store's web page.
+      if (!rt::android::IsAndroid()) return "https://play.google.com/store/apps/details?id=" + rt::data::UrlEscape(id);
+      return "market://details?id=" + id;
+    }
     case PlatformContext::StoreType::AppleStore: {
       PlatformContext* p = Context::QVPlatform.get();
       std::string appId = storeParam ? *storeParam : (p ? p->storeKey : std::string());
@@ -393,7 +398,9 @@ std::string IAPHelper::StoreUrl(const std::optional<std::string>& storeParam, bo
 std::string IAPHelper::SearchUrl(const std::string& keyword) const {
   // The keyword is the player's or a caller's text: escaped, so it stays the query's value.
   switch (StoreType()) {
-    case PlatformContext::StoreType::GoogleStore: return "market://search?c=apps&q=" + rt::data::UrlEscape(keyword);
+    case PlatformContext::StoreType::GoogleStore:
+      if (!rt::android::IsAndroid()) return "https://play.google.com/store/search?c=apps&q=" + rt::data::UrlEscape(keyword);
+      return "market://search?c=apps&q=" + rt::data::UrlEscape(keyword);
     case PlatformContext::StoreType::AppleStore:
       return "itms-apps://itunes.apple.com/WebObjects/MZSearch.woa/wa/search?media=software&submit=media&term=" +
              rt::data::UrlEscape(keyword);

@@ -5,6 +5,7 @@
 #include "app/root/AppArt.h"
 #include "runtime/GameObject.h"
 #include "runtime/tk/SlicedSprite.h"
+#include "runtime/tk/Sprite.h"
 #include "runtime/tk/SpriteCollection.h"
 #include "runtime/tk/TextMesh.h"
 
@@ -19,6 +20,22 @@ void EpisodeTitle::SetGround(int themeIndex) {
   if (g == groundOf_ || !ground) return;
   ground->SetSprite("map_bg_" + std::to_string(g));
   groundOf_ = g;
+}
+
+void EpisodeTitle::SetThemeBackground(std::string_view themeId) {
+  if (!themeBackground) return;
+  const std::string name = "bg_" + std::string(themeId);
+  if (name == backgroundOf_) return;
+  backgroundOf_ = name;
+  auto atlas = rt::tk::SpriteCollection::Load(kThemeAtlas);
+  const bool found = atlas && !themeId.empty() && atlas->GetSpriteIdByName(name) >= 0;
+  themeBackground->gameObject()->SetActive(found);
+  if (!found) return;
+  themeBackground->SetSprite(atlas, atlas->GetSpriteIdByName(name));
+  // Stretched over the episode's whole area, whatever the picture's own size.
+  const rt::tk::SpriteDefinition* def = themeBackground->CurrentSprite();
+  const rt::Vector2 size = def ? def->untrimmedSize() : rt::Vector2(0.f, 0.f);
+  if (size.x > 0.f && size.y > 0.f) themeBackground->SetScale({kGroundWidth / size.x, kGroundHeight / size.y, 1.f});
 }
 
 void EpisodeTitle::BuildTemplate(rt::GameObject& root) {
@@ -37,4 +54,10 @@ void EpisodeTitle::BuildTemplate(rt::GameObject& root) {
   ground->SetDimensions({kGroundWidth * 50.f, kGroundHeight * 50.f});
   title->ground = ground;
   title->groundOf_ = 0;
+  // In front of the ground tiles, behind the sign and the level buttons.
+  rt::GameObject* backgroundObject = AppArt::Child(t, "themeBackground", {0.f, kGroundTop - kGroundHeight / 2.f, 1.9f});
+  auto* background = backgroundObject->AddComponent<rt::tk::Sprite>();
+  background->autoCollider = false;
+  title->themeBackground = background;
+  backgroundObject->SetActive(false);
 }

@@ -59,6 +59,7 @@ void WorldMapTheme::Update() {
     if (title) {
       title->transform()->SetLocalPosition(TitlePosition(ep, t));
       title->SetGround(t);
+      title->SetThemeBackground(theme->id);
       episodeTitles.emplace_back(title->gameObject());
     }
     bool named = false;

@@ -86,7 +86,7 @@ JavaObject AndroidExt::CurrentActivity() {
 
 std::string AndroidExt::GetCurrentLocaleID() {
   std::lock_guard lock(mutex_);
-  if (!rt::android::IsAndroid()) locale_ = "KR";
+  if (!rt::android::IsAndroid()) locale_ = DesktopCountry();
   if (locale_.empty()) {
     JavaObject locale = Checked(JavaClass("java.util.Locale").CallStatic(JavaType::Object, "getDefault"), "Locale").AsObject();
     locale_ = Checked(locale.Call(JavaType::String, "getCountry"), "getCountry").AsString();

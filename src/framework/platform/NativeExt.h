@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "runtime/Math.h"
 #include "runtime/vendor/AdNetwork.h"
@@ -77,10 +78,18 @@ class NativeExt {
   virtual float GetScreenDPI();
 };
 
-// Fixed answers for runs without a device.
+// The territory of a POSIX locale name ("en_US.UTF-8" → "US", "sr_RS@latin" → "RS"); kWorldCountry when
+// the name has none ("C", "POSIX", "en") or it is not two letters.
+inline constexpr const char* kWorldCountry = "ZZ";
+std::string CountryOfLocaleName(std::string_view locale);
+// The country of the system's message locale, as the C library chooses it: LC_ALL, then LC_MESSAGES,
+// then LANG (empty variables count as unset); kWorldCountry when none names a territory.
+std::string DesktopCountry();
+
+// Fixed answers for runs without a device; the country is the system locale's.
 class DummyExt : public NativeExt {
  public:
-  std::string GetCurrentLocaleID() override { return "KR"; }
+  std::string GetCurrentLocaleID() override { return DesktopCountry(); }
   std::string GetBundleVersion() override { return "1.0"; }
   std::string GetBundleIdentifier() override { return "com.pallomir.platform"; }
   std::string AdvertiserIdentifier() override { return "empty"; }

@@ -214,7 +214,9 @@ void QVSound::PlayBGM(std::string_view clipName, float volume, int channel, bool
     seq->Append(rt::tw::DOFade(prevSource, 0.f, 0.5f));
     seq->AppendInterval(0.3f);
   }
-  seq->AppendCallback([cur, volume, loop] { cur->Play(volume, loop, 1.f); });
+  // Started silent, so the fade that follows brings it in; started at the full volume, the fade would
+  // run from that volume to itself and the music would cut in at once.
+  seq->AppendCallback([cur, loop] { cur->Play(0.f, loop, 1.f); });
   seq->Append(rt::tw::DOFade(curSource, volume, 0.5f));
   if (prevSource) seq->AppendCallback([prev] { prev->Stop(); });
 }

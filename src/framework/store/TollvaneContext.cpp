@@ -1,5 +1,8 @@
 #include "framework/store/TollvaneContext.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "framework/platform/Context.h"
 #include "framework/store/CountJson.h"
 #include "framework/store/Wallet.h"
@@ -9,23 +12,37 @@
 
 namespace {
 
+// One row of the catalogue: a row whose field has the wrong kind (a number where a text belongs) is
+// refused alone, with the error logged, and the rest of the catalogue still loads.
+template <class Row, class Decode>
+void DecodeRows(const nlohmann::json& j, const char* list, std::vector<Row>& out, Decode decode) {
+  if (!j.contains(list) || !j[list].is_array()) return;
+  const nlohmann::json& rows = j[list];
+  for (size_t n = 0; n < rows.size(); ++n) {
+    try {
+      if (!rows[n].is_object()) throw std::invalid_argument("not an object");
+      out.push_back(decode(rows[n]));
+    } catch (const std::exception& e) {
+      rt::Log::Error("TollvaneContext.LoadCatalogue : row " + std::to_string(n) + " of " + list + " refused: " + e.what());
+    }
+  }
+}
+
 struct Catalogue {
   std::vector<Pallomir::InventoryItem> items;
   std::vector<Pallomir::ShopItem> products;
   static Catalogue FromJson(const nlohmann::json& j) {
     Catalogue c;
-    if (j.contains("inventoryItems") && j["inventoryItems"].is_array())
-      for (const auto& i : j["inventoryItems"]) {
-        Pallomir::InventoryItem item;
-        item.id = i.value("id", "");
-        item.name = i.value("name", "");
-        item.count = Pallomir::CountFromJson(i, "item " + item.id);
-        item.consumable = i.value("consumable", false);
-        item.hidden = i.value("hidden", false);
-        c.items.push_back(item);
-      }
-    if (j.contains("shopItems") && j["shopItems"].is_array())
-      for (const auto& s : j["shopItems"]) c.products.push_back(Pallomir::ShopItem::FromJson(s));
+    DecodeRows(j, "inventoryItems", c.items, [](const nlohmann::json& i) {
+      Pallomir::InventoryItem item;
+      item.id = i.value("id", "");
+      item.name = i.value("name", "");
+      item.count = Pallomir::CountFromJson(i, "item " + item.id);
+      item.consumable = i.value("consumable", false);
+      item.hidden = i.value("hidden", false);
+      return item;
+    });
+    DecodeRows(j, "shopItems", c.products, [](const nlohmann::json& s) { return Pallomir::ShopItem::FromJson(s); });
     return c;
   }
 };

@@ -3,6 +3,7 @@
 #include "runtime/GameObject.h"
 #include "runtime/Prefab.h"
 #include "screens/widgets/IOSSwitch.h"
+#include "screens/widgets/Widget.h"
 
 bool SettingSwitch::isOn() const { return toggle && toggle->IsOn(); }
 
@@ -19,15 +20,13 @@ void SettingSwitch::LateUpdate() {
 
 SettingSwitch* SettingSwitch::Build(rt::Transform* parent, const std::string& name, rt::Vector3 position,
                                     rt::GameObject* target, std::string method) {
-  // Built here rather than copied from the widget template: the template's registration belongs to the
-  // screens' start-up, which a popup built earlier (or in a test) cannot count on.
-  rt::GameObject* go = nullptr;
-  // Woken once whole, as a copy of the template would be: the switch measures its parts when it wakes.
-  rt::BuildThenWake([&] {
-    go = rt::GameObject::Create(name, parent);
-    go->transform()->SetLocalPosition(position);
-    IOSSwitch::BuildDefault(*go);
-  });
+  // The ready-made switch, copied whole from its template (it measures its parts when it wakes).
+  IOSSwitch* sw = Widget::Create<IOSSwitch>();
+  if (!sw) return nullptr;
+  rt::GameObject* go = sw->gameObject();
+  go->SetName(name);
+  go->transform()->SetParent(parent, false);
+  go->transform()->SetLocalPosition(position);
   auto* s = go->AddComponent<SettingSwitch>();
   s->toggle = go->GetComponent<IOSSwitch>();
   s->target = target;

@@ -61,10 +61,19 @@ struct Mask {
 };
 
 // The enabled rectangle masks above the graphic's object (its own object's mask does not clip it).
+// The objects above are matched against the few masks that exist, so a graphic under no mask costs a
+// walk up its parents and no component look-ups.
+RectMask2D* MaskOn(const GameObject* p) {
+  for (RectMask2D* m : RectMask2D::All())
+    if (!m->IsDestroyed() && m->gameObject() == p) return m;
+  return nullptr;
+}
+
 std::vector<Mask> MasksAbove(const Graphic& g) {
   std::vector<Mask> out;
+  if (RectMask2D::All().empty()) return out;
   for (GameObject* p = g.gameObject()->parentObject(); p; p = p->parentObject())
-    if (auto* m = p->GetComponent<RectMask2D>(); m && m->isActiveAndEnabled()) {
+    if (auto* m = MaskOn(p); m && m->isActiveAndEnabled()) {
       auto* rt = p->GetComponent<RectTransform>();
       if (!rt) continue;
       rt->EnsurePlaced();
@@ -81,10 +90,16 @@ void BuildWorldMesh(Graphic& g, WorldMesh& out) {
   const Matrix4x4& m = g.transform()->localToWorldMatrix();
   std::vector<Mask> masks = MasksAbove(g);
   if (masks.empty()) {
-    for (const UIVertex& v : vh.vertices()) {
-      out.positions.push_back(m.MultiplyPoint3x4(v.position));
-      out.uvs.push_back(v.uv0);
-      out.colors.push_back(Color(v.color) * tint);
+    const auto& verts = vh.vertices();
+    const size_t n = verts.size();
+    out.positions.resize(n);
+    out.uvs.resize(n);
+    out.colors.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      const UIVertex& v = verts[i];
+      out.positions[i] = m.MultiplyPoint3x4(v.position);
+      out.uvs[i] = v.uv0;
+      out.colors[i] = Color(v.color) * tint;
     }
     out.indices.assign(vh.indices().begin(), vh.indices().end() - static_cast<long>(vh.indices().size() % 3));
     return;

@@ -1,5 +1,7 @@
 #include "runtime/ui/Graphic.h"
 
+#include <algorithm>
+
 #include "runtime/GameObject.h"
 #include "runtime/Time.h"
 #include "runtime/ui/Canvas.h"
@@ -109,6 +111,21 @@ void BaseMeshEffect::OnEnable() {
 void BaseMeshEffect::OnDisable() {
   if (Graphic* g = graphic()) g->SetVerticesDirty();
 }
+
+namespace {
+// Never destroyed: masks may outlive the program's statics at exit.
+std::vector<RectMask2D*>& Masks() {
+  static auto* masks = new std::vector<RectMask2D*>();
+  return *masks;
+}
+}  // namespace
+
+RectMask2D::RectMask2D() { Masks().push_back(this); }
+RectMask2D::~RectMask2D() {
+  auto& masks = Masks();
+  masks.erase(std::remove(masks.begin(), masks.end(), this), masks.end());
+}
+const std::vector<RectMask2D*>& RectMask2D::All() { return Masks(); }
 
 bool RectMask2D::IsRaycastLocationValid(Vector2 screenPoint, const Camera* eventCamera) {
   return RectTransformUtility::RectangleContainsScreenPoint(*rect_.Get(gameObject()), screenPoint, eventCamera);

@@ -5,6 +5,8 @@
 //
 // Hit tests: a graphic with raycastTarget set is hit where its rectangle covers the point, unless a
 // canvas group above it blocks raycasts off or a raycast filter above it (a RectMask2D) refuses the point.
+#include <vector>
+
 #include "runtime/Behaviour.h"
 #include "runtime/ColorSource.h"
 #include "runtime/Math.h"
@@ -118,7 +120,12 @@ class RectMask2D final : public Behaviour, public ICanvasRaycastFilter {
   RT_COMPONENT(RectMask2D, Behaviour, "Engine.UI.RectMask2D")
 
  public:
+  RectMask2D();
+  ~RectMask2D() override;
   bool IsRaycastLocationValid(Vector2 screenPoint, const Camera* eventCamera) override;
+  // Every mask that exists (few: the drawing of each graphic looks for its masks among these rather than
+  // asking every object above it for one).
+  static const std::vector<RectMask2D*>& All();
 
  private:
   OwnRect rect_;

@@ -1,6 +1,7 @@
 // The desktop clients of the services that need no more than logging, offline answers and a few local
 // stand-ins (a configured remote server, a local social account).
 #include <atomic>
+#include <cctype>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +36,14 @@ std::string Join(const StringMap& m) {
   std::string out;
   for (auto& [k, v] : m) out += (out.empty() ? "" : ", ") + k + "=" + v;
   return "{" + out + "}";
+}
+
+// "orderID", "af_order_id" and the like, in any case.
+bool IsOrderIdKey(std::string_view key) {
+  std::string lower;
+  for (char c : key)
+    if (c != '_') lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  return lower.find("orderid") != std::string::npos;
 }
 
 // Calls a named operation with a text argument on the object of that name, as callback libraries do.
@@ -267,7 +276,11 @@ class DesktopAttribution final : public Attribution {
   // The service makes its device id on the device, network or not.
   std::string GetDeviceId() override { return "desktop-" + Application::deviceUniqueIdentifier(); }
   void TrackRichEvent(std::string_view name, const StringMap& values) override {
-    Say("Attribution", "TrackRichEvent " + std::string(name) + " " + Join(values));
+    // A purchase's order id is the buyer's data: the log shows its length only.
+    StringMap shown = values;
+    for (auto& [key, value] : shown)
+      if (IsOrderIdKey(key)) value = MaskSecret(value);
+    Say("Attribution", "TrackRichEvent " + std::string(name) + " " + Join(shown));
   }
   void UpdateUninstallToken(std::string_view) override { Say("Attribution", "UpdateUninstallToken"); }
 };

@@ -1,6 +1,8 @@
 #include "screens/widgets/Widget.h"
 
 #include "runtime/Log.h"
+#include "screens/widgets/IOSSwitch.h"
+#include "screens/widgets/MessageBlock.h"
 #include "runtime/Reset.h"
 
 static const bool kReset = rt::RegisterReset(rt::Layer::Screens, "Widget", &Widget::ClearCache);
@@ -11,6 +13,16 @@ std::map<std::string, rt::Prefabs::Builder, std::less<>>& Widget::resourceCache(
 }
 
 void Widget::ClearCache() { resourceCache().clear(); }
+
+rt::Prefabs::Builder Widget::ReadyMade(std::string_view name) {
+  if (name == "IOSSwitch") return &IOSSwitch::BuildDefault;
+  if (name == "MessageBlock") return &MessageBlock::BuildDefault;
+  return {};
+}
+
+void Widget::RegisterReadyMade() {
+  for (const char* name : {"IOSSwitch", "MessageBlock"}) rt::Prefabs::Register(kFolder + std::string(name), ReadyMade(name));
+}
 
 std::string Widget::WidgetName(std::string_view typeName) {
   static constexpr std::string_view kHandler = "Handler";
@@ -25,6 +37,7 @@ rt::GameObject* Widget::CreateObject(const rt::TypeInfo& type) {
   auto it = cache.find(name);
   if (it == cache.end()) {
     rt::Prefabs::Builder loaded = rt::Prefabs::Find(kFolder + name);
+    if (!loaded && (loaded = ReadyMade(name))) rt::Prefabs::Register(kFolder + name, loaded);
     if (!loaded) {
       rt::Log::Error("No " + name + kTemplateSuffix + " found in Resources folder!");
       return nullptr;

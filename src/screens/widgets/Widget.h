@@ -1,7 +1,9 @@
 #pragma once
 // Makes widgets from templates named after their handler type: Widget::Create<FooHandler>() copies the
 // template "widgets/Foo" (every "Handler" taken out of the type's name) and returns the copy's
-// FooHandler. Each template is looked up once and kept for the run.
+// FooHandler. Each template is looked up once and kept for the run. The layer's own ready-made widgets
+// (IOSSwitch, MessageBlock) are found whatever the start order: a lookup that comes before the layer's
+// registration, or in a program that never makes it, registers the ready-made template itself.
 #include <map>
 #include <string>
 #include <string_view>
@@ -29,6 +31,11 @@ class Widget {
     Fail(go, type);
     return nullptr;
   }
+
+  // Registers the ready-made widgets' templates ("widgets/IOSSwitch", "widgets/MessageBlock").
+  static void RegisterReadyMade();
+  // The builder of a ready-made widget by widget name; empty for any other name.
+  static rt::Prefabs::Builder ReadyMade(std::string_view name);
 
   // "FooHandler" -> "Foo".
   static std::string WidgetName(std::string_view typeName);

@@ -14,7 +14,10 @@ void ConsentEU::Initialize(const QVConsentSetting& setting) {
   privacyPolicyURL = setting.privacyPolicyURL;
   advertisingPartnersURL = setting.advertisingPartnersURL;
   for (rt::ui::Text* label : {termsOfServiceCompanyLabel.get(), personalCompanyLabel.get()})
-    if (label) label->SetText(ConsentLinks::FormatText(label->text(), {setting.companyDisplayName}));
+    if (label) {
+      label->SetText(ConsentLinks::FormatText(label->text(), {setting.companyDisplayName}));
+      FitLabel(label);
+    }
 }
 
 void ConsentEU::OnClickTermsOfSercvicesLink() { ConsentLinks::Open("ConsentEU.OnClickTermsOfSercvicesLink", termsOfServiceURL); }

@@ -13,6 +13,7 @@ void ConsentKR::Initialize(const QVConsentSetting& setting) {
     termsOfServicesLabel->SetText(ConsentLinks::FormatText(
         termsOfServicesLabel->text(), {setting.companyDisplayName, setting.privacyPolicyURL,
                                        setting.emailAddressForCRM, setting.emailAddressForCRM}));
+  FitLabel(termsOfServicesLabel.get());
 }
 
 void ConsentKR::CheckToggleStatus() {

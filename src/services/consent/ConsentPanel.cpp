@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "runtime/GameObject.h"
+#include "runtime/draw/Font.h"
 #include "runtime/draw/Sprite.h"
 #include "runtime/input/Input.h"
 #include "runtime/ui/Image.h"
 #include "runtime/ui/RectTransform.h"
+#include "runtime/ui/Text.h"
 
 ConsentPanel::~ConsentPanel() = default;
 ConsentStartPanel::~ConsentStartPanel() = default;
@@ -34,6 +36,25 @@ void ConsentPanel::FitCard() {
   float scale = std::min({1.f, (room.x - 16.f) / size.x, (room.y - 90.f) / size.y});
   scale = std::max(scale, 0.1f);
   card->transform()->SetLocalScale({scale, scale, 1.f});
+}
+
+void ConsentPanel::FitLabel(rt::ui::Text* label) {
+  if (!label || label->text().empty()) return;
+  auto font = rt::Font::Get(label->font().empty() ? std::string_view("Default") : std::string_view(label->font()));
+  if (!font || !font->valid()) return;
+  const rt::Rect box = label->rectTransform()->rect();
+  if (box.width <= 0 || box.height <= 0) return;
+  for (int size = label->fontSize(); size >= kMinFontSize; --size) {
+    rt::TextLayout layout;
+    layout.fontSize = static_cast<float>(size);
+    layout.lineSpacing = label->lineSpacing;
+    layout.maxWidth = label->wrap ? box.width : 0.f;
+    const rt::Vector2 used = font->Measure(label->text(), layout);
+    if ((used.x <= box.width && used.y <= box.height) || size == kMinFontSize) {
+      if (size != label->fontSize()) label->SetFontSize(size);
+      return;
+    }
+  }
 }
 
 int ConsentStartPanel::ButtonLook() const {

@@ -44,6 +44,10 @@ class ConsentPanel : public rt::Behaviour {
   // The Escape key: the panel's main button.
   virtual void OnEscape() = 0;
   void FitCard();
+  // A label whose text was filled in (company, links, addresses) may not fit the box laid out for it:
+  // its font shrinks, step by step down to kMinFontSize, until the wrapped text fits the box.
+  static constexpr int kMinFontSize = 12;
+  static void FitLabel(rt::ui::Text* label);
 };
 
 // The start panels (Korean, EU, world): a start button with two looks.

@@ -16,6 +16,7 @@ void ConsentTargetingAds::Initialize(const QVConsentSetting& setting) {
   privacyPolicyURL = setting.privacyPolicyURL;
   if (termsOfServiceLabel)
     termsOfServiceLabel->SetText(ConsentLinks::FormatText(termsOfServiceLabel->text(), {setting.companyDisplayName}));
+  FitLabel(termsOfServiceLabel.get());
 }
 
 void ConsentTargetingAds::Show() {

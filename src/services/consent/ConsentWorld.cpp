@@ -14,6 +14,7 @@ void ConsentWorld::Initialize(const QVConsentSetting& setting) {
   advertisingPartnersURL = setting.advertisingPartnersURL;
   if (termsOfServiceLabel)
     termsOfServiceLabel->SetText(ConsentLinks::FormatText(termsOfServiceLabel->text(), {setting.companyDisplayName}));
+  FitLabel(termsOfServiceLabel.get());
 }
 
 void ConsentWorld::OnClickTermsOfSercvicesLink() {

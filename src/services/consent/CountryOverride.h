@@ -1,6 +1,6 @@
 #pragma once
 // Testing the consent panels by hand on a desktop: the environment variable NIB_COUNTRY (two letters,
-// such as "DE" or "US") replaces the country the desktop host reports ("KR" otherwise).
+// such as "DE" or "US") replaces the country the desktop host reports (the system locale's otherwise).
 #include <string>
 #include <string_view>
 

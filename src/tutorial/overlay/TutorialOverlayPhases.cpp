@@ -32,6 +32,7 @@
 #include "tutorial/overlay/SceneContacts.h"
 #include "tutorial/overlay/TutorialCurtain.h"
 #include "tutorial/overlay/TutorialOverlayHandler.h"
+#include "tutorial/overlay/TutorialOverlayPrefab.h"
 
 using Pallomir::Diagnostics::Debugger;
 using QVCommon::SceneObjectExt2;
@@ -162,7 +163,7 @@ void TutorialOverlayHandler::PhaseEnter(const std::shared_ptr<Phase>& p) {
   current = p;
   QVSoundHelper::Play("popup", false, 1.f);
   if (curtain && !curtainHidden_) FadeTo(curtain, kCurtainAlpha);
-  if (msg) msg->SetText(p->text);
+  if (msg) TutorialOverlayPrefab::FitMessage(msg, p->text);
   if (board) {
     const Vector3 at{0.f, p->textOffset.y, kBoardDepth};
     board->SetLocalPosition(at);

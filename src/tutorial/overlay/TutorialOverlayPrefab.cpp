@@ -1,5 +1,8 @@
 #include "tutorial/overlay/TutorialOverlayPrefab.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/DashBound.h"
 #include "runtime/GameObject.h"
 #include "runtime/draw/Camera.h"
@@ -124,7 +127,7 @@ GameObject* Build(rt::Transform* root, const std::string& name, Vector3 position
   auto* balloonBG = balloon->AddComponent<TileSlicedSprite>();
   balloonBG->SetSprite(atlas, "tut_balloon");
   balloonBG->SetBorder(0.375f, 0.375f, 0.375f, 0.375f);
-  balloonBG->SetDimensions({13.6f / kPixel, 4.6f / kPixel});
+  balloonBG->SetDimensions({kBalloonWidth / kPixel, kBalloonHeight / kPixel});
   balloonBG->SetAnchor(rt::tk::Anchor::MiddleCenter);
   balloonBG->SetColor({1.f, 1.f, 1.f, 0.f});
   SetOrder(balloon, kBalloonOrder);
@@ -139,7 +142,7 @@ GameObject* Build(rt::Transform* root, const std::string& name, Vector3 position
   msg->SetFont(rt::tk::RuntimeFont::Get("Bold"));
   msg->SetAnchor(rt::tk::Anchor::MiddleCenter);
   msg->SetAlignment(rt::tk::TextAlignment::Center);
-  msg->SetScale({1.75f, 1.75f, 1.f});
+  msg->SetScale({kMessageScale, kMessageScale, 1.f});
   msg->SetColorValue({0.42f, 0.2f, 0.1f, 0.f});
   msg->Commit();
   SetOrder(text, kTextOrder);
@@ -164,5 +167,43 @@ GameObject* Build(rt::Transform* root, const std::string& name, Vector3 position
 }
 
 void Register() { ScreenCatalog::Add(ScreenCatalog::Root::UIOverlay, TutorialOverlayHandler::kOverlayName, &Build); }
+
+void FitMessage(rt::tk::TextMesh* msg, std::string_view text) {
+  if (!msg) return;
+  msg->SetScale({kMessageScale, kMessageScale, 1.f});
+  auto width = [msg](std::string_view line) { return msg->GetMeshDimensionsForString(line).x; };
+  // Greedy wrapping of each line at its blanks.
+  std::string out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    std::string current;
+    size_t at = 0;
+    while (at <= line.size()) {
+      size_t blank = line.find(' ', at);
+      if (blank == std::string_view::npos) blank = line.size();
+      std::string_view word = line.substr(at, blank - at);
+      std::string tried = current.empty() ? std::string(word) : current + " " + std::string(word);
+      if (!current.empty() && width(tried) > kBalloonTextWidth) {
+        out += current + "\n";
+        current = std::string(word);
+      } else {
+        current = std::move(tried);
+      }
+      at = blank + 1;
+    }
+    out += current;
+    if (end == text.size()) break;
+    out += "\n";
+    start = end + 1;
+  }
+  const rt::Vector2 size = msg->GetMeshDimensionsForString(out);
+  const float shrink = std::min({1.f, size.x > 0.f ? kBalloonTextWidth / size.x : 1.f,
+                                 size.y > 0.f ? kBalloonTextHeight / size.y : 1.f});
+  if (shrink < 1.f) msg->SetScale({kMessageScale * shrink, kMessageScale * shrink, 1.f});
+  msg->SetText(out);
+}
 
 }  // namespace TutorialOverlayPrefab

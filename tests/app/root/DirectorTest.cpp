@@ -9,6 +9,7 @@
 #include "app/store/Tollvane.h"
 #include "app/world/LevelItem.h"
 #include "framework/platform/Alarm.h"
+#include "framework/platform/NativeExt.h"
 #include "framework/platform/NativeInterface.h"
 #include "framework/platform/Platform.h"
 #include "framework/store/Wallet.h"
@@ -16,6 +17,7 @@
 #include "leveldata/LevelTree.h"
 #include "runtime/data/DateTime.h"
 #include "runtime/testing/Fakes.h"
+#include "runtime/vendor/Services.h"
 #include "runtime/tween/Tweens.h"
 #include "services/ads/AdManager.h"
 #include "services/ads/BannerAnchor.h"
@@ -65,6 +67,10 @@ TEST_F(DirectorStartTest, TheRootConfiguresTheEngineWarmsThirtyButtonsAndOpensTh
   EXPECT_FALSE(BannerAnchor::BannerActive());
   ASSERT_NE(::Root::Data(), nullptr);
   EXPECT_GT(::Root::Data()->maxLevel, 0) << "the level data is loaded";
+  // Only the chosen data set and the master are read: nothing asks for the level data before the root
+  // has chosen the set (the play overlay's item buttons are built earlier).
+  EXPECT_FALSE(log->Contains("Data.Root.bin is missing"));
+  EXPECT_FALSE(log->Contains("Data.Root. Binary Loading"));
 }
 
 class BuyerStartTest : public DirectorStartTest {
@@ -92,6 +98,44 @@ TEST_F(DirectorStartTest, BuyingNoAdsStopsTheAdsOnceOtherItemsNever) {
   log->Clear();
   Pallomir::Wallet::Gain("adfree", 1, "test", 0);  // anchoring already off: nothing more
   EXPECT_FALSE(log->Contains("AdManager.Stop"));
+}
+
+// The app activation reported to the social network waits for consent where the terms come first.
+struct CountryAnswer : Pallomir::Native::DummyExt {
+  explicit CountryAnswer(std::string c) : country(std::move(c)) {}
+  std::string country;
+  std::string GetCurrentLocaleID() override { return country; }
+};
+
+class ActivationTest : public GameFixture {
+ protected:
+  void BeforeStart() override {
+    social = std::make_shared<rt::vendor::FakeSocial>();
+    rt::vendor::Services::Install(social);
+    Pallomir::NativeInterface::SetExt(std::make_shared<CountryAnswer>(country));
+  }
+  std::shared_ptr<rt::vendor::FakeSocial> social;
+  std::string country = "DE";
+};
+class ActivationOutsideTheEU : public ActivationTest {
+ public:
+  ActivationOutsideTheEU() { country = "US"; }
+};
+
+TEST_F(ActivationTest, AnEUPlayerIsReportedOnlyOnceTheTermsAreAccepted) {
+  RunSeconds(1.0);
+  EXPECT_EQ(social->Count("Init"), 1);
+  EXPECT_EQ(social->Count("ActivateApp"), 0) << "no report before consent";
+  Pallomir::Platform::SetTOSAgreed(true);
+  EXPECT_EQ(social->Count("ActivateApp"), 1);
+  Pallomir::Platform::SetTOSAgreed(true);
+  RunSeconds(0.5);
+  EXPECT_EQ(social->Count("ActivateApp"), 1) << "reported once";
+}
+
+TEST_F(ActivationOutsideTheEU, APlayerOutsideTheEUIsReportedAtStart) {
+  RunSeconds(1.0);
+  EXPECT_EQ(social->Count("ActivateApp"), 1);
 }
 
 // A version change as the profile's check broadcasts it at start.

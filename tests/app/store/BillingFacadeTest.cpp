@@ -14,6 +14,8 @@
 #include "framework/store/TollvaneContext.h"
 #include "framework/store/Wallet.h"
 #include "runtime/Prefs.h"
+#include "runtime/android/Java.h"
+#include "runtime/testing/RecordingJavaHost.h"
 #include "runtime/net/Reachability.h"
 
 using Pallomir::Store::IAPHelper;
@@ -213,11 +215,18 @@ TEST_F(BillingFacadeTest, StorePagesAndTheSearchKeywordEscaped) {
             "itms-apps://itunes.apple.com/WebObjects/MZSearch.woa/wa/search?media=software&submit=media&term=a%20b");
   platform->storeType = PlatformContext::StoreType::Tstore;
   Tollvane::SearchStore("x");
+  // Off the device the store's web pages: a desktop has no app for "market:" links.
   ASSERT_EQ(opened.size(), 3u);
-  EXPECT_EQ(opened[0], "market://search?c=apps&q=cookie%20%26%20%22cream%22%20q%3D1%23x");
-  EXPECT_EQ(opened[1], "market://details?id=" + Pallomir::NativeInterface::GetBundleIdentifier());
-  EXPECT_EQ(opened[2], "market://details?id=com.example.other");
+  EXPECT_EQ(opened[0], "https://play.google.com/store/search?c=apps&q=cookie%20%26%20%22cream%22%20q%3D1%23x");
+  EXPECT_EQ(opened[1], "https://play.google.com/store/apps/details?id=" + Pallomir::NativeInterface::GetBundleIdentifier());
+  EXPECT_EQ(opened[2], "https://play.google.com/store/apps/details?id=com.example.other");
   Pallomir::NativeInterface::SetApplicationUrlOpener(nullptr);
+  // On the device the store app's own links.
+  platform->storeType = PlatformContext::StoreType::GoogleStore;
+  auto java = std::make_shared<rt::android::RecordingJavaHost>();
+  rt::android::ScopedJavaHost onDevice(java);
+  EXPECT_EQ(iap->StoreUrl(std::string("com.example.other"), true), "market://details?id=com.example.other");
+  EXPECT_EQ(iap->SearchUrl("a b"), "market://search?c=apps&q=a%20b");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/GameFixture.h"
@@ -11,6 +12,7 @@
 #include "engine/QKVUtils.h"
 #include "app/StandIns.h"
 #include "app/records/PopupRecords.h"
+#include "app/world/EpisodeTitle.h"
 #include "app/world/LevelItem.h"
 #include "app/world/MapData.h"
 #include "app/world/WorldMapTheme.h"
@@ -257,6 +259,33 @@ TEST_F(WorldMapTest, BadProgressRecordsAreLoggedAndTheMapShowsWhatItCan) {
   ASSERT_NE(one, nullptr);
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(one->stars[i]->gameObject()->activeSelf());
   EXPECT_EQ(ButtonOf(map, 91), nullptr) << "no buttons past the maximum";
+}
+
+// Behind each theme's levels its own background (the "themes" atlas's "bg_<theme id>"), over the ground.
+TEST_F(WorldMapTest, EachThemesLevelsStandOnTheThemesOwnBackground) {
+  WorldSceneHandler* map = EnterFromTitle();
+  map->UpdateWorldMapThemesWithNewIndex(1);  // the second theme's titles too
+  Settle();
+  std::set<std::string> shown;
+  for (EpisodeTitle* title : Member("WorldScene")->GetComponentsInChildren<EpisodeTitle>(false)) {
+    ASSERT_TRUE(title->themeBackground);
+    if (!title->themeBackground->gameObject()->activeInHierarchy()) continue;
+    const rt::tk::SpriteDefinition* d = title->themeBackground->CurrentSprite();
+    ASSERT_NE(d, nullptr);
+    shown.insert(d->name);
+  }
+  EXPECT_TRUE(shown.count("bg_theme_0")) << "the first theme's background";
+  EXPECT_TRUE(shown.count("bg_theme_1")) << "the second theme's background";
+  // Level 1 stands on the first theme's pink sky, not on the bare ground tiles.
+  Shot shot = Screenshot("world_theme_background");
+  LevelItem* one = ButtonOf(map, 1);
+  ASSERT_NE(one, nullptr);
+  const rt::Vector2 beside = ScreenPoint(one->gameObject()) + rt::Vector2(0.f, 120.f);
+  EXPECT_GT(shot.Count(rt::Color32(255, 220, 232, 255), 30, Shot::Around(beside, 6)), 60) << "the sky of bg_theme_0";
+  // A theme without a picture of its own keeps the ground.
+  EpisodeTitle* any = Member("WorldScene")->GetComponentsInChildren<EpisodeTitle>(false).front();
+  any->SetThemeBackground("no_such_theme");
+  EXPECT_FALSE(any->themeBackground->gameObject()->activeSelf());
 }
 
 TEST_F(WorldMapTest, ScreenshotsAtLevelOneAndAtTheLastShippedLevel) {

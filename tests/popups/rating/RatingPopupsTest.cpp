@@ -11,6 +11,8 @@
 #include "popups/level/ClearPopupHandler.h"
 #include "popups/small/SmallPopupsFixture.h"
 #include "runtime/Prefs.h"
+#include "runtime/android/Java.h"
+#include "runtime/testing/RecordingJavaHost.h"
 #include "screens/scene/Scene.h"
 
 namespace {
@@ -151,11 +153,12 @@ TEST_F(RatingTest, SendFeedbackOpensTheMailOnYesAndClosesWithItsAnswer) {
 }
 
 TEST_F(RatingTest, AReviewPageThatIsNotHttpsIsLoggedTheRatingStillCounts) {
-  // The Google build's review page is the store app's "market:" link.
+  // On the device the Google build's review page is the store app's "market:" link.
   platform->storeType = PlatformContext::StoreType::GoogleStore;
   WinLevelThirty();
   Click(kFun, "slide/form/btnYes");
   Settle();
+  rt::android::ScopedJavaHost onDevice(std::make_shared<rt::android::RecordingJavaHost>());
   Click(kRate, "slide/form/btnRate");
   Settle();
   EXPECT_EQ(Warned("RatePopupHandler.OnClickSend : the store page is not an https link"), 1);

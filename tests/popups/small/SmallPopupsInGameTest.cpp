@@ -55,6 +55,32 @@ TEST_F(SmallPopupsInGameTest, TheNamedNoticesOpenOverTheTitleAndCloseOnTheBackKe
   EXPECT_EQ(CurrentSceneName(), "MainScene");
 }
 
+// Every popup that can open over the title dims it through its backdrop: the title's bottom corners,
+// outside every panel, show at about 45 % of their brightness.
+TEST_F(SmallPopupsInGameTest, EveryPopupOverTheTitleDimsIt) {
+  const Shot title = Screenshot("ingame_title_undimmed");
+  const rt::Vector2 corners[] = {{10.f, 10.f}, {static_cast<float>(title.width() - 10), 10.f}};
+  for (const char* popup : {"ExitPopup", "UpdatePopup", "ConnectionErrorPopup", "HowToPlayPopup", "SettingPopup",
+                            "StorePopup", "StarterPackPopup", "PausePopup", "DailySpinPopup", "Day7RewardPopup",
+                            "SendFeedbackPopup", "HavingFunPopup", "RatePopup"}) {
+    SCOPED_TRACE(popup);
+    ASSERT_TRUE(Scene::ShowPopup(popup));
+    Settle();
+    ASSERT_EQ(CurrentPopupName(), popup);
+    const Shot shot = Screenshot(std::string("ingame_dim_") + popup);
+    for (rt::Vector2 at : corners) {
+      const rt::Color32 was = title.Pixel(at), now = shot.Pixel(at);
+      for (auto [before, after] : {std::pair{was.r, now.r}, std::pair{was.g, now.g}, std::pair{was.b, now.b}})
+        EXPECT_NEAR(after, before * 0.45f, 12.f) << "at " << at.x << ", " << at.y;
+    }
+    for (int i = 0; i < 3 && !CurrentPopupName().empty(); ++i) {
+      Scene::ClosePopup(CurrentPopupName());
+      Settle();
+    }
+    ASSERT_EQ(CurrentPopupName(), "");
+  }
+}
+
 TEST_F(SmallPopupsInGameTest, TheMapsSettingsButtonOpensTheSettingsWhereASwitchFlips) {
   // No daily gift waits, so the map opens with nothing over it.
   Pallomir::TimerManager::SetTimer("dailyRewardDate", rt::data::DateTime::Now().AddDays(1));

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "framework/platform/Locale.h"
+#include "framework/platform/NativeInterface.h"
 #include "framework/platform/Platform.h"
 #include "popups/small/HowToPlayPopupHandler.h"
 #include "popups/small/PopupText.h"
@@ -15,6 +16,8 @@
 #include "runtime/Application.h"
 #include "runtime/Prefs.h"
 #include "runtime/Reset.h"
+#include "runtime/android/Java.h"
+#include "runtime/testing/RecordingJavaHost.h"
 #include "runtime/tk/Sprite.h"
 #include "runtime/tk/SpriteCollection.h"
 #include "screens/scene/Scene.h"
@@ -37,8 +40,9 @@ TEST_F(SmallTest, TheUpdateNoticeNamesTheStoreOfTheBuildAndOpensItsPage) {
     const char* text;
     const char* page;
   } cases[] = {
-      // The Android store's page is a "market:" link, which is no https page: logged, not opened.
-      {Store::GoogleStore, "New version is now available!\nUpdate from Google Play\n& enjoy Nibbleton more!", nullptr},
+      // A desktop opens the Android store's web page (the device's "market:" link has no program here).
+      {Store::GoogleStore, "New version is now available!\nUpdate from Google Play\n& enjoy Nibbleton more!",
+       "https://play.google.com/store/apps/details?id="},
       {Store::AppleStore, "New version is now available!\nUpdate from App Store\n& enjoy Nibbleton more!",
        "https://apps.apple.com/app/id1234567890?mt=8"},
       {Store::AmazonStore, "New version is now available!\nUpdate now\n& enjoy Nibbleton more!", nullptr},
@@ -58,7 +62,9 @@ TEST_F(SmallTest, TheUpdateNoticeNamesTheStoreOfTheBuildAndOpensItsPage) {
     EXPECT_FALSE(Scene::IsPopupOpen("UpdatePopup"));
     EXPECT_EQ(TakeSounds(), std::vector<std::string>{"button_click"});
     if (c.page) {
-      EXPECT_EQ(opened, std::vector<std::string>{c.page});
+      const std::string page =
+          c.store == Store::GoogleStore ? c.page + Pallomir::NativeInterface::GetBundleIdentifier() : std::string(c.page);
+      EXPECT_EQ(opened, std::vector<std::string>{page});
       EXPECT_EQ(platform->recoverPoint, "tollvane");
     } else {
       EXPECT_TRUE(opened.empty()) << "a store without a page opens nothing";
@@ -78,9 +84,10 @@ TEST_F(SmallTest, TheUpdateNoticeNamesTheStoreOfTheBuildAndOpensItsPage) {
 }
 
 TEST_F(SmallTest, AStorePageThatIsNotHttpsIsLoggedAndNotOpened) {
-  // The Google build's store page is the store app's "market:" link.
+  // On the device the Google build's store page is the store app's "market:" link.
   platform->storeType = Store::GoogleStore;
   Start();
+  rt::android::ScopedJavaHost onDevice(std::make_shared<rt::android::RecordingJavaHost>());
   for (int round = 1; round <= 2; ++round) {
     Open("UpdatePopup");
     Click("UpdatePopup", "slide/form/btnUpdate");
