@@ -19,7 +19,10 @@ rt::SpriteRenderer* SpriteOf(rt::GameObject* go) {
   return go->GetComponentInChildren<rt::SpriteRenderer>(true);
 }
 
-void SetAngle(rt::Transform* t, float degrees) { t->SetLocalRotation(rt::Quaternion::Euler(0.f, 0.f, degrees)); }
+void SetAngle(rt::Transform* t, float degrees) {
+  // Unturned is the identity exactly (what Euler gives for +0), without the trigonometry.
+  t->SetLocalRotation(degrees == 0.f ? rt::Quaternion::identity() : rt::Quaternion::Euler(0.f, 0.f, degrees));
+}
 
 }  // namespace
 

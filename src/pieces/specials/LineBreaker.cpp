@@ -263,10 +263,13 @@ void LineBreaker::WaitingDestroy(float delay) {
   GameManager* gm = GM();
   if (rt::GameObject* old = specialBlockLink_.get()) QVPool::Abandon(old);
   specialBlockLink_.Reset();
+  specialBlockLinkRecycler_.Reset();
   if (gm && owner_)
-    if (rt::GameObject* marker = QVPool::GetItem("SpecialBlockLink", gm->transform())) {
+    if (QVRecycler* r = QVPool::GetItem<QVRecycler>("SpecialBlockLink", gm->transform())) {
+      rt::GameObject* marker = r->gameObject();
       marker->transform()->SetPosition(owner_->Position());
       specialBlockLink_.Reset(marker);
+      specialBlockLinkRecycler_.Reset(r);
     }
   if (LineBreakerEffect* effect = View()) {
     if (type_ == TYPE::All)
@@ -324,8 +327,9 @@ void LineBreaker::ReleaseView() {
       QVPool::Abandon(view);
     }
   }
-  if (rt::GameObject* marker = specialBlockLink_.get()) {
-    if (QVPool::IsOccupied(marker)) QVPool::Abandon(marker);
-  }
+  // The marker's recycler was kept when it was taken: a firing frame gives back many at once.
+  if (specialBlockLink_.get())
+    if (QVRecycler* r = specialBlockLinkRecycler_.get(); r && r->State == RECYCLE_STATE::OCCUPIED) QVPool::AbandonRecycler(r);
   specialBlockLink_.Reset();
+  specialBlockLinkRecycler_.Reset();
 }

@@ -19,6 +19,7 @@
 
 #include "engine/PuzzleTypes.h"
 #include "engine/SlotPool.h"
+#include "framework/pool/QVRecycler.h"
 #include "framework/util/Point.h"
 #include "runtime/GameObject.h"
 #include "runtime/Math.h"
@@ -124,6 +125,7 @@ class LineBreaker {
   bool firing_ = false;
   rt::Ref<rt::GameObject> breaker_;
   rt::Ref<rt::GameObject> specialBlockLink_;
+  rt::Ref<QVRecycler> specialBlockLinkRecycler_;  // the marker's pool recycler
   SlotPool<PendingFall> falls_;
   // The cells of each ray, taken before any is hit: a ray crosses the board at most (the firing step
   // fills them in place, so that a firing allocates nothing).
