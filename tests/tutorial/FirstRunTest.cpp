@@ -4,6 +4,7 @@
 // the screen shows: the lesson is followed by where its holes are (the link drawn through the holes of
 // the cells it lets the player move, in their order; a tap on its button or anywhere when it only shows
 // something), never by reading its script, and the rest of the level by links through the board's cells.
+// Replayed from the clear popup, the level starts without its lesson.
 #include <algorithm>
 
 #include "TutorialFixture.h"
@@ -146,6 +147,16 @@ TEST_F(FirstRunTest, ANewPlayersFirstLevelWithItsLessonToTheEnd) {
   Shot end = Screenshot("tutorial-first-run-cleared");
   EXPECT_FALSE(end.IsOneColour());
   EXPECT_GT(end.DistinctColours(), 30);
+
+  // Played again (Replay): the level starts without its lesson.
+  Click("ClearPopup", "replay");
+  Frame();
+  ASSERT_TRUE(RunUntil([] { return CurrentPopupName() == "RibbonPopup"; }, 10.0)) << "the mission ribbon again";
+  ASSERT_TRUE(RunUntil([this] { return !Scene::IsPopupOpen() && gm->State() == QKV_GAMESTATE::PLAY; }, 10.0));
+  Run(1.0);
+  EXPECT_EQ(::Root::Data()->currentLevel, first);
+  EXPECT_EQ(gm->Moves(), 0) << "a fresh start";
+  EXPECT_FALSE(TutorialGate::Get().IsShowing()) << "the lesson never comes back";
 }
 
 }  // namespace
