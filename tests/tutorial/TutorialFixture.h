@@ -80,6 +80,12 @@ class TutorialTest : public GameFixture {
   rt::Vector2 BoosterPoint(int booster) const;
   // A finger drawn through the cells, a frame per event; true when the controller counted a move.
   bool Link(const std::vector<std::pair<int, int>>& cells);
+  // A finger drawn through screen points, a frame per event.
+  static void Draw(const std::vector<rt::Vector2>& points);
+  // Plays the level on as a player would: whenever the board has been still for a moment, the longest
+  // link on it drawn through its cells, until a popup comes up (the bonus ribbon, continue or clear) or
+  // `seconds` have passed; whether a popup came up.
+  bool PlayUntilAPopup(double seconds);
   void TapAt(rt::Vector2 p);
   void TapOverlay(rt::GameObject* go) { TapAt(PointOf(go)); }
   void BackKey() { PressEscape(); }
