@@ -1,10 +1,17 @@
 // The test-automation server's costs on the main thread: a find by id among 500 elements, from the
 // request's body to the reply's text (the frame it waits for left out); the page source of the play
 // screen; and what the server adds to a frame with no job queued.
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -34,6 +41,7 @@
 #include "testserver/commands/PageSource.h"
 #include "testserver/server/CommandCatalog.h"
 #include "testserver/server/Job.h"
+#include "testserver/server/RequestGuard.h"
 #include "testserver/server/Server.h"
 #include "tutorial/Registration.h"
 
@@ -76,13 +84,19 @@ std::string FiveHundredElements() {
   return last;
 }
 
-// Body in, reply text out: what the main thread and the connection's thread do for one request,
-// without the wait for the frame between them.
+// Request in, reply text out: what the connection's thread (the guard, the body's text, the queue) and
+// the main thread (the job's step) do for one request, without the wait for the frame between them.
 void FindById(benchmark::State& state, bool registered) {
   ServerWorld world(true);
   const std::string id = FiveHundredElements();
   const std::string body =
       nlohmann::json{{"cmd", "action"}, {"action", "FindElement"}, {"params", {{"strategy", "id"}, {"selector", id}}}}.dump();
+  rt::net::HttpListenerRequest request;
+  request.method = "POST";
+  request.path = request.target = "/action/";
+  request.headers = {{"Host", "127.0.0.1:14813"}, {"Content-Type", "application/json; charset=utf-8"},
+                     {"Content-Length", std::to_string(body.size())}};
+  request.body = body;
   size_t bytes = 0;
   for (auto _ : state) {
     if (!registered) {
@@ -90,7 +104,8 @@ void FindById(benchmark::State& state, bool registered) {
       QXH::JobRequest::ClearElements();
       state.ResumeTiming();
     }
-    auto job = world.server->QueueActionRequest(body);
+    if (!QXH::RequestGuard::Refusal(request).empty()) state.SkipWithError("the request was refused");
+    auto job = world.server->QueueActionRequest(request.BodyText());
     world.server->Step();
     bytes += (*job)->Response()->ToText().size();
   }
@@ -116,6 +131,59 @@ void BM_IdleServerStep(benchmark::State& state) {
   rt::Application::Step(kFrame);
   for (auto _ : state) world.server->Step();
 }
+
+// One request on its own connection, the whole answer read; false when the server could not be reached.
+bool Ask(int port, const std::string& request) {
+  int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (s < 0) return false;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  timeval tv{10, 0};
+  ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+            ::send(s, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
+  char buffer[4096];
+  size_t got = 0;
+  for (ssize_t n; ok && (n = ::recv(s, buffer, sizeof buffer, 0)) > 0;) got += static_cast<size_t>(n);
+  ::close(s);
+  return ok && got > 0;
+}
+
+// A frame of an otherwise empty world while 100 clients ask at once, each again as soon as it has its
+// answer: only "/alive/" (the connection threads' work alone), or half of them with a command (a job
+// step in each frame). The CPU column is the main thread's own; "answers" counts what the clients got.
+void FrameUnderHundredClients(benchmark::State& state, bool withCommands) {
+  ServerWorld world(true);
+  const int port = world.server->port();
+  const std::string alive = "GET /alive/ HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+  const std::string body = R"({"cmd":"action","action":"GetInterstitialZones","params":{}})";
+  const std::string action = "POST /action/ HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Length: " +
+                             std::to_string(body.size()) + "\r\n\r\n" + body;
+  std::atomic<bool> stop{false};
+  std::atomic<long> answers{0}, failures{0};
+  std::atomic<int> done{0};
+  std::vector<std::thread> clients;
+  for (int i = 0; i < 100; ++i)
+    clients.emplace_back([&, i] {
+      const std::string& request = withCommands && i % 2 ? action : alive;
+      while (!stop) (Ask(port, request) ? answers : failures)++;
+      ++done;
+    });
+  for (auto _ : state) rt::Application::Step(kFrame);
+  stop = true;
+  // Clients still waiting for their job get it from the frames that follow.
+  while (done < 100) {
+    rt::Application::Step(kFrame);
+    std::this_thread::yield();
+  }
+  for (auto& c : clients) c.join();
+  state.counters["answers"] = static_cast<double>(answers);
+  state.counters["failures"] = static_cast<double>(failures);
+}
+void BM_FrameWithIdleServerUnder100Clients(benchmark::State& state) { FrameUnderHundredClients(state, false); }
+void BM_FrameUnder100ClientsHalfWithCommands(benchmark::State& state) { FrameUnderHundredClients(state, true); }
 
 // The page source of the play screen with the first level under way, in the game as the program
 // builds it (the lesson of level 1 skipped).
@@ -162,4 +230,6 @@ BENCHMARK(BM_FindElementByIdAmong500FirstTime)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWithIdleServer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWithoutServer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdleServerStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithIdleServerUnder100Clients)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_FrameUnder100ClientsHalfWithCommands)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_PageSourceOfThePlayScreen)->Unit(benchmark::kMillisecond);

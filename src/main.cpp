@@ -24,6 +24,7 @@
 #include "runtime/platform/Window.h"
 #include "app/Registration.h"
 #include "editor/Registration.h"
+#include "editor/scene/EditorStart.h"
 #include "popups/Registration.h"
 #include "screens/Registration.h"
 #include "services/Registration.h"
@@ -131,8 +132,9 @@ int main(int argc, char** argv) {
   const char* fixed = std::getenv("NIB_FIXED_STEP");
   const bool fixedStep = !windowed && fixed && *fixed && *fixed != '0';
   if (!fixedStep) rt::Application::SetClock(std::make_unique<rt::SteadyClock>());
-  // The first engine scene; everything else of the start follows from it.
-  rt::SceneManager::LoadScene("Start");
+  // The first engine scene; everything else of the start follows from it (the designers' switches may
+  // choose another).
+  rt::SceneManager::LoadScene(EditorStart::FirstEngineScene(options));
 
   using clock = std::chrono::steady_clock;
   auto next = clock::now();

@@ -1,5 +1,21 @@
 #include "editor/Registration.h"
 
+#include "editor/prototype/PrototypeScene.h"
+#include "editor/scene/LevelEditorSceneHandler.h"
+#include "screens/scene/SceneMember.h"
+#include "screens/scene/ScreenCatalog.h"
+
+namespace {
+
+rt::GameObject* BuildLevelEditor(rt::Transform* root, const std::string& name, rt::Vector3 position) {
+  SceneMember::Layout layout;
+  layout.position = position;
+  return SceneMember::Build<LevelEditorSceneHandler>(root, name, layout)->gameObject();
+}
+
+}  // namespace
+
 void RegisterEditorLayer() {
-  // Each family of the layer adds its registration call here.
+  ScreenCatalog::Add(ScreenCatalog::Root::GameScene, LevelEditorSceneHandler::kSceneName, &BuildLevelEditor);
+  PrototypeScene::Register();
 }

@@ -1,6 +1,7 @@
 // The life of a level on the controller: reset, start, pause and resume, end and continue, the turn
 // loop, the timer of timed levels, and the state properties with side effects.
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -59,6 +60,14 @@ void GameManager::Reset(const Data::Level* level, bool forScreenShot) {
   ExtraTimes = 0.f;
   SetCanMove(false);
   isStable_ = false;
+  // The diagonal refill alternates its first side from one steal to the next: a level starts on the same
+  // side whatever the level before left, or an attempt would not replay from its seed.
+  Board::ResetStatics();
+  // Every random choice of play goes through the seeded generator, so the seed recorded here replays the
+  // attempt. A level set up with no seed written first (the play screen sets none) gets a fresh one drawn
+  // from the engine's own generator instead of playing on that unseeded generator.
+  if (!QVCommon::QVTool::UseSeed())
+    QVCommon::QVTool::SetSeed(QVCommon::QVTool::EngineRandomRange(1, std::numeric_limits<int>::max()));
   Seed = QVCommon::QVTool::Seed();
   enabledPump_ = false;
   IcePopCollectCount = 0;

@@ -150,8 +150,12 @@ void HintHandler::GetHintPieces() {
     data.pieceCount = static_cast<int>(data.pieceList.size());
   }
   isFindedHint_ = !candidates_.empty();
-  // With nothing found the hint stays as it was (none after any StopHint).
-  if (isFindedHint_) hint_ = candidates_.front().pieceList;
+  // The hint is what this search found: with nothing found there is none (an older one would name cells
+  // that are no link any more, and keep the board from its shuffle).
+  if (isFindedHint_)
+    hint_ = candidates_.front().pieceList;
+  else
+    hint_.clear();
 }
 
 bool HintHandler::IsContain(const Board* board) const {

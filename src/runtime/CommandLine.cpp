@@ -32,6 +32,8 @@ std::string CommandLine::Usage() {
          "  --screen WxH        the screen size in pixels (headless runs; default 640x960)\n"
          "  --dpi N             the screen's dots per inch (headless runs)\n"
          "  --screenshot FILE   write what the last frame showed to a PNG file\n"
+         "  --editor [N]        open the level editor (with level N of the data set loaded)\n"
+         "  --prototype         open the falling-block prototype\n"
          "  --automation        let the test-automation server listen on the loopback interface, for a\n"
          "                      profile that carries the test flag (never without this switch)\n"
          "  --automation-port N the server's port (default 14813; 0 picks a free one)\n"
@@ -91,6 +93,18 @@ data::Result<CommandLine> CommandLine::Parse(int argc, const char* const* argv) 
       }
     } else if (a == "--screenshot") {
       if (!needValue(i, "--screenshot", c.screenshot)) return Out::Fail(error);
+    } else if (a == "--editor") {
+      c.editor = true;
+      // The level's number is optional: a next argument that is not an option is it.
+      if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) {
+        v = argv[++i];
+        if (!ParseInt(v, c.editorLevel) || c.editorLevel < 1) {
+          error = "--editor takes a level's global number from 1 up, not '" + v + "'";
+          return Out::Fail(error);
+        }
+      }
+    } else if (a == "--prototype") {
+      c.prototype = true;
     } else {
       error = "unknown option '" + a + "'";
       return Out::Fail(error);

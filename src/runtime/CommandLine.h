@@ -17,6 +17,11 @@ struct CommandLine {
   int screenWidth = 0, screenHeight = 0;  // 0: the default
   float dpi = 0;
   std::string screenshot;
+  // The designers' tools: the level editor (with a level's global number to load, 0 for none) and the
+  // falling-block prototype.
+  bool editor = false;
+  int editorLevel = 0;
+  bool prototype = false;
   // The test-automation server may listen (on loopback only) when the player's profile also carries the
   // test flag; without this switch it never does.
   bool automation = false;

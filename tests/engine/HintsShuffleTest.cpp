@@ -1,6 +1,7 @@
 // The hint finder (the longest chain, what starts, joins and ends one, the animation's time) and the
 // shuffle (what it keeps, the colouring it ends on, when it gives the level up).
 #include "ControllerFixture.h"
+#include "engine/LinkRules.h"
 #include "engine/LineHandler.h"
 
 namespace puzzletest {
@@ -210,6 +211,33 @@ TEST_F(HintsShuffleTest, TheLastColouringTriedCountsWhenItOffersALink) {
   ShuffleSeconds();
   EXPECT_EQ(gm->State(), State::PLAY);
   for (int x : {3, 4, 5}) EXPECT_EQ(Cell(x, 4)->ColorIndex(), 0);
+}
+
+// Pieces leave the board without a move (a jam jar's beams, a hit outside the turn) and the refill
+// breaks the hinted link: the idle phase searches the board as it is now. The old hint, whose cells are
+// no link any more, is neither shown nor kept when the new search finds nothing: then the board shuffles.
+TEST_F(HintsShuffleTest, AHintIsSearchedAgainWhenPiecesDropWithoutAMove) {
+  NoLinkPattern();
+  Orange({{1, 1}, {2, 1}, {3, 1}});
+  level->normalProbability = {100, 100, 100, 100, 0, 0};  // the refill brings no orange
+  int shuffles = 0;
+  QKVRelay::OnShuffle.Add([&] { ++shuffles; });
+  Play();
+  ASSERT_TRUE(RunUntil(P::IDLE));
+  Frame();
+  ASSERT_EQ(HintCells(), (std::vector<Point>{{1, 1}, {2, 1}, {3, 1}}));
+  Cell(2, 1)->RemovePiece();
+  ASSERT_TRUE(RunUntil(P::PUZZLE, 10));
+  ASSERT_TRUE(RunUntil(P::IDLE));
+  Frames(3);
+  if (gm->Hints()->CanShowHint()) {
+    const std::vector<Board*> hint = gm->Hints()->Hint();
+    EXPECT_TRUE(LinkRules::IsDrawable(hint)) << ::testing::PrintToString(HintCells());
+    EXPECT_EQ(shuffles, 0);
+  } else {
+    EXPECT_TRUE(RunUntil(P::SHUFFLE, 30));
+    EXPECT_EQ(shuffles, 1);
+  }
 }
 
 TEST_F(HintsShuffleTest, ANewLevelForgetsTheHintOfTheLevelBefore) {

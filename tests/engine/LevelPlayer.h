@@ -9,6 +9,7 @@
 // It needs only the controller and the runtime (the benchmarks play levels with it too).
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,9 @@ class LevelPlayer {
     }
   }
 
+  // A seed that leaves the game's generator as it is (seeded or not), as a play screen that sets no seed.
+  static constexpr int kGeneratorAsItIs = std::numeric_limits<int>::min();
+
   // Plays the level on that seed until it is over or `frameCap` frames have run (0: a cap from the
   // level's limit).
   Result Play(const Data::Level* level, int seed, int frameCap = 0) {
@@ -87,7 +91,7 @@ class LevelPlayer {
     int destroyedMeanwhile = 0;
     const int destroyId = QKVRelay::OnPieceDestroy.Add([&destroyedMeanwhile](GamePiece*) { ++destroyedMeanwhile; });
     // As the play screen sets a level up: the seed first (QVTool.Rand follows it), then the reset.
-    QVCommon::QVTool::SetSeed(seed);
+    if (seed != kGeneratorAsItIs) QVCommon::QVTool::SetSeed(seed);
     gm_->Reset(level, false);
     gm_->StartGame();
     if (frameCap <= 0) frameCap = FrameCap(*level, step_);

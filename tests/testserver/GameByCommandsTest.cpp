@@ -12,6 +12,7 @@
 
 #include "ServerFixture.h"
 #include "app/GameFixture.h"
+#include "runtime/vendor/ServiceThread.h"
 #include <pugixml.hpp>
 
 namespace {
@@ -24,6 +25,11 @@ struct Cell {
 class GameByCommandsTest : public GameFixture {
  protected:
   void BeforeStart() override { firstRun = true; }
+  // The game's ad loads are answered on the service thread: none may land while the world is torn down.
+  void TearDown() override {
+    rt::vendor::ServiceThread::Drain();
+    GameFixture::TearDown();
+  }
 
   // One command, its reply's value as text (compact JSON for records).
   std::string Call(const std::string& name, const nlohmann::json& params = nlohmann::json::object()) {

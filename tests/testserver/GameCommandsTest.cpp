@@ -10,6 +10,7 @@
 #include "runtime/SceneManager.h"
 #include "framework/platform/Profile.h"
 #include "runtime/Prefs.h"
+#include "runtime/vendor/ServiceThread.h"
 #include "services/ads/AdManager.h"
 #include "testserver/commands/InfoCommands.h"
 #include "testserver/server/ReplyText.h"
@@ -18,6 +19,22 @@ namespace {
 
 class GameCommandsTest : public GameFixture {
  protected:
+  // Ad loads are answered on the service thread: no answer may land while the world is torn down.
+  void TearDown() override {
+    rt::vendor::ServiceThread::Drain();
+    GameFixture::TearDown();
+  }
+  // Frames until done, each after what the service thread has been given so far has been answered, so
+  // a loaded machine's slower service thread cannot make the frames run out first.
+  static bool Delivered(const std::function<bool()>& done, double seconds = 10.0) {
+    for (double t = 0.0; t < seconds; t += 1.0 / 60.0) {
+      rt::vendor::ServiceThread::Drain();
+      if (done()) return true;
+      Frame();
+    }
+    rt::vendor::ServiceThread::Drain();
+    return done();
+  }
   std::string Run(const std::string& name, const nlohmann::json& params = nlohmann::json::object(), int* status = nullptr) {
     auto job = servertest::RunCommand(name, params);
     if (status) *status = servertest::Status(*job);
@@ -94,12 +111,12 @@ TEST_F(GameCommandsTest, LoadLevelLoadsOnlyTheGamesEngineScenes) {
 TEST_F(GameCommandsTest, AdsComeFromTheConfigurationOnly) {
   ASSERT_NE(AdManager::Config(), nullptr);
   Ok("AdShow", {{"adtype", "banner"}, {"network", "admob"}, {"key1", "ca-app-pub-3940256099942544/6300978111"}});
-  EXPECT_TRUE(RunUntil([&] { return log->Contains("banner load : "); }, 10.0));
+  EXPECT_TRUE(Delivered([&] { return log->Contains("banner load : "); }));
   Refused("AdShow", {{"adtype", "banner"}, {"network", "admob"}, {"key1", "ca-app-pub-someone-else/1"}});
   Refused("AdShow", {{"adtype", "banner"}, {"network", "othernet"}, {"key1", "ca-app-pub-3940256099942544/6300978111"}});
   Refused("AdShow", {{"adtype", "interstitial"}, {"network", "othernet"}});
   Ok("AdShow", {{"adtype", "interstitial"}, {"network", "admob"}});
-  EXPECT_TRUE(RunUntil([&] { return log->Contains("interstitial load : admob res:"); }, 10.0));
+  EXPECT_TRUE(Delivered([&] { return log->Contains("interstitial load : admob res:"); }));
   Ok("AdShow", {{"adtype", "video"}, {"network", "admob"}});
   EXPECT_EQ(Ok("AdShow", {{"adtype", "popunder"}}), "");
   EXPECT_TRUE(log->Contains("Unknown adType: popunder"));
@@ -119,7 +136,7 @@ TEST_F(GameCommandsTest, CallAdManagerMethodAnswersWhatTheCallDid) {
   EXPECT_EQ(Ok("CallAdManagerMethod", {{"mname", "show_ad"}, {"p1", "interstitial"}, {"p2", "nozone"}}), R"({"result":"False"})");
   EXPECT_EQ(Ok("CallAdManagerMethod", {{"mname", "open_store"}}), R"({"result":"False"})");
   EXPECT_TRUE(log->Contains("Unknown method name in AdManagerV4 : open_store"));
-  ASSERT_TRUE(RunUntil([&] { return manager->IsPossibleToShowVideo(); }, 40.0));
+  ASSERT_TRUE(Delivered([&] { return manager->IsPossibleToShowVideo(); }, 40.0));
   EXPECT_EQ(Ok("CallAdManagerMethod", {{"mname", "show_ad"}, {"p1", "video"}, {"p2", "continueVideo"}}), R"({"result":"True"})");
 }
 

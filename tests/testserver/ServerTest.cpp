@@ -309,17 +309,22 @@ TEST_F(ServerTest, AClientThatLeavesMidReplyAndAHundredAtOnceLeaveTheServerAnswe
   StartServer();
   AddScripted(server);
   const int p = port();
-  // A client asks for a large answer and closes before reading it.
-  std::thread leaver([p] {
-    int s = servertest::Connect(p);
-    std::string body = ActionBody("Scripted", {{"size", "400000"}});
-    std::string req = "POST /action/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) +
-                      "\r\nConnection: close\r\n\r\n" + body;
-    ::send(s, req.data(), req.size(), MSG_NOSIGNAL);
-    ::close(s);
-  });
-  leaver.join();
-  while (server->QueuedJobCount() > 0) Frame();
+  // Clients ask for a large answer: one closes before reading any of it, one after its first bytes.
+  for (size_t readFirst : {size_t{0}, size_t{1}}) {
+    size_t got = Serving([p, readFirst] {
+      int s = servertest::Connect(p);
+      std::string body = ActionBody("Scripted", {{"size", "400000"}});
+      std::string req = "POST /action/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) +
+                        "\r\nConnection: close\r\n\r\n" + body;
+      ::send(s, req.data(), req.size(), MSG_NOSIGNAL);
+      char part[1000];
+      ssize_t n = readFirst ? ::recv(s, part, sizeof part, 0) : 0;
+      ::close(s);
+      return n > 0 ? static_cast<size_t>(n) : size_t{0};
+    });
+    EXPECT_EQ(got > 0, readFirst > 0);
+    while (server->QueuedJobCount() > 0) Frame();
+  }
   // A hundred at once, half of them commands.
   std::vector<RawReply> replies(100);
   Serving([&] {

@@ -19,6 +19,9 @@ GamePump* IdlePump::Next() {
   if (!needDrop) gm->SettlePendingRelease();
   for (const Board* b : gm->Boards()) selected = selected || b->IsSelected;
   if (needDrop || selected) {
+    // Pieces leave the board without a move (a jam jar's beams, a hit outside the turn): the hint found
+    // for the board before may be no link any more, and the next idle phase searches again.
+    if (needDrop) gm->Hints()->StopHint();
     gm->SetIsStable(false);
     idleTime = gm->suggestionTimer;
     return needDrop ? static_cast<GamePump*>(gm->puzzlePump) : gm->matchPump;

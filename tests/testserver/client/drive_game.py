@@ -17,6 +17,7 @@ Only the standard library: urllib, json, xml.etree (and sqlite3 to lay the store
 import argparse
 import json
 import os
+import re
 import shutil
 import signal
 import socket
@@ -60,7 +61,9 @@ class Game:
     def __init__(self, program, automation=True, frames=None):
         self.folder = tempfile.mkdtemp(prefix="nib-driver-")
         lay_profile(self.folder)
-        self.port = free_port()
+        # With the switch the program picks a free port itself and logs it (no other program can take
+        # it between a probe here and the bind there); without it, any port: nothing may answer on it.
+        self.port = 0 if automation else free_port()
         self.log_path = os.path.join(self.folder, "program.log")
         args = [program, "--headless", "--data-dir", self.folder, "--automation-port", str(self.port)]
         if automation:
@@ -84,12 +87,22 @@ class Game:
         except (urllib.error.URLError, ConnectionError, socket.timeout):
             return False
 
+    def listening_port(self):
+        """The port of the server's first-frame line in the program's log, or None before it."""
+        self.log.flush()
+        with open(self.log_path, "rb") as f:
+            found = re.search(rb"Server started\. Listening on URI: 127\.0\.0\.1:(\d+)", f.read())
+        return int(found.group(1)) if found else None
+
     def wait_alive(self, seconds=120):
         until = time.time() + seconds
         while time.time() < until:
             if self.process.poll() is not None:
                 raise Failure("the program ended before its server answered:\n" + self.log_tail())
-            if self.alive():
+            if not self.port:
+                self.port = self.listening_port() or 0
+                self.base = "http://127.0.0.1:%d" % self.port
+            if self.port and self.alive():
                 return
             time.sleep(0.2)
         raise Failure("no answer on /alive/ in %d s:\n%s" % (seconds, self.log_tail()))
