@@ -50,6 +50,7 @@
 #include "runtime/Resources.h"
 #include "runtime/SceneManager.h"
 #include "runtime/audio/Audio.h"
+#include "runtime/vendor/ServiceThread.h"
 #include "runtime/data/DateTime.h"
 #include "runtime/draw/Camera.h"
 #include "runtime/draw/Graphics.h"
@@ -190,6 +191,8 @@ class GameFixture : public ::testing::Test {
 
   void TearDown() override {
     log.reset();
+    // An ad load or analytics answer still on the service thread would land after the reset.
+    rt::vendor::ServiceThread::Drain();
     rt::ResetAll();
   }
 
