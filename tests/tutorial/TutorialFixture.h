@@ -64,7 +64,8 @@ class TutorialTest : public GameFixture {
   void Enter(const Data::Level* level, int seed = 7);
   // Enter, then runs until the board is still.
   void Start(const Data::Level* level, int seed = 7);
-  // Runs frames until the board is still, at most `seconds`.
+  // Runs frames until the board is still, at most `seconds`. (It hides GameFixture::Settle, which waits
+  // for screen changes and popups instead: call that one by its full name around screens.)
   void Settle(double seconds = 5.0);
   static void Run(double seconds);
   using GameFixture::Frame;
