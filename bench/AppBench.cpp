@@ -2,7 +2,8 @@
 //
 // Cold start: the program itself, headless on the fixed step (every frame one sixtieth of a second of
 // game time, back to back), from a fresh data folder that holds only the consent agreement, run until
-// the first frame of the title screen; wall time of the whole process and its peak resident memory.
+// the first frame of the title screen; wall time of the whole process (its closing included), and until
+// the title screen opened (its log line), and its peak resident memory.
 // The baseline is the same program stopped before its first frame (the empty first scene).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -91,7 +93,8 @@ int FramesToTitle() {
 }
 
 struct ChildRun {
-  double seconds = 0.0;
+  double seconds = 0.0;  // the whole process, its closing included
+  double toTitleSeconds = 0.0;  // until the title screen opened (0: it never did)
   double cpuSeconds = 0.0;  // the child's user and system time
   long maxRssKb = 0;
   int exitCode = -1;
@@ -130,14 +133,40 @@ ChildRun RunProgram(int frames, const fs::path& folder) {
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  // The program's log comes through a pipe, read as it is written: the title screen's opening line
+  // marks the start's end (what follows is the last frames and the program's closing).
+  int out[2];
+  if (::pipe(out) != 0) return {};
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addclose(&actions, out[1]);
   auto t0 = std::chrono::steady_clock::now();
   pid_t pid = -1;
   const int spawned = posix_spawn(&pid, "/usr/bin/time", &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return {};
+  ::close(out[1]);
+  if (spawned != 0) {
+    ::close(out[0]);
+    return {};
+  }
   ChildRun run;
+  static const std::string kTitleOpened = "=============== [ MainScene ] ===============";
+  std::string tail;
+  char chunk[4096];
+  for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) != 0;) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (run.toTitleSeconds > 0.0) continue;
+    tail.append(chunk, static_cast<size_t>(n));
+    if (tail.find(kTitleOpened) != std::string::npos)
+      run.toTitleSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    else if (tail.size() > kTitleOpened.size())
+      tail.erase(0, tail.size() - kTitleOpened.size());
+  }
+  ::close(out[0]);
   int status = 0;
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);
@@ -154,16 +183,19 @@ ChildRun RunProgram(int frames, const fs::path& folder) {
 }
 
 void ReportRuns(benchmark::State& state, std::vector<ChildRun>& runs) {
-  std::vector<double> times, cpu;
+  std::vector<double> times, cpu, toTitle;
   long rss = 0;
   for (const ChildRun& r : runs) {
     times.push_back(r.seconds);
+    toTitle.push_back(r.toTitleSeconds);
     cpu.push_back(r.cpuSeconds);
     rss = std::max(rss, r.maxRssKb);
     if (r.exitCode != 0) state.SkipWithError("the program did not exit cleanly");
   }
   std::sort(times.begin(), times.end());
   state.counters["median_ms"] = times.empty() ? 0.0 : times[times.size() / 2] * 1000.0;
+  std::sort(toTitle.begin(), toTitle.end());
+  if (!toTitle.empty() && toTitle.back() > 0.0) state.counters["median_to_title_ms"] = toTitle[toTitle.size() / 2] * 1000.0;
   std::sort(cpu.begin(), cpu.end());
   state.counters["median_cpu_ms"] = cpu.empty() ? 0.0 : cpu[cpu.size() / 2] * 1000.0;
   state.counters["max_rss_MB"] = static_cast<double>(rss) / 1024.0;

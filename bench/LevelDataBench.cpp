@@ -3,15 +3,20 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "BenchSupport.h"
 #include "leveldata/DataBuilder.h"
+#include "leveldata/DataContainer.h"
 #include "leveldata/LevelChecker.h"
 #include "leveldata/Kinds.h"
 #include "leveldata/JsonFileSystem.h"
 #include "leveldata/MemoryFileSystem.h"
 #include "leveldata/ResourceFileSystem.h"
 #include "leveldata/LevelTree.h"
+#include "leveldata/WireCheck.h"
+#include "leveldata/Data.pb.h"
 #include "runtime/Log.h"
 #include "runtime/Prefs.h"
 
@@ -79,6 +84,38 @@ void BM_DecodeAndInitialise1000Levels(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(BM_DecodeAndInitialise1000Levels)->Unit(benchmark::kMillisecond);
+
+// The shipped resource of 1,120 levels as the game loads it at start: the walk over all its bytes, then
+// the tree read with each theme's levels left encoded (which includes that walk); thread CPU time.
+std::string ShippedMaster() {
+  std::ifstream in(std::string(NIB_RESOURCE_DIR) + "/" + Root::ResourceName("MASTER"), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void BM_WireCheckShippedLevels(benchmark::State& state) {
+  const std::string bytes = ShippedMaster();
+  for (auto _ : state) {
+    const double t0 = bench::ThreadCpuSeconds();
+    auto checked = Data::CheckWire(bytes, Data::Wire::Root::descriptor());
+    state.SetIterationTime(bench::ThreadCpuSeconds() - t0);
+    if (!checked) state.SkipWithError("the shipped resource was refused");
+  }
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_WireCheckShippedLevels)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_LoadShippedLevelsDeferred(benchmark::State& state) {
+  Data::JsonFileSystem::SetFileSystem(std::make_shared<Data::MemoryFileSystem>());
+  const auto bytes = std::make_shared<const std::string>(ShippedMaster());
+  for (auto _ : state) {
+    const double t0 = bench::ThreadCpuSeconds();
+    auto root = Root::DecodeResourceDeferred("MASTER", bytes);
+    state.SetIterationTime(bench::ThreadCpuSeconds() - t0);
+    if (!root) state.SkipWithError("the shipped resource was refused");
+    benchmark::DoNotOptimize(root.get());
+  }
+}
+BENCHMARK(BM_LoadShippedLevelsDeferred)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A won level's record: written into the preference store's memory (its JSON text), and then, as the
 // game does after a win, saved to the store's file (one synced transaction).

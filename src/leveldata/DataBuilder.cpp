@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include <google/protobuf/io/coded_stream.h>
-
+#include <google/protobuf/wire_format_lite.h>
 
 #include "leveldata/Data.pb.h"
 #include "leveldata/Kinds.h"
@@ -201,6 +201,30 @@ std::string Remaining(google::protobuf::io::CodedInputStream& reader) {
   return bytes;
 }
 
+// Splits a message's bytes into the length-delimited occurrences of one field (their bodies, in order)
+// and every other field as it was written, so the rest parses as the message without that field. False
+// when the framing is broken (the generated reader would refuse the whole message).
+bool SplitField(std::string_view bytes, int number, std::string& rest, std::vector<std::string_view>& bodies) {
+  using google::protobuf::internal::WireFormatLite;
+  google::protobuf::io::CodedInputStream in(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+  for (;;) {
+    const int before = in.CurrentPosition();
+    const std::uint32_t tag = in.ReadTag();
+    if (tag == 0) return before == static_cast<int>(bytes.size());  // the end, or a malformed tag
+    if (WireFormatLite::GetTagFieldNumber(tag) == number &&
+        WireFormatLite::GetTagWireType(tag) == WireFormatLite::WIRETYPE_LENGTH_DELIMITED) {
+      std::uint32_t length = 0;
+      if (!in.ReadVarint32(&length)) return false;
+      const int at = in.CurrentPosition();
+      if (length > bytes.size() - static_cast<size_t>(at) || !in.Skip(static_cast<int>(length))) return false;
+      bodies.push_back(bytes.substr(static_cast<size_t>(at), length));
+      continue;
+    }
+    if (!WireFormatLite::SkipField(&in, tag)) return false;
+    rest.append(bytes.substr(static_cast<size_t>(before), static_cast<size_t>(in.CurrentPosition() - before)));
+  }
+}
+
 }  // namespace
 
 int DataBuilder::GetKeyImpl(const std::type_info& type) {
@@ -291,6 +315,53 @@ rt::data::Result<std::unique_ptr<Level>> DataBuilder::DeserializeLevel(const std
   auto level = std::make_unique<Level>();
   LevelFromWire(w, *level);
   return Outcome<std::unique_ptr<Level>>::Ok(std::move(level));
+}
+
+rt::data::Result<std::unique_ptr<Root>> DataBuilder::DeserializeRootDeferred(std::shared_ptr<const std::string> bytes,
+                                                                             LevelHook decoded) {
+  using Out = Outcome<std::unique_ptr<Root>>;
+  if (!bytes) return Out::Fail("no bytes");
+  const std::string_view all(*bytes);
+  if (auto checked = CheckWire(all, Wire::Root::descriptor()); !checked) return Out::Fail(checked.error());
+  // The walk above held every length to its message; what is left for the generated reader to refuse is
+  // refused with its words.
+  const std::string invalid = "the bytes are not a valid " + Wire::Root::descriptor()->full_name() + " message";
+  std::string rootRest;
+  std::vector<std::string_view> themeBodies;
+  Wire::Root wr;
+  if (!SplitField(all, Wire::Root::kThemesFieldNumber, rootRest, themeBodies) || !wr.ParseFromString(rootRest))
+    return Out::Fail(invalid);
+  auto root = std::make_unique<Root>();
+  RootFromWire(wr, *root);
+  root->themes.reserve(themeBodies.size());
+  for (std::string_view body : themeBodies) {
+    std::string themeRest;
+    std::vector<std::string_view> levelBodies;
+    Wire::Theme wt;
+    if (!SplitField(body, Wire::Theme::kLevelsFieldNumber, themeRest, levelBodies) || !wt.ParseFromString(themeRest))
+      return Out::Fail(invalid);
+    auto theme = std::make_unique<Theme>();
+    ThemeFromWire(wt, *theme);
+    Theme* owner = theme.get();
+    const size_t count = levelBodies.size();
+    theme->levels.Defer(count, [bytes, levelBodies = std::move(levelBodies), owner, decoded](LevelList::Items& into) {
+      for (size_t i = 0; i < levelBodies.size(); ++i) {
+        auto level = std::make_unique<Level>();
+        Wire::Level wl;
+        std::string unreadable;
+        if (wl.ParseFromArray(levelBodies[i].data(), static_cast<int>(levelBodies[i].size())))
+          LevelFromWire(wl, *level);
+        else
+          unreadable = "level " + std::to_string(i) + " of theme " + owner->key + " is not a valid " +
+                       Wire::Level::descriptor()->full_name() + " message; it keeps its defaults";
+        if (decoded) decoded(*level, unreadable);
+        into.push_back(std::move(level));
+      }
+      owner->LinkLevels();
+    });
+    root->themes.push_back(std::move(theme));
+  }
+  return Out::Ok(std::move(root));
 }
 
 rt::data::Result<ImpressionInfo> DataBuilder::DeserializeImpressionInfo(const std::string& bytes) {

@@ -5,6 +5,7 @@
 // are walked once (WireCheck.h): a bool other than 0 or 1, or more themes, levels, list entries or text than
 // a resource may hold, refuses the whole input.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -96,6 +97,14 @@ class DataBuilder {
   static rt::data::Result<std::unique_ptr<Root>> DeserializeRoot(const std::uint8_t* data, size_t size);
   static rt::data::Result<std::unique_ptr<Root>> DeserializeRoot(const std::string& bytes);
   static rt::data::Result<std::unique_ptr<Level>> DeserializeLevel(const std::string& bytes);
+  // A whole resource whose themes keep their levels encoded until something first looks at them
+  // (LevelList::Defer): the bytes are checked whole at once, as DeserializeRoot checks them, so what it
+  // refuses is refused here too, and the tree's themes, episodes and level counts are read now. As each
+  // level is made, `decoded` is given it and, should its bytes not read after all, why (it then keeps
+  // its defaults). The levels of a theme share `bytes`, which lives until the last theme is decoded.
+  using LevelHook = std::function<void(Level& level, const std::string& unreadable)>;
+  static rt::data::Result<std::unique_ptr<Root>> DeserializeRootDeferred(std::shared_ptr<const std::string> bytes,
+                                                                         LevelHook decoded);
   static rt::data::Result<ImpressionInfo> DeserializeImpressionInfo(const std::string& bytes);
 };
 

@@ -53,6 +53,28 @@ std::unique_ptr<::Data::Root> Root::DecodeResource(const std::string& name, cons
   return root;
 }
 
+std::unique_ptr<::Data::Root> Root::DecodeResourceDeferred(const std::string& name, std::shared_ptr<const std::string> bytes) {
+  const size_t size = bytes ? bytes->size() : 0;
+  if (size > ::Data::kMaxLevelFileBytes) {
+    rt::Log::Error("DataContainer.LoadBinary : the resource " + name + " holds " + std::to_string(size) +
+                   " bytes, more than a level resource may");
+    return nullptr;
+  }
+  auto decoded = ::Data::DataBuilder::DeserializeRootDeferred(
+      std::move(bytes), [name](::Data::Level& level, const std::string& unreadable) {
+        if (!unreadable.empty()) rt::Log::Error("DataContainer.LoadBinary : " + name + " : " + unreadable);
+        // Resources may come from outside: every level is made safe for board set-up.
+        ::Data::LevelChecker::CheckAndRepair(level);
+      });
+  if (!decoded) {
+    rt::Log::Error("DataContainer.LoadBinary : " + name + " : " + decoded.error());
+    return nullptr;
+  }
+  auto root = std::move(decoded).value();
+  for (auto& theme : root->themes) ::Data::LevelChecker::CheckEpisodeCounts(*theme);
+  return root;
+}
+
 std::unique_ptr<::Data::Root> Root::LoadBinary() {
   if (!::Data::JsonFileSystem::HasVaileFileSystem())
     ::Data::JsonFileSystem::SetFileSystem(std::make_shared<::Data::ResourceFileSystem>());
@@ -61,12 +83,12 @@ std::unique_ptr<::Data::Root> Root::LoadBinary() {
   auto start = std::chrono::steady_clock::now();
   std::string name = ResourceName(postfix_);
   std::unique_ptr<::Data::Root> root;
-  auto bytes = rt::Resources::LoadBytes(name);
+  auto bytes = rt::Resources::LoadText(name);
   if (!bytes) {
     // A missing set counts as one that fails to decode.
     rt::Log::Error("DataContainer.LoadBinary : the resource " + name + " is missing");
   } else {
-    root = DecodeResource(name, bytes->data(), bytes->size());
+    root = DecodeResourceDeferred(name, std::make_shared<const std::string>(std::move(*bytes)));
   }
   rt::Log::Info(std::string(kTypeName) + "." + postfix_ + " Binary Loading done - " + Seconds(start));
   return root;

@@ -18,6 +18,8 @@ class Root {
 
   // The loaded tree, loading it first when there is none; none while loading fails (the next read retries).
   static ::Data::Root* Data();
+  // The tree if one is held; never loads (for what is built before the loader has chosen a data set).
+  static ::Data::Root* Held() { return instance_.get(); }
   static void SetPostfix(const std::string& pf);
   static const std::string& GetPostfix();
   static void Reload();
@@ -25,6 +27,11 @@ class Root {
   // The bytes of a resource as a checked tree; none, with the reason logged as an error, when they are
   // refused (too large, malformed, or not a Data.Root). Every problem of a level is logged and repaired.
   static std::unique_ptr<::Data::Root> DecodeResource(const std::string& name, const std::uint8_t* data, size_t size);
+  // DecodeResource with each theme's levels left encoded until first looked at (the game's loading: a
+  // start needs a theme or two of a thousand levels). What DecodeResource refuses is refused now, with
+  // the same logged reason; the episode counts are checked now, and each level is checked, logged and
+  // repaired as DecodeResource would when its theme is decoded.
+  static std::unique_ptr<::Data::Root> DecodeResourceDeferred(const std::string& name, std::shared_ptr<const std::string> bytes);
   // Replaces the live tree (the loader after a merge; tests).
   static void SetData(std::unique_ptr<::Data::Root> root);
   static void Clear();  // forget the tree and the postfix

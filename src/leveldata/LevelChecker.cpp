@@ -201,6 +201,36 @@ std::vector<LevelChecker::Problem> LevelChecker::CheckAndRepair(Level& level) {
   return std::move(p.List());
 }
 
+std::vector<LevelChecker::Problem> LevelChecker::CheckEpisodeCounts(Theme& theme) {
+  std::vector<Problem> all;
+  // Each count against the levels there are, compared without adding, so a count near the 32-bit limit
+  // cannot wrap. A count that is not a number takes no levels, and counts past the theme's levels stop
+  // at its last level; the counts are rewritten so, as the tree's linking would take them.
+  int left = theme.LevelCount();
+  bool over = false;
+  for (auto& episode : theme.episodes) {
+    auto count = EpisodeLevelCount(episode->count);
+    if (!count) {
+      std::string text = "theme " + theme.key + ": episode " + episode->key + " " + count.error();
+      rt::Log::Error("LevelChecker : " + text);
+      all.push_back({"episodes", text});
+    }
+    int n = count.value_or(0);
+    if (n > left) {
+      over = true;
+      n = left;
+    }
+    if (!count || n != *count) episode->count = std::to_string(n);
+    left -= n;
+  }
+  if (over) {
+    std::string text = "theme " + theme.key + ": its episodes count more levels than it has";
+    rt::Log::Error("LevelChecker : " + text);
+    all.push_back({"episodes", text});
+  }
+  return all;
+}
+
 std::vector<LevelChecker::Problem> LevelChecker::CheckAndRepair(Root& root) {
   std::vector<Problem> all;
   for (auto& theme : root.themes) {
@@ -208,31 +238,8 @@ std::vector<LevelChecker::Problem> LevelChecker::CheckAndRepair(Root& root) {
       auto found = CheckAndRepair(*level);
       all.insert(all.end(), found.begin(), found.end());
     }
-    // Each count against the levels there are, compared without adding, so a count near the 32-bit limit
-    // cannot wrap. A count that is not a number takes no levels, and counts past the theme's levels stop
-    // at its last level; the counts are rewritten so, as the tree's linking would take them.
-    int left = theme->LevelCount();
-    bool over = false;
-    for (auto& episode : theme->episodes) {
-      auto count = EpisodeLevelCount(episode->count);
-      if (!count) {
-        std::string text = "theme " + theme->key + ": episode " + episode->key + " " + count.error();
-        rt::Log::Error("LevelChecker : " + text);
-        all.push_back({"episodes", text});
-      }
-      int n = count.value_or(0);
-      if (n > left) {
-        over = true;
-        n = left;
-      }
-      if (!count || n != *count) episode->count = std::to_string(n);
-      left -= n;
-    }
-    if (over) {
-      std::string text = "theme " + theme->key + ": its episodes count more levels than it has";
-      rt::Log::Error("LevelChecker : " + text);
-      all.push_back({"episodes", text});
-    }
+    auto found = CheckEpisodeCounts(*theme);
+    all.insert(all.end(), found.begin(), found.end());
   }
   return all;
 }

@@ -34,6 +34,9 @@ class LevelChecker {
   // Every level, and every theme's episode counts (a count that is not a number becomes "0", counts past
   // the theme's levels are cut to what is left).
   static std::vector<Problem> CheckAndRepair(Root& root);
+  // The episode counts of one theme against its level count (which a theme with deferred levels knows
+  // without decoding them).
+  static std::vector<Problem> CheckEpisodeCounts(Theme& theme);
 };
 
 }  // namespace Data

@@ -38,6 +38,48 @@ rt::data::Result<int> EpisodeLevelCount(const std::string& text) {
   return rt::data::Result<int>::Ok(value);
 }
 
+// ---- LevelList ----
+
+LevelList& LevelList::operator=(LevelList&& other) noexcept {
+  if (this != &other) {
+    Items taken = std::move(other.Realized());
+    decode_ = nullptr;
+    items_ = std::move(taken);
+  }
+  return *this;
+}
+
+LevelList& LevelList::operator=(Items items) {
+  decode_ = nullptr;
+  items_ = std::move(items);
+  return *this;
+}
+
+void LevelList::Defer(size_t count, Decoder decode) {
+  items_.clear();
+  deferredCount_ = count;
+  decode_ = std::move(decode);
+}
+
+void LevelList::clear() {
+  decode_ = nullptr;
+  items_.clear();
+}
+
+LevelList::Items& LevelList::Realized() const {
+  if (!decode_) return items_;
+  // Taken first: the decoder may look at the list it fills (to link the levels to their theme).
+  Decoder decode = std::move(decode_);
+  decode_ = nullptr;
+  items_.clear();
+  items_.reserve(deferredCount_);
+  decode(items_);
+  // The count was promised before decoding: every position keeps a level.
+  while (items_.size() < deferredCount_) items_.push_back(std::make_unique<Level>());
+  items_.resize(deferredCount_);
+  return items_;
+}
+
 // ---- Level ----
 
 void Level::Initialize(int index, Theme* owner) {
@@ -92,10 +134,8 @@ void Theme::Initialize(int index, int base, Root* root) {
     record().IsOpened = true;
     SaveContext();
   }
-  for (int i = 0; i < LevelCount(); ++i) {
-    levels[i]->theme = this;
-    levels[i]->index_ = i;
-  }
+  // Deferred levels are linked by their decoder, when they are made.
+  if (!levels.deferred()) LinkLevels();
   int next = 0;
   for (auto& episode : episodes) {
     episode->levels.clear();
@@ -109,8 +149,15 @@ void Theme::Initialize(int index, int base, Root* root) {
       rt::Log::Error("Data.Theme.Initialize : episode " + episode->key + " runs past the levels of " + key);
       n = std::max(0, LevelCount() - next);
     }
-    for (int i = next; i < next + n; ++i) episode->levels.push_back(levels[i].get());
+    episode->levels = EpisodeLevels(&levels, static_cast<size_t>(next), static_cast<size_t>(n));
     next += n;
+  }
+}
+
+void Theme::LinkLevels() {
+  for (int i = 0; i < LevelCount(); ++i) {
+    levels[i]->theme = this;
+    levels[i]->index_ = i;
   }
 }
 

@@ -2,6 +2,9 @@
 // The level-definition tree: Root → themes → levels and episodes, plus the player-wide record holder. The
 // definitions come from the encoded resources; themes, episodes, levels and the game data also own a
 // progress record (ContextHolder.h), so definitions and progress share one object graph.
+#include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +80,108 @@ class Level : public ContextHolder<Level, LevelRecord> {
   int index_ = 0;
 };
 
+// A theme's levels. A tree loaded from a resource leaves them encoded until something looks at one of
+// them (a look at any level, or an iteration, decodes them all); their count is known without decoding.
+// Otherwise a vector of owned levels.
+class LevelList {
+ public:
+  using Items = std::vector<std::unique_ptr<Level>>;
+  using value_type = Items::value_type;
+  using iterator = Items::iterator;
+  using const_iterator = Items::const_iterator;
+  // Makes the levels from their encoded form into the given (empty) list; there must be `count` of them.
+  using Decoder = std::function<void(Items& into)>;
+
+  LevelList() = default;
+  LevelList(Items items) : items_(std::move(items)) {}  // NOLINT: a list of levels is a level list
+  LevelList(LevelList&& other) noexcept : items_(std::move(other.Realized())) {}
+  LevelList& operator=(LevelList&& other) noexcept;
+  LevelList& operator=(Items items);
+  LevelList(const LevelList&) = delete;
+  LevelList& operator=(const LevelList&) = delete;
+
+  // Leaves `count` levels to the decoder, which runs at the first look at them; replaces any levels held.
+  void Defer(size_t count, Decoder decode);
+  // True while the levels wait for their decoder.
+  bool deferred() const { return static_cast<bool>(decode_); }
+
+  size_t size() const { return decode_ ? deferredCount_ : items_.size(); }
+  bool empty() const { return size() == 0; }
+  value_type& operator[](size_t i) { return Realized()[i]; }
+  const value_type& operator[](size_t i) const { return Realized()[i]; }
+  value_type& front() { return Realized().front(); }
+  const value_type& front() const { return Realized().front(); }
+  value_type& back() { return Realized().back(); }
+  const value_type& back() const { return Realized().back(); }
+  iterator begin() { return Realized().begin(); }
+  iterator end() { return Realized().end(); }
+  const_iterator begin() const { return Realized().begin(); }
+  const_iterator end() const { return Realized().end(); }
+  void push_back(value_type level) { Realized().push_back(std::move(level)); }
+  template <class... A>
+  value_type& emplace_back(A&&... a) {
+    return Realized().emplace_back(std::forward<A>(a)...);
+  }
+  void reserve(size_t n) { Realized().reserve(n); }
+  void resize(size_t n) { Realized().resize(n); }
+  void clear();
+  // The owned levels themselves (decoded first).
+  Items& items() { return Realized(); }
+
+ private:
+  Items& Realized() const;
+
+  mutable Items items_;
+  mutable Decoder decode_;
+  size_t deferredCount_ = 0;
+};
+
+// The levels of an episode: a run of its theme's levels, seen through the theme's list (so a look at them
+// decodes the theme's levels first).
+class EpisodeLevels {
+ public:
+  class iterator {
+   public:
+    using value_type = Level*;
+    using difference_type = std::ptrdiff_t;
+    iterator() = default;
+    explicit iterator(const std::unique_ptr<Level>* at) : at_(at) {}
+    Level* operator*() const { return at_->get(); }
+    iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator was = *this;
+      ++at_;
+      return was;
+    }
+    bool operator==(const iterator&) const = default;
+
+   private:
+    const std::unique_ptr<Level>* at_ = nullptr;
+  };
+
+  EpisodeLevels() = default;
+  EpisodeLevels(const LevelList* list, size_t first, size_t count) : list_(list), first_(first), count_(count) {}
+  // No more than the theme still has from the first on.
+  size_t size() const {
+    const size_t all = list_ ? list_->size() : 0;
+    return all > first_ ? std::min(count_, all - first_) : 0;
+  }
+  bool empty() const { return size() == 0; }
+  Level* operator[](size_t i) const { return (*list_)[first_ + i].get(); }
+  Level* front() const { return (*this)[0]; }
+  Level* back() const { return (*this)[size() - 1]; }
+  iterator begin() const { return empty() ? iterator() : iterator(&(*list_)[first_]); }
+  iterator end() const { return empty() ? iterator() : iterator(&(*list_)[first_] + size()); }
+  void clear() { *this = EpisodeLevels(); }
+
+ private:
+  const LevelList* list_ = nullptr;
+  size_t first_ = 0, count_ = 0;
+};
+
 // Stored members of Data::Episode, and the stored scalars of Data::Theme (its levels and episodes are lists
 // of their own): X(member, wire accessor). One list each drives the encoder, the decoder and the JSON form.
 #define NIB_EPISODE_MEMBERS(X) \
@@ -94,7 +199,7 @@ class Episode : public ContextHolder<Episode, EpisodeRecord> {
   std::string count;  // level count as decimal text
   int requireStarCount = 0;
   int rewardCoin = 0;
-  std::vector<Level*> levels;  // run time: filled by Theme::Initialize
+  EpisodeLevels levels;  // run time: set by Theme::Initialize
 
   bool SameDefinition(const Episode& o) const {
 #define NIB_SAME(member, wire) &&member == o.member
@@ -119,7 +224,7 @@ class Theme : public ContextHolder<Theme, ThemeRecord> {
   int requireStarCount = 0;
   int requireCoinCount = 0;
   int rewardCoin = 0;
-  std::vector<std::unique_ptr<Level>> levels;
+  LevelList levels;
   std::vector<std::unique_ptr<Episode>> episodes;
 
   // Run time.
@@ -128,6 +233,8 @@ class Theme : public ContextHolder<Theme, ThemeRecord> {
   Root* GetRoot() const { return root_; }
 
   void Initialize(int index, int base, Root* root);
+  // Tells each level its theme and index (Initialize does, and a decoder of deferred levels).
+  void LinkLevels();
   bool IsOpendLevel(const Level& level);
   bool Cleared();
   int LevelCount() const { return static_cast<int>(levels.size()); }

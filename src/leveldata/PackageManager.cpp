@@ -86,7 +86,7 @@ bool PackageManager::MakeDataRoot(int maxLevel) {
   std::vector<std::unique_ptr<Level>> lastLevels;
   if (oldCount > 0)
     for (const auto& level : old.back()->levels) lastLevels.push_back(level->CloneDefinition());
-  auto copyFirst20 = [&](std::vector<std::unique_ptr<Level>>& into, size_t at) {
+  auto copyFirst20 = [&](LevelList& into, size_t at) {
     for (int i = 0; i < kLevelsPerEpisode; ++i) into[at + i] = lastLevels[i]->CloneDefinition();
   };
 

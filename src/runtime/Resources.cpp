@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 #include "runtime/Log.h"
 #include "runtime/Reset.h"
@@ -58,20 +57,34 @@ std::string Resources::Resolve(std::string_view name) {
   return {};
 }
 
+namespace {
+
+// The whole file in one read into a buffer of its size (level resources run to megabytes: no copies).
+template <class Buffer>
+std::optional<Buffer> ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return std::nullopt;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return std::nullopt;
+  Buffer out(static_cast<size_t>(size), typename Buffer::value_type{});
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(out.data()), size);
+  out.resize(static_cast<size_t>(in.gcount()));  // a file cut short meanwhile gives what it holds
+  return out;
+}
+
+}  // namespace
+
 std::optional<std::string> Resources::LoadText(std::string_view name) {
   std::string path = Resolve(name);
   if (path.empty()) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  return ReadWhole<std::string>(path);
 }
 
 std::optional<std::vector<std::uint8_t>> Resources::LoadBytes(std::string_view name) {
-  auto text = LoadText(name);
-  if (!text) return std::nullopt;
-  return std::vector<std::uint8_t>(text->begin(), text->end());
+  std::string path = Resolve(name);
+  if (path.empty()) return std::nullopt;
+  return ReadWhole<std::vector<std::uint8_t>>(path);
 }
 
 std::shared_ptr<TextAsset> Resources::LoadTextAsset(std::string_view name) {

@@ -98,6 +98,7 @@ TEST_F(ProgramTitleTest, FromTheStartToTheTitleScreen) {
   ExpectTitle(run);
   EXPECT_NE(run.output.find("=============== [ MainScene ] ==============="), std::string::npos) << run.output;
   EXPECT_TRUE(fs::exists(dir / "data" / "prefs.sqlite")) << "the preferences are saved as the program closes";
+  EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << "a start with nothing wrong logs no error\n" << run.output;
 }
 
 // The agreement was in the damaged store too: the fresh store starts at the consent gate.
@@ -130,7 +131,7 @@ TEST_F(ProgramTitleTest, ADamagedLevelResourceIsLoggedAndTheTitleOpens) {
   }
   ProgramRun run = Start(AgreedFolder(), "--resources " + resources.string());
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_NE(run.output.find("[Error]"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("[Error] DataContainer.LoadBinary : Data.Root.MASTER.bin : "), std::string::npos) << run.output;
   ExpectTitle(run);
 }
 

@@ -1,21 +1,26 @@
 // A warm played level's frames allocate (almost) nothing: every shipped level of the master set is
 // played once to warm the pools and the kept lists, then again on the same seed with every heap
 // allocation made inside the engine's frames counted (the player's own hint search and input are
-// outside them). This program's operator new counts while a frame runs.
+// outside them). This program's operator new counts while a frame runs. The levels are played in the
+// play test's shards, one CTest entry each, so that each stays well inside its time limit on a busy
+// machine (all of them in one test took 80 to 120 s).
 //
 // The goal is none at all. The hint search, pointer events, input, bonus targets, shock waves, rockets,
 // spawn rules and the snowman's turn allocate nothing once warm; what is left (about one allocation in
-// fifty frames, from 0.38 a frame) is object pools that still grow in a replay (score numbers and
-// destroy effects), text meshes growing their storage, and the coin bag's throw. The bound holds what
-// was reached.
+// sixty frames over the whole set, from 0.38 a frame) is object pools that still grow in a replay (score
+// numbers and destroy effects), text meshes growing their storage, and the coin bag's throw. The bound
+// holds what was reached in every shard (one in 45 frames in the worst).
 //
 // Each level is played as a retry, the way the game plays a level for the second time: its record
 // already holds an attempt, so the first move's once-a-level analytics event is not sent. The attempt
 // is recorded where it cannot change the play (a failure where easy mode does not start from one, a
 // clear where the level is no bonus level).
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "ControllerFixture.h"
 #include "LevelPlayer.h"
@@ -69,7 +74,7 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 namespace puzzletest {
 namespace {
 
-class SteadyAllocationTest : public ControllerTest {};
+class SteadyAllocationTest : public ControllerTest, public ::testing::WithParamInterface<Shard> {};
 
 // Records an earlier attempt of the level; false when every way would change its play.
 bool RecordAnAttempt(Data::Level& level) {
@@ -84,7 +89,8 @@ bool RecordAnAttempt(Data::Level& level) {
   return false;
 }
 
-TEST_F(SteadyAllocationTest, AWarmPlayedLevelAllocatesNothingInItsFrames) {
+TEST_P(SteadyAllocationTest, AWarmPlayedLevelAllocatesNothingInItsFrames) {
+  const Shard& shard = GetParam();
   ShippedLevels shipped;
   ASSERT_TRUE(shipped.Loaded());
   LevelPlayer player(gm, 1.0 / 60.0);
@@ -93,7 +99,7 @@ TEST_F(SteadyAllocationTest, AWarmPlayedLevelAllocatesNothingInItsFrames) {
   int played = 0;
   long long frames = 0, allocations = 0;
   for (const auto& entry : shipped.All()) {
-    if (entry.set != DataSetLoader::MASTER_NAME || !RecordAnAttempt(*entry.level)) continue;
+    if (!shard.Holds(entry) || !RecordAnAttempt(*entry.level)) continue;
     player.Play(entry.level, 1);  // warm
     g_allocations = 0;
     const auto r = player.Play(entry.level, 1);
@@ -102,9 +108,22 @@ TEST_F(SteadyAllocationTest, AWarmPlayedLevelAllocatesNothingInItsFrames) {
     allocations += g_allocations.load();
     ++played;
   }
-  EXPECT_GE(played, 70);
-  EXPECT_LE(allocations * 50, frames) << allocations << " allocations in " << frames << " warm frames";
+  EXPECT_GE(played, 100);
+  EXPECT_LE(allocations * 40, frames) << allocations << " allocations in " << frames << " warm frames";
+  std::printf("[ warm     ] %s: %d levels, %lld allocations in %lld warm frames\n", shard.Name().c_str(), played,
+              allocations, frames);
 }
+
+// The master set's shards of the play test.
+std::vector<Shard> MasterShards() {
+  std::vector<Shard> out;
+  for (const Shard& s : Shards())
+    if (std::string(s.set) == DataSetLoader::MASTER_NAME) out.push_back(s);
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, SteadyAllocationTest, ::testing::ValuesIn(MasterShards()),
+                         [](const ::testing::TestParamInfo<Shard>& info) { return info.param.Name(); });
 
 }  // namespace
 }  // namespace puzzletest

@@ -219,7 +219,7 @@ TEST_F(LevelEncoding, MalformedBytesFailWithAReason) {
   };
   const Case cases[] = {
       {"cut in half", good.substr(0, good.size() / 2), ""},
-      {"a length past the end", Bytes().Tag(3, 2).Varint(1000).s, "not a valid"},
+      {"a length past the end", Bytes().Tag(3, 2).Varint(1000).s, "Root.themes runs past the end"},
       {"wire type 7", Bytes().Tag(2, 7).s, "malformed"},
       {"a bool of 2 in a level", nested(3, nested(8, level)).s, "Level.isTimerGame holds 2"},
       {"a packed bool of 7", nested(3, nested(8, packedBools)).s, "Level.startPieces holds 7"},
@@ -246,6 +246,73 @@ TEST_F(LevelEncoding, MalformedBytesFailWithAReason) {
 
 // The type-keyed model: keys by type, exact types only, merging reads, none for keys it does not know.
 struct SubLevel : Data::Level {};
+
+// The game's loading leaves each theme's levels encoded until first looked at; what it reads, and what
+// it refuses and why, are those of the whole decode, however the fields of a root and a theme interleave.
+TEST_F(LevelEncoding, ADeferredDecodeReadsAndRefusesWhatTheWholeDecodeDoes) {
+  auto nested = [](int field, const Bytes& inner) {
+    Bytes b;
+    b.Text(field, inner.s);
+    return b;
+  };
+  Bytes levelA, levelB;
+  levelA.Text(1, "themes.0.levels.0").Field(20, 25).Field(2, 3).Field(2, 4);
+  levelB.Text(1, "themes.0.levels.1").Field(20, 30).Text(105, Bytes().Field(1, 1).Field(2, 7).s);
+  Bytes episode;
+  episode.Text(1, "themes.0.episodes.0").Text(4, "2");
+  // A theme whose scalars, levels, episodes and unknown fields come in any order; a key given twice.
+  Bytes theme;
+  theme.Text(1, "first").Text(8, levelA.s).Field(50, 9).Text(3, "Name").Text(9, episode.s).Text(8, levelB.s)
+      .Text(1, "themes.0").Field(4, 1);
+  Bytes mixed;
+  mixed.Text(1, Bytes().Text(1, "gameData").s).Text(3, theme.s).Field(2, 99).Text(3, nested(8, levelA).s)
+      .Text(1, Bytes().Text(1, "gameData2").s);
+
+  Bytes overrunInfo;  // the level's blocker rule claims more than its level holds
+  overrunInfo.Text(1, "k").Tag(105, 2).Varint(40).Field(1, 1);
+  Bytes endGroup;
+  endGroup.Text(8, levelA.s).Tag(60, 4);
+  const std::string good = DataBuilder::Serialize(*nibtest::MakeTree({2, 3}), DataBuilder::Zeros::Keep);
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"the shipped form", good},
+      {"interleaved fields", mixed.s},
+      {"no themes", Bytes().Field(2, 5).s},
+      {"a theme without levels", nested(3, Bytes().Text(1, "t")).s},
+      {"a blocker rule past the end of its level", nested(3, Bytes().Text(8, overrunInfo.s).Text(8, levelB.s)).s},
+      {"a level past the end of its theme", nested(3, Bytes().Tag(8, 2).Varint(30).Text(1, "k")).s + Bytes().Field(2, 1).s},
+      {"a zero tag after a level", nested(3, Bytes().Text(8, levelA.s).Varint(0).Field(4, 1)).s},
+      {"a zero tag after the themes", nested(3, theme).s + std::string(1, '\0')},
+      {"an end-group tag in a theme", nested(3, endGroup).s},
+      {"a bool of 2 in a deferred level", nested(3, nested(8, Bytes().Field(9, 2))).s},
+      {"cut inside a level", good.substr(0, good.size() - 40)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto whole = DataBuilder::DeserializeRoot(c.bytes);
+    int made = 0;
+    auto deferred = DataBuilder::DeserializeRootDeferred(std::make_shared<const std::string>(c.bytes),
+                                                         [&](Data::Level&, const std::string& unreadable) {
+                                                           EXPECT_EQ(unreadable, "");
+                                                           ++made;
+                                                         });
+    ASSERT_EQ(static_cast<bool>(deferred), static_cast<bool>(whole)) << (whole ? deferred.error() : whole.error());
+    if (!whole) {
+      EXPECT_EQ(deferred.error(), whole.error());
+      continue;
+    }
+    EXPECT_EQ(made, 0) << "nothing decoded before it is looked at";
+    int total = 0;
+    for (const auto& t : (*deferred)->themes) total += t->LevelCount();
+    EXPECT_EQ(total, (*whole)->TotalLevelCount()) << "counts known undecoded";
+    EXPECT_EQ(made, 0);
+    EXPECT_TRUE((*deferred)->SameDefinition(**whole));
+    EXPECT_EQ(made, total);
+  }
+}
 
 TEST_F(LevelEncoding, TypeKeyedModelKnowsItsSixTypesExactly) {
   EXPECT_EQ(DataBuilder::GetKey<Data::Episode>(), 0);

@@ -3,8 +3,12 @@
 // the log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "LevelFixtures.h"
 #include "leveldata/DataBuilder.h"
+#include "leveldata/DataContainer.h"
 #include "leveldata/LevelChecker.h"
 #include "runtime/Log.h"
 #include "runtime/RuntimeFixture.h"
@@ -76,6 +80,57 @@ TEST_F(LevelDataMutations, DamagedLevelResourcesAreRefusedOrRepairedWithALoggedR
   // The mutations reach both outcomes.
   EXPECT_GT(refused, 100);
   EXPECT_GT(repaired, 20);
+}
+
+// The game loads its resources with the levels of each theme left encoded until first looked at. Over
+// damaged resources that load must refuse what the whole decode refuses and, once every theme has been
+// decoded, hold the same tree and have logged the same problems.
+TEST_F(LevelDataMutations, ADeferredLoadRefusesRepairsAndLogsAsTheWholeDecode) {
+  auto errors = [](const rt::LogCapture& log) {
+    std::vector<std::string> out;
+    for (const auto& line : log.Lines())
+      if (line.type == rt::LogType::Error) out.push_back(line.text);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  int refused = 0, repaired = 0;
+  for (const std::string set : {"MASTER", "A"}) {
+    const std::string shipped = nibtest::ReadFile(std::string(NIB_RESOURCE_DIR) + "/" + Root::ResourceName(set));
+    ASSERT_FALSE(shipped.empty()) << set;
+    nib::test::HarshMutator mutator(set == "A" ? 23u : 19u);
+    for (int i = 0; i < kMutationsPerInput / 3; ++i) {
+      SCOPED_TRACE(set + " case " + std::to_string(i));
+      const std::string bytes = mutator.Mutate(shipped);
+      std::unique_ptr<Data::Root> whole, deferred;
+      std::vector<std::string> wholeErrors, deferredErrors;
+      {
+        rt::LogCapture log;
+        whole = Root::DecodeResource(set, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        wholeErrors = errors(log);
+      }
+      {
+        rt::LogCapture log;
+        deferred = Root::DecodeResourceDeferred(set, std::make_shared<const std::string>(bytes));
+        ASSERT_EQ(deferred == nullptr, whole == nullptr) << (wholeErrors.empty() ? "" : wholeErrors.front());
+        if (deferred) {
+          for (const auto& theme : deferred->themes) {
+            EXPECT_TRUE(theme->levels.deferred() || theme->levels.empty());
+            (void)theme->levels.begin();
+          }
+        }
+        deferredErrors = errors(log);
+      }
+      EXPECT_EQ(deferredErrors, wholeErrors);
+      if (!whole) {
+        ++refused;
+        continue;
+      }
+      repaired += wholeErrors.empty() ? 0 : 1;
+      EXPECT_TRUE(deferred->SameDefinition(*whole));
+    }
+  }
+  EXPECT_GT(refused, 30);
+  EXPECT_GT(repaired, 10);
 }
 
 TEST_F(LevelDataMutations, DamagedProgressRecordsReadAsEmptyWithALoggedReason) {

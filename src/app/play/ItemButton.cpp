@@ -25,7 +25,11 @@ void ItemButton::Awake() {
 
 void ItemButton::Reset() {
   bool unlocked = false;
-  if (Data::Root* root = Root::Data(); root && root->gameData) {
+  // The overlay is built, and its buttons reset, before the loader has chosen a data set: there is no
+  // tree to read yet (reading would look for, and log the lack of, a set without a name). The overlay
+  // resets them again as it opens on a level.
+  Data::Root* root = Root::GetPostfix().empty() ? Root::Held() : Root::Data();
+  if (root && root->gameData) {
     const Data::GameDataRecord& r = root->gameData->record();
     switch (itemType) {
       case PLAY_ITEM_TYPE::HAMMER: unlocked = r.HammerUnlocked; break;

@@ -82,7 +82,8 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(std::string_view name) {
   std::string png = folder + index->atlasFile;
   auto bytes = Resources::LoadBytes(png);
   auto tex = std::make_shared<Texture2D>(1, 1);
-  if (!bytes || !tex->LoadImage(*bytes)) {
+  // Decoded when first drawn: a start builds many screens whose art it never shows.
+  if (!bytes || !tex->LoadImageDeferred(std::move(*bytes))) {
     Log::Error("Sprite collection \"" + n + "\": atlas image \"" + png + "\" is missing or unreadable");
     return Placeholder(n);
   }

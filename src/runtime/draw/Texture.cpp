@@ -23,26 +23,51 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
   pixels_.assign(static_cast<size_t>(width_) * height_, Color32{0, 0, 0, 0});
 }
 
+std::vector<Color32>& Texture2D::Realized() const {
+  if (deferred_.empty()) return pixels_;
+  std::vector<std::uint8_t> bytes;
+  bytes.swap(deferred_);
+  int w = 0, h = 0;
+  std::vector<Color32> topDown;
+  if (!DecodeImage(bytes.data(), bytes.size(), w, h, topDown) || w != width_ || h != height_) {
+    Log::Error("Texture2D: the image of \"" + name + "\" could not be decoded; it shows magenta");
+    pixels_.assign(static_cast<size_t>(width_) * height_, Color32{255, 0, 255, 255});
+    return pixels_;
+  }
+  pixels_.resize(topDown.size());
+  for (int y = 0; y < h; ++y)
+    std::copy_n(&topDown[static_cast<size_t>(h - 1 - y) * w], w, &pixels_[static_cast<size_t>(y) * w]);
+  return pixels_;
+}
+
+void Texture2D::DropDeferred() {
+  if (deferred_.empty()) return;
+  std::vector<std::uint8_t>().swap(deferred_);
+  pixels_.assign(static_cast<size_t>(width_) * height_, Color32{0, 0, 0, 0});
+}
+
 Color Texture2D::GetPixel(int x, int y) const {
   if (width_ <= 0 || height_ <= 0) return Color::clear();
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
-  return pixels_[static_cast<size_t>(y) * width_ + x];
+  return Realized()[static_cast<size_t>(y) * width_ + x];
 }
 
 void Texture2D::SetPixel(int x, int y, const Color& c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  pixels_[static_cast<size_t>(y) * width_ + x] = c;
+  Realized()[static_cast<size_t>(y) * width_ + x] = c;
 }
 
 std::vector<Color> Texture2D::GetPixels() const {
+  const auto& pixels = Realized();
   std::vector<Color> out;
-  out.reserve(pixels_.size());
-  for (auto p : pixels_) out.push_back(p);
+  out.reserve(pixels.size());
+  for (auto p : pixels) out.push_back(p);
   return out;
 }
 
 void Texture2D::SetPixels32(const std::vector<Color32>& pixels) {
+  DropDeferred();
   if (pixels.size() != pixels_.size()) {
     Log::Error("Texture2D.SetPixels32: " + std::to_string(pixels.size()) + " pixels for a " + std::to_string(width_) + "x" +
                std::to_string(height_) + " texture");
@@ -52,6 +77,7 @@ void Texture2D::SetPixels32(const std::vector<Color32>& pixels) {
 }
 
 void Texture2D::SetPixels(const std::vector<Color>& pixels) {
+  DropDeferred();
   if (pixels.size() != pixels_.size()) {
     Log::Error("Texture2D.SetPixels: " + std::to_string(pixels.size()) + " pixels for a " + std::to_string(width_) + "x" +
                std::to_string(height_) + " texture");
@@ -60,12 +86,16 @@ void Texture2D::SetPixels(const std::vector<Color>& pixels) {
   for (size_t i = 0; i < pixels.size(); ++i) pixels_[i] = pixels[i];
 }
 
-void Texture2D::Fill(const Color32& c) { std::fill(pixels_.begin(), pixels_.end(), c); }
+void Texture2D::Fill(const Color32& c) {
+  DropDeferred();
+  std::fill(pixels_.begin(), pixels_.end(), c);
+}
 
 void Texture2D::Apply(bool, bool) { Touch(); }
 
 bool Texture2D::Resize(int width, int height) {
   if (width < 0 || height < 0) return false;
+  std::vector<std::uint8_t>().swap(deferred_);
   width_ = width;
   height_ = height;
   pixels_.assign(static_cast<size_t>(width_) * height_, Color32{0, 0, 0, 0});
@@ -81,21 +111,23 @@ void Texture2D::ReadPixels(const Rect& source, int destX, int destY, bool) {
     Log::Error("Texture2D.ReadPixels: nothing to read from (no drawing backend)");
     return;
   }
+  std::vector<Color32>& pixels = Realized();
   for (int y = 0; y < r.height; ++y) {
     int ty = destY + y;
     if (ty < 0 || ty >= height_) continue;
     for (int x = 0; x < r.width; ++x) {
       int tx = destX + x;
       if (tx < 0 || tx >= width_) continue;
-      pixels_[static_cast<size_t>(ty) * width_ + tx] = read[static_cast<size_t>(y) * r.width + x];
+      pixels[static_cast<size_t>(ty) * width_ + tx] = read[static_cast<size_t>(y) * r.width + x];
     }
   }
 }
 
 std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
-  std::vector<Color32> topDown(pixels_.size());
+  const auto& pixels = Realized();
+  std::vector<Color32> topDown(pixels.size());
   for (int y = 0; y < height_; ++y)
-    std::copy_n(&pixels_[static_cast<size_t>(height_ - 1 - y) * width_], width_, &topDown[static_cast<size_t>(y) * width_]);
+    std::copy_n(&pixels[static_cast<size_t>(height_ - 1 - y) * width_], width_, &topDown[static_cast<size_t>(y) * width_]);
   return EncodePng(width_, height_, topDown);
 }
 
@@ -108,11 +140,30 @@ bool Texture2D::LoadImage(const std::uint8_t* data, std::size_t size) {
     Log::Error("Texture2D.LoadImage: the bytes are not an image");
     return false;
   }
+  std::vector<std::uint8_t>().swap(deferred_);
   width_ = w;
   height_ = h;
   pixels_.resize(topDown.size());
   for (int y = 0; y < h; ++y)
     std::copy_n(&topDown[static_cast<size_t>(h - 1 - y) * w], w, &pixels_[static_cast<size_t>(y) * w]);
+  Touch();
+  return true;
+}
+
+bool Texture2D::LoadImageDeferred(std::vector<std::uint8_t> bytes) {
+  // Larger images decode at once, so a damaged one is never filled at a size the game cannot hold.
+  constexpr int kMaxDeferredSide = 4096;
+  int w = 0, h = 0;
+  if (!IsPng(bytes.data(), bytes.size())) return LoadImage(bytes.data(), bytes.size());
+  if (!CheckPngFrame(bytes.data(), bytes.size(), w, h)) {
+    Log::Error("Texture2D.LoadImage: the bytes are not an image");
+    return false;
+  }
+  if (w > kMaxDeferredSide || h > kMaxDeferredSide) return LoadImage(bytes.data(), bytes.size());
+  width_ = w;
+  height_ = h;
+  std::vector<Color32>().swap(pixels_);
+  deferred_ = std::move(bytes);
   Touch();
   return true;
 }
@@ -213,7 +264,7 @@ const bool g_textureLoader = [] {
   Resources::RegisterLoader<Texture2D>([](std::string_view name) -> std::shared_ptr<Texture2D> {
     auto bytes = Resources::LoadBytes(name);
     auto t = std::make_shared<Texture2D>(1, 1);
-    if (!bytes || !t->LoadImage(*bytes)) {
+    if (!bytes || !t->LoadImageDeferred(std::move(*bytes))) {
       Log::Error("Texture \"" + std::string(name) + "\" is missing or not an image");
       return Texture2D::magentaTexture();
     }

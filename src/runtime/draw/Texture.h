@@ -1,6 +1,7 @@
 #pragma once
 // Textures: the CPU-side pixels of a Texture2D (rows from the bottom, as engines number them) and the
-// run-unique id and version the drawing backend uses to keep its own copy up to date.
+// run-unique id and version the drawing backend uses to keep its own copy up to date. An image loaded
+// deferred keeps its PNG bytes and is decoded at the first read of its pixels (drawing included).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -52,7 +53,7 @@ class Texture2D : public Texture {
   Color GetPixel(int x, int y) const;
   void SetPixel(int x, int y, const Color& c);
   // Row by row from the bottom.
-  const std::vector<Color32>& GetPixels32() const { return pixels_; }
+  const std::vector<Color32>& GetPixels32() const { return Realized(); }
   std::vector<Color> GetPixels() const;
   // Refused (with an error) when the count is not width × height.
   void SetPixels32(const std::vector<Color32>& pixels);
@@ -72,6 +73,13 @@ class Texture2D : public Texture {
   // the bytes do not decode, leaving the texture as it was.
   bool LoadImage(const std::vector<std::uint8_t>& bytes, bool markNonReadable = false);
   bool LoadImage(const std::uint8_t* data, std::size_t size);
+  // LoadImage, but a PNG whose frame is sound (its header, every chunk's checksum, the end chunk) only
+  // takes the image's size now and is decoded when its pixels are first read: most art of a start is
+  // never drawn before the player moves on. Other images decode at once. Bytes that fail to decode then
+  // are logged and the texture shows magenta at the image's size.
+  bool LoadImageDeferred(std::vector<std::uint8_t> bytes);
+  // False while a deferred image waits to be decoded.
+  bool decoded() const { return deferred_.empty(); }
 
   // Shared 4 × 4 textures for untextured drawing and missing art.
   static const std::shared_ptr<Texture2D>& whiteTexture();
@@ -80,9 +88,15 @@ class Texture2D : public Texture {
   static std::shared_ptr<Texture2D> CreateSolid(int width, int height, const Color& c);
 
  private:
+  // The pixels, decoding a deferred image first.
+  std::vector<Color32>& Realized() const;
+  // Every pixel is about to be replaced: a deferred image need not be decoded.
+  void DropDeferred();
+
   TextureFormat format_;
   bool mipChain_;
-  std::vector<Color32> pixels_;
+  mutable std::vector<Color32> pixels_;
+  mutable std::vector<std::uint8_t> deferred_;  // PNG bytes not yet decoded
 };
 
 }  // namespace rt

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "runtime/Reset.h"
+#include "runtime/Resources.h"
 #include "runtime/draw/AtlasIndex.h"
 #include "runtime/draw/Material.h"
 #include "runtime/draw/SpriteAtlas.h"
@@ -94,10 +96,20 @@ const std::shared_ptr<Material>& SpriteCollection::material() const {
   return material_;
 }
 
-std::shared_ptr<SpriteCollection> SpriteCollection::Load(std::string_view collectionName) {
+namespace {
+std::map<std::string, std::shared_ptr<SpriteCollection>, std::less<>>& Collections() {
   static std::map<std::string, std::shared_ptr<SpriteCollection>, std::less<>> cache;
+  return cache;
+}
+// Forgotten with the resource cache, so a collection never outlives the atlas it was made from.
+const bool kReset = RegisterReset(Layer::Runtime, "SpriteCollection", [] { Collections().clear(); });
+}  // namespace
+
+std::shared_ptr<SpriteCollection> SpriteCollection::Load(std::string_view collectionName) {
+  auto& cache = Collections();
   if (auto it = cache.find(collectionName); it != cache.end()) return it->second;
-  auto atlas = SpriteAtlas::Load(collectionName);
+  // The atlas the sprite renderers share, so its texture is decoded and kept once.
+  auto atlas = Resources::Load<SpriteAtlas>(collectionName);
   auto c = atlas ? FromAtlas(*atlas) : std::make_shared<SpriteCollection>();
   if (c->name.empty()) c->name = std::string(collectionName);
   cache.emplace(std::string(collectionName), c);

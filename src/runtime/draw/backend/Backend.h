@@ -44,6 +44,11 @@ std::unique_ptr<Backend> CreateNullBackend();
 // Image files through SDL_image (PNG in, PNG out). Rows from the top.
 bool DecodeImage(const std::uint8_t* data, std::size_t size, int& width, int& height, std::vector<Color32>& topDown);
 std::vector<std::uint8_t> EncodePng(int width, int height, const std::vector<Color32>& topDown);
+bool IsPng(const std::uint8_t* data, std::size_t size);
+// The frame of PNG bytes, checked without inflating them: the signature, one header first, every chunk
+// whole, every critical chunk's checksum, image data and the end chunk. Gives the image's size; false
+// for anything else.
+bool CheckPngFrame(const std::uint8_t* data, std::size_t size, int& width, int& height);
 
 // TrueType glyphs through SDL_ttf. The handle is the backend's own.
 void* OpenRasterFont(const std::string& path, int pixelSize, std::string& error);

@@ -1,6 +1,7 @@
 // PNG in and out through SDL_image, in memory.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <zlib.h>
 
 #include <cstring>
 
@@ -27,6 +28,52 @@ bool DecodeImage(const std::uint8_t* data, std::size_t size, int& width, int& he
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
   return true;
+}
+
+namespace {
+
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]};
+}
+
+constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+}  // namespace
+
+bool IsPng(const std::uint8_t* data, std::size_t size) {
+  return data && size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0;
+}
+
+bool CheckPngFrame(const std::uint8_t* data, std::size_t size, int& width, int& height) {
+  if (!IsPng(data, size)) return false;
+  std::size_t at = sizeof kPngSignature;
+  bool header = false, imageData = false;
+  while (at + 12 <= size) {
+    const std::uint32_t length = BigEndian32(data + at);
+    if (length > 0x7fffffffu || length > size - at - 12) return false;  // a chunk cut off or claiming too much
+    const std::uint8_t* type = data + at + 4;
+    const std::uint8_t* body = type + 4;
+    // The checksum covers the type and the body. As the decoder does, only a critical chunk (its type
+    // in capitals) must match: a damaged ancillary one is left out of the image.
+    const bool critical = (type[0] & 0x20) == 0;
+    if (critical && crc32(crc32(0L, Z_NULL, 0), type, length + 4) != BigEndian32(body + length)) return false;
+    const bool isHeader = std::memcmp(type, "IHDR", 4) == 0;
+    if (isHeader != !header) return false;  // IHDR first, and only once
+    if (isHeader) {
+      if (length != 13) return false;
+      const std::uint32_t w = BigEndian32(body), h = BigEndian32(body + 4);
+      if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) return false;
+      width = static_cast<int>(w);
+      height = static_cast<int>(h);
+      header = true;
+    } else if (std::memcmp(type, "IDAT", 4) == 0) {
+      imageData = true;
+    } else if (std::memcmp(type, "IEND", 4) == 0) {
+      return imageData && length == 0;
+    }
+    at += 12 + length;
+  }
+  return false;  // no end chunk
 }
 
 namespace {
