@@ -129,6 +129,12 @@ TEST_F(StorePopupTest, TheShortListShowsTwoPacksTwoCoinPacksAndTheMoreButton) {
   EXPECT_TRUE(HasColourIn(*shot, {1.f, 0.44f, 0.57f, 1.f}, {0.3f, 0.02f, 0.4f, 0.1f}));
   ExpectCountsInsideTheirSlots(*shot, "starterpack");
   ExpectCountsInsideTheirSlots(*shot, "taffolin");
+  // "MOST POPULAR" stays on its tag's face, off the tails at either end.
+  rt::GameObject* tag = Row("coin660")->transform()->Find("badge")->gameObject();
+  rt::Camera* list = Store()->listClip->camera();
+  EXPECT_GT(WhiteOverSprite(*shot, list, tag, 0.15f, 0.85f), 40);
+  EXPECT_EQ(WhiteOverSprite(*shot, list, tag, 0.f, 0.14f), 0);
+  EXPECT_EQ(WhiteOverSprite(*shot, list, tag, 0.86f, 1.f), 0);
 }
 
 TEST_F(StorePopupTest, TheLongListShowsEveryProductScrollsClippedAndComesBackShort) {
