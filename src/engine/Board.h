@@ -157,6 +157,8 @@ class Board {
   bool IsBlockedDownLeft() const;
   void HitBlocker(QKV_DIRECTION dir, float delay);
   void DestroyBlocker(QKV_DIRECTION dir);
+  // Whether DestroyBlocker(dir) would find a stick to lower now.
+  bool HasStickToward(QKV_DIRECTION dir) const;
   // Not called by the game; kept for the editor and tools.
   void CreateBlocker(int slot, const rt::Vector3& blockerPos, const rt::Quaternion& rot);
   rt::GameObject* BlockerView(int slot) const { return blockers_[slot].get(); }
@@ -273,6 +275,16 @@ class Board {
     unsigned generation = 0;
   };
   void FallDone(int job);
+  // A colour change under way: the new kind and colour, the scale the view had, and its level.
+  struct ColorJob {
+    PieceDefinition* pd = nullptr;
+    int colorIndex = 0;
+    rt::Vector3 remembered;
+    unsigned generation = 0;
+    rt::Ref<rt::GameObject> fresh;
+  };
+  void ColorShrunk(int job);
+  void ColorGrown(int job);
   // This cell takes the source's piece record (its own empty record, if any, is let go).
   void TakePieceFrom(Board* source);
   PieceDefinition* PlainKind() const;
@@ -310,5 +322,6 @@ class Board {
   std::vector<Board*> neighbours_;
   SlotPool<HitJob> jobs_;
   SlotPool<FallJob> falls_;
+  SlotPool<ColorJob> colors_;
   unsigned generation_ = 0;
 };

@@ -19,6 +19,11 @@
 using Data::PieceCode;
 namespace tw = rt::tw;
 
+namespace {
+// The size a piece changing colour shrinks to before it comes back in its new colour.
+constexpr rt::Vector3 kColorShrunkScale{0.01f, 0.01f, 0.01f};
+}  // namespace
+
 // ---- Resets ----
 
 void Board::ResetPanel(PanelDefinition* pnd, int durability, rt::Any info) {
@@ -104,32 +109,49 @@ void Board::ChangeColorPiece(PieceDefinition* pd, int colorIndex) {
   rt::GameObject* view = piece_ ? piece_->GO() : nullptr;
   if (view) tw::Complete(QKVUtils::ViewTweenId(view, 2), false);
   if (auto* crash = QVPool::GetItem<BlockCrash>("BlockCrash")) crash->ShowEffectChangeColor(position_);
-  const rt::Vector3 target{0.01f, 0.01f, 0.01f};
   // A change still shrinking when the cell is reset for another level must not recolour that level's
-  // piece: it belongs to the board it started on.
-  const unsigned generation = generation_;
-  auto finish = [this, pd, colorIndex, target, generation](rt::Vector3 remembered) {
-    if (generation != generation_ || !piece_) return;
-    piece_->Reset(pd, colorIndex, -1);
-    rt::GameObject* fresh = piece_->GO();
-    if (!fresh) {
-      SetState(STATE::STABLE);
-      return;
-    }
-    fresh->transform()->SetLocalScale(target);
-    rt::Ref<rt::GameObject> ref(fresh);
-    tw::DOScale(fresh->transform(), remembered, 0.3f)->OnComplete([this, ref, remembered, generation] {
-      if (generation != generation_) return;
-      if (rt::GameObject* go = ref.get()) go->transform()->SetLocalScale(remembered);
-      SetState(STATE::STABLE);
-    });
-  };
+  // piece: it belongs to the board it started on. The change's state waits in a slot, so that the
+  // callbacks carry only the cell and the slot.
+  const int job = colors_.Acquire();
+  colors_[job].pd = pd;
+  colors_[job].colorIndex = colorIndex;
+  colors_[job].generation = generation_;
   if (!view) {
-    finish(rt::Vector3{1, 1, 1});
+    colors_[job].remembered = rt::Vector3{1, 1, 1};
+    ColorShrunk(job);
     return;
   }
-  const rt::Vector3 remembered = view->transform()->localScale();
-  tw::DOScale(view->transform(), target, 0.3f)->OnComplete([finish, remembered] { finish(remembered); });
+  colors_[job].remembered = view->transform()->localScale();
+  tw::DOScale(view->transform(), kColorShrunkScale, 0.3f)->OnComplete([this, job] { ColorShrunk(job); });
+}
+
+void Board::ColorShrunk(int job) {
+  PieceDefinition* pd = colors_[job].pd;
+  const int colorIndex = colors_[job].colorIndex;
+  if (colors_[job].generation != generation_ || !piece_) {
+    colors_.Release(job);
+    return;
+  }
+  piece_->Reset(pd, colorIndex, -1);
+  rt::GameObject* fresh = piece_->GO();
+  if (!fresh) {
+    colors_.Release(job);
+    SetState(STATE::STABLE);
+    return;
+  }
+  fresh->transform()->SetLocalScale(kColorShrunkScale);
+  colors_[job].fresh.Reset(fresh);
+  tw::DOScale(fresh->transform(), colors_[job].remembered, 0.3f)->OnComplete([this, job] { ColorGrown(job); });
+}
+
+void Board::ColorGrown(int job) {
+  const unsigned generation = colors_[job].generation;
+  rt::GameObject* go = colors_[job].fresh.get();
+  const rt::Vector3 remembered = colors_[job].remembered;
+  colors_.Release(job);
+  if (generation != generation_) return;
+  if (go) go->transform()->SetLocalScale(remembered);
+  SetState(STATE::STABLE);
 }
 
 // ---- Hits ----

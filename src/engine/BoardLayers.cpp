@@ -146,6 +146,9 @@ void Board::HitBlocker(QKV_DIRECTION dir, float delay) {
     DestroyBlocker(dir);
     return;
   }
+  // Durabilities only go down in play (a level set-up starts a new generation), so with no stick in
+  // reach now the delayed hit would find none either: a ray crossing open cells schedules nothing.
+  if (!HasStickToward(dir)) return;
   // Like a delayed hit, it belongs to the cell's level: after the cell is reset for another it does nothing.
   const unsigned generation = generation_;
   rt::tw::NewSequence()
@@ -154,6 +157,18 @@ void Board::HitBlocker(QKV_DIRECTION dir, float delay) {
         if (generation == generation_) DestroyBlocker(dir);
       })
       ->SetTarget(gm_);
+}
+
+bool Board::HasStickToward(QKV_DIRECTION dir) const {
+  auto top = [](const Board* b) { return b && b->blockerHDurability_ >= 0; };
+  auto right = [](const Board* b) { return b && b->blockerVDurability_ >= 0; };
+  switch (dir) {
+    case QKV_DIRECTION::UP: return top(this);
+    case QKV_DIRECTION::DOWN: return top(Bottom());
+    case QKV_DIRECTION::RIGHT: return right(this);
+    case QKV_DIRECTION::LEFT: return right(Left());
+    default: return top(this) || right(this) || top(Bottom()) || right(Left());
+  }
 }
 
 void Board::DestroyBlocker(QKV_DIRECTION dir) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/Block.h"
 #include "engine/Board.h"
@@ -422,7 +423,10 @@ void GamePiece::HighLightSameColor(int colorIndex) {
   if (!go) return;
   const rt::Color target = colorIndex != -1 ? rt::Color{0.5f, 0.5f, 0.5f, 1.f} : rt::Color::white();
   if (pd_ && (pd_->Is(PieceCode::RocketBombPiece) || pd_->Is(PieceCode::PenguinPiece))) {
-    for (auto* s : go->GetComponentsInChildren<rt::SpriteRenderer>(true)) tw::DOColor(s, target, 0.15f);
+    // Every piece of a link is lit or dimmed at once: one kept list serves them all.
+    static std::vector<rt::SpriteRenderer*> sprites;
+    go->GetComponentsInChildren<rt::SpriteRenderer>(sprites, true);
+    for (auto* s : sprites) tw::DOColor(s, target, 0.15f);
     return;
   }
   if (rt::SpriteRenderer* s = SpriteOf(go)) tw::DOColor(s, target, 0.15f);

@@ -9,7 +9,20 @@ namespace RandomOrder {
 
 template <class Action>
 void Visit(int count, Action&& action) {
-  std::vector<int> left(static_cast<size_t>(count > 0 ? count : 0));
+  // One list kept for every visit: a visit that runs inside another's action takes a fresh one.
+  static std::vector<int> kept;
+  static bool inUse = false;
+  std::vector<int> own;
+  std::vector<int>& left = inUse ? own : kept;
+  const bool outer = !inUse;
+  inUse = true;
+  struct Release {
+    bool outer;
+    ~Release() {
+      if (outer) inUse = false;
+    }
+  } release{outer};
+  left.assign(static_cast<size_t>(count > 0 ? count : 0), 0);
   for (int i = 0; i < count; ++i) left[static_cast<size_t>(i)] = i;
   while (!left.empty()) {
     const size_t k = static_cast<size_t>(QVCommon::QVTool::Rand(0, static_cast<int>(left.size())));

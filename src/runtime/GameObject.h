@@ -84,6 +84,13 @@ class GameObject final : public Object {
     CollectInChildren<T>(out, includeInactive);
     return out;
   }
+  // The same into a list the caller keeps (cleared first), so that a frequent walk allocates nothing
+  // once the list has grown.
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    out.clear();
+    CollectInChildren<T>(out, includeInactive);
+  }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   void SendMessage(std::string_view message, const Any& arg = {},

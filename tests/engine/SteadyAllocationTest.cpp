@@ -6,10 +6,12 @@
 // machine (all of them in one test took 80 to 120 s).
 //
 // The goal is none at all. The hint search, pointer events, input, bonus targets, shock waves, rockets,
-// spawn rules and the snowman's turn allocate nothing once warm; what is left (about one allocation in
-// sixty frames over the whole set, from 0.38 a frame) is object pools that still grow in a replay (score
-// numbers and destroy effects), text meshes growing their storage, and the coin bag's throw. The bound
-// holds what was reached in every shard (one in 45 frames in the worst).
+// spawn rules, the snowman's turn, colour changes, the link's highlight, the coin bag's throw and a
+// token's firing allocate nothing once warm; what is left (about one allocation in 105 frames over the
+// whole set, from 0.38 a frame) is object pools that still grow in a replay (beams, score numbers,
+// destroy effects), particle lists and text meshes growing their storage, sounds loaded on first use,
+// and a few callbacks too large to be kept in place (the snowman's and penguin's flights, the jam jar,
+// cakes). The bound holds what was reached in every shard (one in 90 frames in the worst).
 //
 // Each level is played as a retry, the way the game plays a level for the second time: its record
 // already holds an attempt, so the first move's once-a-level analytics event is not sent. The attempt
@@ -109,7 +111,7 @@ TEST_P(SteadyAllocationTest, AWarmPlayedLevelAllocatesNothingInItsFrames) {
     ++played;
   }
   EXPECT_GE(played, 100);
-  EXPECT_LE(allocations * 40, frames) << allocations << " allocations in " << frames << " warm frames";
+  EXPECT_LE(allocations * 80, frames) << allocations << " allocations in " << frames << " warm frames";
   std::printf("[ warm     ] %s: %d levels, %lld allocations in %lld warm frames\n", shard.Name().c_str(), played,
               allocations, frames);
 }

@@ -12,6 +12,7 @@
 #include "runtime/audio/AudioClip.h"
 #include "runtime/audio/AudioListener.h"
 #include "runtime/audio/AudioSource.h"
+#include "runtime/Reset.h"
 #include "runtime/RuntimeFixture.h"
 
 namespace fs = std::filesystem;
@@ -285,3 +286,56 @@ TEST_F(AudioTest, TheDeviceBackendTracksTheSameState) {
 }
 
 }  // namespace
+
+// A source answers isPlaying from its own count of voices; whatever happens to its voices (a one-shot
+// ending, a pause of some, a main sound replaced or stopped alone, a reset of the runtime), the answer is
+// the voice list's.
+TEST_F(AudioTest, WhetherASourcePlaysFollowsItsVoicesThroughEveryChange) {
+  auto* a = NewSource();
+  auto* b = NewSource("click");
+  auto playing = [](rt::AudioSource* s) {
+    for (const auto& v : rt::Audio::VoicesOf(s->GetInstanceID()))
+      if (!v.paused) return true;
+    return false;
+  };
+  auto check = [&](const char* step) {
+    for (auto* s : {a, b}) EXPECT_EQ(s->isPlaying(), playing(s)) << step << " source " << (s == a ? "a" : "b");
+  };
+  check("nothing played");
+  a->PlayOneShot(b->clip);  // 0.25 s
+  check("a one-shot");
+  Frames(20);
+  check("the one-shot over");
+  EXPECT_FALSE(a->isPlaying());
+  a->Play();
+  a->PlayOneShot(b->clip);
+  b->Play();
+  check("main and one-shot");
+  a->Play();  // the main sound again: replaced
+  check("main replaced");
+  a->Pause();
+  check("paused");
+  EXPECT_FALSE(a->isPlaying());
+  a->PlayOneShot(b->clip);  // a new one-shot of a paused source plays
+  check("one-shot of a paused source");
+  EXPECT_TRUE(a->isPlaying());
+  Frames(20);
+  check("that one-shot over");
+  a->UnPause();
+  check("unpaused");
+  rt::AudioListener::SetPause(true);
+  EXPECT_TRUE(a->isPlaying());  // held by the listener only
+  rt::AudioListener::SetPause(false);
+  b->Stop();
+  check("b stopped");
+  Frames(70);  // a's main (1 s) ends
+  check("a's main over");
+  EXPECT_FALSE(a->isPlaying());
+  a->loop = true;
+  a->Play();
+  b->Play();
+  ASSERT_TRUE(rt::ResetOne(rt::Layer::Runtime, "Audio"));  // forgets every voice
+  EXPECT_EQ(rt::Audio::VoiceCount(), 0);
+  EXPECT_FALSE(a->isPlaying());
+  EXPECT_FALSE(b->isPlaying());
+}

@@ -267,6 +267,14 @@ TEST_F(LifecycleTest, SearchesByNameSubstringAndType) {
   EXPECT_EQ(rt::FindObjectOfType<Recorder>(), deep->GetComponent<Recorder>());
   EXPECT_EQ(root->GetComponentInChildren<Recorder>(), deep->GetComponent<Recorder>());
   EXPECT_EQ(deep->GetComponentInParent<rt::Transform>(), deep->transform());
+  // The kept-list form clears what the list held and answers as the returning form does.
+  auto* hidden = b->AddComponent<Recorder>();
+  std::vector<Recorder*> kept{hidden, hidden};
+  root->GetComponentsInChildren<Recorder>(kept);
+  EXPECT_EQ(kept, root->GetComponentsInChildren<Recorder>());
+  EXPECT_EQ(kept, std::vector<Recorder*>{deep->GetComponent<Recorder>()});
+  root->GetComponentsInChildren<Recorder>(kept, true);
+  EXPECT_EQ(kept, (std::vector<Recorder*>{deep->GetComponent<Recorder>(), hidden}));
 }
 
 TEST_F(LifecycleTest, InstanceIdsAreUnique) {

@@ -245,12 +245,17 @@ bool QVPool::IsOccupied(rt::GameObject* go) {
 }
 
 void QVPool::Abandon(rt::GameObject* go) {
-  QVPool* pool = Instance();
   QVRecycler* r = go ? go->GetComponent<QVRecycler>() : nullptr;
   if (!r) {
     Debugger::Assert(false, (go ? go->name() : std::string("null")) + " is not 'QVRecycler' item");
     return;
   }
+  AbandonRecycler(r);
+}
+
+void QVPool::AbandonRecycler(QVRecycler* r) {
+  if (!r) return;
+  QVPool* pool = Instance();
   r->State = RECYCLE_STATE::ABANDONED;
   pool->prepareQueue.push_back({rt::Ref<QVRecycler>(r), rt::Time::frameCount()});
   r->Release();

@@ -66,6 +66,8 @@ class QVPool {
   static bool IsOccupied(rt::GameObject* go);
   // Gives the object back; it is handed out again from the next per-frame step on.
   static void Abandon(rt::GameObject* go);
+  // The same for an item whose recycler the caller holds already (no component search).
+  static void AbandonRecycler(QVRecycler* r);
   // Destroys every pooled object and forgets every name.
   static void Clear();
   // Destroys every pooled object, keeps the names.

@@ -51,29 +51,40 @@ float LineBreakerEffect::BobOffset(TYPE type) {
 
 void LineBreakerEffect::StopOwnTweens() {
   SetAngle(transform(), 0.f);
+  if (!ownTweens_) return;  // nothing to complete turns the view again
   for (int offset : {kOwn, kTurn, kScale}) {
+    if (!(ownTweens_ & (1u << offset))) continue;
     // Endless loops have no end to complete to; killing them is what stops them.
     tw::Complete(QKVUtils::ViewTweenId(this, offset), false);
     tw::Kill(QKVUtils::ViewTweenId(this, offset));
   }
+  ownTweens_ = 0;
   SetAngle(transform(), 0.f);
 }
 
 void LineBreakerEffect::Remove() {
+  if (removed_) return;
   StopOwnTweens();
-  for (rt::GameObject* g : glow) {
+  for (int i = 0; i < kGlows; ++i) {
+    rt::GameObject* g = glow[static_cast<size_t>(i)];
     if (!g) continue;
     g->SetActive(false);
     g->transform()->SetLocalPosition(rt::Vector3::zero());
+    const unsigned bits = (1u << i) | (1u << (kPulseBit + i));
+    if (!(glowTweens_ & bits)) continue;  // no tween of this glow to complete and move it again
     for (int offset : {kBob, kPulse}) {
+      if (!(glowTweens_ & (1u << (offset == kBob ? i : kPulseBit + i)))) continue;
       tw::Complete(QKVUtils::ViewTweenId(g, offset), false);
       tw::Kill(QKVUtils::ViewTweenId(g, offset));
     }
     g->transform()->SetLocalPosition(rt::Vector3::zero());
   }
+  glowTweens_ = 0;
+  removed_ = true;
 }
 
 void LineBreakerEffect::ActiveGlow() {
+  removed_ = false;
   Remove();
   const unsigned mask = GlowMask(type);
   for (int i = 0; i < kGlows; ++i) {
@@ -85,6 +96,7 @@ void LineBreakerEffect::ActiveGlow() {
 }
 
 void LineBreakerEffect::Init(TYPE t, bool isCreateEffect) {
+  removed_ = false;
   type = t;
   ActiveGlow();
   rt::Transform* tr = transform();
@@ -94,6 +106,7 @@ void LineBreakerEffect::Init(TYPE t, bool isCreateEffect) {
     return;
   }
   tr->SetLocalScale({kPopScale, kPopScale, kPopScale});
+  ownTweens_ |= 1u << kScale;
   tw::DOScale(tr, rt::Vector3{1, 1, 1}, kPopSeconds)
       ->SetEase(tw::Ease::OutSine)
       ->SetId(QKVUtils::ViewTweenId(this, kScale))
@@ -101,6 +114,7 @@ void LineBreakerEffect::Init(TYPE t, bool isCreateEffect) {
 }
 
 void LineBreakerEffect::FadeIn(TYPE t) {
+  removed_ = false;
   type = t;
   ActiveGlow();
   transform()->SetLocalScale({1, 1, 1});
@@ -109,9 +123,11 @@ void LineBreakerEffect::FadeIn(TYPE t) {
 }
 
 void LineBreakerEffect::MoveGlow(bool isGuide) {
+  removed_ = false;
   if (type == TYPE::All) {
     rt::Transform* tr = transform();
     SetAngle(tr, 0.f);
+    ownTweens_ |= 1u << kOwn;
     tw::NewSequence()
         ->Append(tw::DOLocalRotate(tr, {0.f, 0.f, -360.f}, kSpinSeconds, tw::RotateMode::FastBeyond360)->SetEase(tw::Ease::Linear))
         ->SetLoops(-1)
@@ -122,8 +138,10 @@ void LineBreakerEffect::MoveGlow(bool isGuide) {
   }
   const float offset = BobOffset(type);
   const float d = isGuide ? kGuideSeconds : MOVESEC;
-  for (rt::GameObject* g : glow) {
+  for (int i = 0; i < kGlows; ++i) {
+    rt::GameObject* g = glow[static_cast<size_t>(i)];
     if (!g || !g->activeSelf()) continue;
+    glowTweens_ |= 1u << i;
     rt::Transform* gt = g->transform();
     const rt::Vector3 p = gt->localPosition();
     tw::NewSequence()
@@ -141,10 +159,13 @@ void LineBreakerEffect::MoveGlow(bool isGuide) {
 }
 
 void LineBreakerEffect::FadeInOutGlow() {
-  for (rt::GameObject* g : glow) {
+  removed_ = false;
+  for (int i = 0; i < kGlows; ++i) {
+    rt::GameObject* g = glow[static_cast<size_t>(i)];
     if (!g || !g->activeSelf()) continue;
     rt::SpriteRenderer* s = SpriteOf(g);
     if (!s) continue;
+    glowTweens_ |= 1u << (kPulseBit + i);
     s->color = rt::Color{1, 1, 1, 0};
     tw::NewSequence()
         ->Append(tw::DOFade(s, 1.f, kGuideSeconds)->SetEase(tw::Ease::Linear))
@@ -157,9 +178,11 @@ void LineBreakerEffect::FadeInOutGlow() {
 }
 
 void LineBreakerEffect::AnimateShake() {
+  removed_ = false;
   rt::Transform* tr = transform();
   tw::Kill(QKVUtils::ViewTweenId(this, kOwn));
   SetAngle(tr, tr->localEulerAngles().z + kShakeDegrees);
+  ownTweens_ |= 1u << kOwn;
   tw::NewSequence()
       ->Append(tw::DOLocalRotate(tr, {0.f, 0.f, -kShakeDegrees}, kShakeSeconds))
       ->Append(tw::DOLocalRotate(tr, {0.f, 0.f, kShakeDegrees}, kShakeSeconds))
@@ -170,11 +193,13 @@ void LineBreakerEffect::AnimateShake() {
 }
 
 void LineBreakerEffect::AnimateRotate2x(float delay) {
+  removed_ = false;
   rt::Transform* tr = transform();
   tw::Kill(QKVUtils::ViewTweenId(this, kOwn));
   SetAngle(tr, 0.f);
   // Each loop waits `delay` and then turns once. The turn is part of the tagged loop, so the loop never
   // has zero length and Remove stops a turn under way with it.
+  ownTweens_ |= 1u << kOwn;
   tw::NewSequence()
       ->AppendInterval(delay)
       ->Append(tw::DOLocalRotate(tr, {0.f, 0.f, -360.f}, kTurnSeconds, tw::RotateMode::FastBeyond360)->SetEase(tw::Ease::Linear))
@@ -185,7 +210,9 @@ void LineBreakerEffect::AnimateRotate2x(float delay) {
 }
 
 void LineBreakerEffect::ScaleOut() {
+  removed_ = false;
   tw::Kill(QKVUtils::ViewTweenId(this, kScale));
+  ownTweens_ |= 1u << kScale;
   tw::DOScale(transform(), rt::Vector3::zero(), kScaleOutSeconds)->SetEase(tw::Ease::OutSine)->SetId(QKVUtils::ViewTweenId(this, kScale));
 }
 

@@ -62,4 +62,14 @@ class LineBreakerEffect : public QVRecycler {
 
  private:
   void StopOwnTweens();
+
+  // The ids this view has started tweens under since it last stopped them, so that Remove (run several
+  // times for every token taken away) asks only after those: bit `offset` of the view's own ids, bit
+  // `i` for glow i's bob and bit 16 + i for its pulse. Nothing else tweens under these ids.
+  unsigned ownTweens_ = 0;
+  unsigned glowTweens_ = 0;
+  static constexpr int kPulseBit = 16;
+  // Set by Remove and cleared by everything that animates or lights the view: a view given back runs
+  // Remove from its token and again from the pool's release, and the second has nothing left to do.
+  bool removed_ = false;
 };

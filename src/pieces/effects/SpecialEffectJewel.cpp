@@ -76,9 +76,8 @@ void SpecialEffectJewel::RecycleAfter(float seconds) {
 void SpecialEffectJewel::Recycle() { QVPool::Abandon(gameObject()); }
 
 void SpecialEffectJewel::Reset() {
-  QVRecycler::Reset();
-  // An effect given back early (a level reset) must not be recycled again by its old timer once reused.
-  tw::Kill(RecycleTweenId());
+  // The beams are hidden while the effect is still inactive, so that waking it does not wake the beams
+  // of its last show only to put them to sleep again.
   if (lineRoot) lineRoot->SetActive(false);
   for (rt::GameObject* beam : lines) {
     if (!beam) continue;
@@ -86,4 +85,7 @@ void SpecialEffectJewel::Reset() {
     beam->transform()->SetLocalPosition(rt::Vector3::zero());
     beam->SetActive(false);
   }
+  QVRecycler::Reset();
+  // An effect given back early (a level reset) must not be recycled again by its old timer once reused.
+  tw::Kill(RecycleTweenId());
 }

@@ -13,6 +13,7 @@
 #include "engine/QKVRelay.h"
 #include "engine/QKVUtils.h"
 #include "engine/RandomOrder.h"
+#include "engine/SlotPool.h"
 #include "engine/Trackers.h"
 #include "framework/diagnostics/Debugger.h"
 #include "framework/pool/QVPool.h"
@@ -35,9 +36,36 @@ std::uint32_t CoinBag::generation_ = 0;
 
 static const bool kReset = rt::RegisterReset(rt::Layer::Puzzle, "CoinBag", &CoinBag::ResetForTests);
 
+namespace {
+
+// A coin in the air: its view, its sprite, the bag's generation it was thrown in and what its landing
+// does. The throw's tween carries only the slot, so that a throw allocates nothing once warm.
+struct CoinThrow {
+  rt::Ref<rt::GameObject> coin;
+  rt::SpriteRenderer* sprite = nullptr;
+  std::uint32_t generation = 0;
+  Action done;
+};
+SlotPool<CoinThrow>& Throws() {
+  static SlotPool<CoinThrow> throws;
+  return throws;
+}
+// The cells a throw may choose from and the ones it chose, kept between throws.
+std::vector<Board*>& Candidates() {
+  static std::vector<Board*> cells;
+  return cells;
+}
+std::vector<Board*>& Targets() {
+  static std::vector<Board*> cells;
+  return cells;
+}
+
+}  // namespace
+
 void CoinBag::ResetForTests() {
   Current = nullptr;
   ++generation_;
+  Throws() = SlotPool<CoinThrow>{};
 }
 
 namespace {
@@ -96,7 +124,8 @@ void CoinBag::OnHitCoinBag(int coinCount) {
 void CoinBag::ThrowCoin(int coinCount) {
   GameManager* gm = QKVUtils::GM;
   if (!gm) return;
-  std::vector<Board*> candidates;
+  std::vector<Board*>& candidates = Candidates();
+  candidates.clear();
   for (Board* b : gm->Boards()) {
     if (!b->PND() || !b->PND()->Is(PanelCode::BasicPanel) || HoldsCoin(b)) continue;
     if (!b->IsFilled() || b->Piece()->IsMatchable()) candidates.push_back(b);
@@ -105,7 +134,8 @@ void CoinBag::ThrowCoin(int coinCount) {
   Pallomir::Diagnostics::Debugger::Assert(
       count > 0, "ExecuteOfEachRandomIndex - Index bigger than zero. Begin index bigger than end index.");
   // At least one coin flies when a cell can take it, even when none was asked for.
-  std::vector<Board*> targets;
+  std::vector<Board*>& targets = Targets();
+  targets.clear();
   int left = coinCount;
   RandomOrder::Visit(count, [&](int i) {
     targets.push_back(candidates[static_cast<size_t>(i)]);
@@ -147,8 +177,11 @@ void CoinBag::Throw(rt::GameObject* go, Board* target, Action onComplete) {
   const float turn = t->position().x < target->Position().x ? -1080.f : 1080.f;
   const rt::Vector3 to = target->Position();
   const float z = t->position().z;
-  const std::uint32_t generation = generation_;
-  rt::Ref<rt::GameObject> ref(go);
+  const int slot = Throws().Acquire();
+  Throws()[slot].coin.Reset(go);
+  Throws()[slot].sprite = sprite;
+  Throws()[slot].generation = generation_;
+  Throws()[slot].done = std::move(onComplete);
   tw::NewSequence()
       ->Append(tw::DOJump(t, {to.x, to.y, z}, 4.f, 1, kJumpSeconds)->SetEase(tw::Ease::Linear))
       ->Append(tw::DOMoveY(t, to.y + 0.3f, kRiseSeconds)->SetEase(tw::Ease::OutCubic))
@@ -157,8 +190,12 @@ void CoinBag::Throw(rt::GameObject* go, Board* target, Action onComplete) {
                                       tw::RotateMode::FastBeyond360)
                         ->SetEase(tw::Ease::OutQuad))
       ->Insert(0.f, tw::DOScale(t, s, kJumpSeconds)->SetEase(tw::Ease::InQuad))
-      ->OnComplete([ref, sprite, generation, done = std::move(onComplete)] {
-        rt::GameObject* coin = ref.get();
+      ->OnComplete([slot] {
+        rt::GameObject* coin = Throws()[slot].coin.get();
+        rt::SpriteRenderer* sprite = Throws()[slot].sprite;
+        const std::uint32_t generation = Throws()[slot].generation;
+        Action done = std::move(Throws()[slot].done);
+        Throws().Release(slot);
         if (!coin) return;
         if (sprite) sprite->SetSortingLayerName("Default");
         coin->transform()->SetLocalRotation(rt::Quaternion::identity());

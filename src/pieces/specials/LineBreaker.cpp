@@ -156,13 +156,18 @@ void LineBreaker::Fire() {
   // A token of kind None has no power: no beam and no "linebreaker" sound.
   if (rays.count > 0) ShowBeam(bd);
   // Every ray is taken before any cell is hit.
+  static_assert(kMaxRay >= GameManager::WIDTH - 1 && kMaxRay >= GameManager::HEIGHT - 1);
   for (int r = 0; r < rays.count; ++r) {
-    std::vector<Board*>& list = rayCells_[r];
-    list.clear();
-    for (Board* b = (*bd)[rays.ray[r]]; b; b = (*b)[rays.ray[r]]) list.push_back(b);
+    RayCells& list = rayCells_[static_cast<size_t>(r)];
+    list.count = 0;
+    for (Board* b = (*bd)[rays.ray[r]]; b && list.count < kMaxRay; b = (*b)[rays.ray[r]])
+      list.cells[static_cast<size_t>(list.count++)] = b;
   }
   if (rays.count > 0) Destroy(bd, rays.ownStickSide);
-  for (int r = 0; r < rays.count; ++r) DestroyBySequencial(rayCells_[r], rays.ray[r]);
+  for (int r = 0; r < rays.count; ++r) {
+    const RayCells& list = rayCells_[static_cast<size_t>(r)];
+    DestroyBySequencial(std::span<Board* const>(list.cells.data(), static_cast<size_t>(list.count)), rays.ray[r]);
+  }
   // A kind that fires nothing leaves its cell to its counters rather than waiting for ever.
   if (rays.count == 0) bd->SetDestroyCount(bd->DestroyCount());
   firing_ = false;
@@ -198,7 +203,7 @@ void LineBreaker::Destroy(Board* bd, QKV_DIRECTION direction) {
   bd->HitBlocker(direction, START_DELAY);
 }
 
-void LineBreaker::DestroyBySequencial(const std::vector<Board*>& list, QKV_DIRECTION direction) {
+void LineBreaker::DestroyBySequencial(std::span<Board* const> list, QKV_DIRECTION direction) {
   GameManager* gm = GM();
   for (size_t i = 0; i < list.size(); ++i) {
     Board* b = list[i];
@@ -307,11 +312,17 @@ void LineBreaker::ReleaseView() {
   rt::GameObject* view = breaker_.get();
   breaker_.Reset();
   if (view) {
-    if (auto* effect = view->GetComponent<LineBreakerEffect>()) effect->Remove();
+    LineBreakerEffect* effect = view->GetComponent<LineBreakerEffect>();
+    if (effect) effect->Remove();
     // A fall under way ends now: its completion snaps nothing (the view is gone) but answers its caller.
     tw::Complete(QKVUtils::ViewTweenId(view, kFall), true);
     tw::Kill(QKVUtils::ViewTweenId(view, kPush));
-    if (QVPool::IsOccupied(view)) QVPool::Abandon(view);
+    // The view's recycler is its effect: asked once rather than by a component search per question.
+    if (effect) {
+      if (effect->State == RECYCLE_STATE::OCCUPIED) QVPool::AbandonRecycler(effect);
+    } else if (QVPool::IsOccupied(view)) {
+      QVPool::Abandon(view);
+    }
   }
   if (rt::GameObject* marker = specialBlockLink_.get()) {
     if (QVPool::IsOccupied(marker)) QVPool::Abandon(marker);

@@ -12,7 +12,9 @@
 // Tokens are owned by the controller (GameManager::NewLineBreaker) for its whole life and reused once
 // removed. A firing token is not reused before its delayed firing step has run; every delayed step of
 // a firing carries the move's tween id (MatchResolution::MoveTweenId), so a level reset stops it.
+#include <array>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "engine/PuzzleTypes.h"
@@ -110,7 +112,7 @@ class LineBreaker {
   // The delayed step of a firing: the beam, the hits of the own cell and of every ray.
   void Fire();
   void Destroy(Board* bd, QKV_DIRECTION direction);
-  void DestroyBySequencial(const std::vector<Board*>& list, QKV_DIRECTION direction);
+  void DestroyBySequencial(std::span<Board* const> list, QKV_DIRECTION direction);
   void ShowBeam(Board* bd);
   GameManager* GM() const;
 
@@ -123,6 +125,13 @@ class LineBreaker {
   rt::Ref<rt::GameObject> breaker_;
   rt::Ref<rt::GameObject> specialBlockLink_;
   SlotPool<PendingFall> falls_;
-  std::vector<Board*> rayCells_[8];
+  // The cells of each ray, taken before any is hit: a ray crosses the board at most (the firing step
+  // fills them in place, so that a firing allocates nothing).
+  static constexpr int kMaxRay = 9;
+  struct RayCells {
+    std::array<Board*, kMaxRay> cells{};
+    int count = 0;
+  };
+  std::array<RayCells, 8> rayCells_{};
   static int firedCount_;
 };

@@ -60,6 +60,27 @@ float Heard(const Voice& v) {
   return Clamp01(v.source->volume) * Clamp01(v.volumeScale) * S().listenerVolume;
 }
 
+}  // namespace
+
+// The source's own count of its voices; every change to the list or to a voice's pause goes through
+// Tally and Untally.
+struct detail::mixer::Access {
+  static auto& Of(const AudioSource& source) { return source.tally_; }
+};
+
+namespace {
+
+void Tally(const Voice& v, int by) {
+  const AudioSource* source = v.source.get();
+  if (!source) return;  // destroyed: nothing left to count on
+  auto& t = detail::mixer::Access::Of(*source);
+  t.voices += by;
+  if (!v.paused) t.running += by;
+  if (!v.oneShot) t.mains += by;
+}
+void Untally(const Voice& v) { Tally(v, -1); }
+const auto& TallyOf(const AudioSource& source) { return detail::mixer::Access::Of(source); }
+
 // ---- The SDL2_mixer device --------------------------------------------------------------------
 
 constexpr int kChannels = 32;
@@ -162,6 +183,7 @@ void Advance() {
   std::erase_if(s.voices, [](Voice& v) {
     if (!v.source || !v.clip) {  // the source was destroyed
       DeviceStop(v);
+      Untally(v);
       return true;
     }
     return false;
@@ -181,6 +203,7 @@ void Advance() {
       return false;
     }
     DeviceStop(v);
+    Untally(v);
     return true;
   });
   for (auto& v : s.voices) DeviceSync(v);
@@ -203,6 +226,7 @@ AudioVoice Snapshot(const Voice& v) {
 // The voices are matched on the source's instance id first: it sits in the voice, where the source's
 // handle would be read through its shared life block (a pool of sources asks this of each in turn).
 Voice* MainOf(const AudioSource& src) {
+  if (TallyOf(src).mains == 0) return nullptr;
   const int id = src.GetInstanceID();
   for (auto& v : S().voices)
     if (v.sourceId == id && !v.oneShot && v.source.get() == &src) return &v;
@@ -226,33 +250,36 @@ void Start(AudioSource& source, std::shared_ptr<AudioClip> clip, bool oneShot, f
   v.volumeScale = volumeScale;
   v.time = std::isfinite(startTime) ? std::clamp<double>(startTime, 0.0, v.clip->length()) : 0.0;
   s.voices.push_back(std::move(v));
+  Tally(s.voices.back(), +1);
   DeviceStart(s.voices.back());
   DeviceSync(s.voices.back());
 }
 
 void Stop(const AudioSource& source, Which which) {
+  const auto& t = TallyOf(source);
+  const int held = which == Which::Main ? t.mains : which == Which::OneShots ? t.voices - t.mains : t.voices;
+  if (held == 0) return;
   std::erase_if(S().voices, [&](Voice& v) {
     if (v.source.get() != &source) return false;
     if ((which == Which::Main && v.oneShot) || (which == Which::OneShots && !v.oneShot)) return false;
     DeviceStop(v);
+    Untally(v);
     return true;
   });
 }
 
 void SetPaused(const AudioSource& source, bool paused) {
+  if (TallyOf(source).voices == 0) return;
   for (auto& v : S().voices)
     if (v.source.get() == &source) {
+      Untally(v);
       v.paused = paused;
+      Tally(v, +1);
       DeviceSync(v);
     }
 }
 
-bool IsPlaying(const AudioSource& source) {
-  const int id = source.GetInstanceID();
-  for (auto& v : S().voices)
-    if (v.sourceId == id && !v.paused && v.source.get() == &source) return true;
-  return false;
-}
+bool IsPlaying(const AudioSource& source) { return TallyOf(source).running > 0; }
 
 bool HasMainVoice(const AudioSource& source) { return MainOf(source) != nullptr; }
 bool MainPaused(const AudioSource& source) {
@@ -315,7 +342,10 @@ int Audio::VoiceCount() { return static_cast<int>(Voices().size()); }
 // Forgets every voice and restores the listener's volume (1) and pause (off); the device stays as it is.
 const bool kReset = RegisterReset(Layer::Runtime, "Audio", [] {
   State& s = S();
-  for (auto& v : s.voices) DeviceStop(v);
+  for (auto& v : s.voices) {
+    DeviceStop(v);
+    Untally(v);
+  }
   s.voices.clear();
   s.listenerVolume = 1.f;
   s.listenerPause = false;

@@ -7,6 +7,9 @@
 #include "runtime/audio/AudioClip.h"
 
 namespace rt {
+namespace detail::mixer {
+struct Access;
+}
 
 class AudioSource : public Behaviour {
   RT_COMPONENT(AudioSource, rt::Behaviour, "Engine.AudioSource")
@@ -45,6 +48,16 @@ class AudioSource : public Behaviour {
 
  private:
   float startTime_ = 0.f;  // set while stopped: where the next Play starts
+
+  // The mixer's count of this source's voices, kept here so that asking whether it plays walks no list
+  // (a pool of sources is asked in turn for a free one, many times a frame).
+  friend struct detail::mixer::Access;
+  struct VoiceTally {
+    int voices = 0;   // every voice of the source
+    int running = 0;  // those it has not paused
+    int mains = 0;    // its main voice: 0 or 1
+  };
+  mutable VoiceTally tally_;
 };
 
 }  // namespace rt

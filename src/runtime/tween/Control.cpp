@@ -24,6 +24,9 @@ bool Matches(const Tween* t, const TweenId& x) {
 template <class Op>
 int ForEach(const TweenId* x, Op op) {
   auto& r = Pool::Get();
+  // Most calls name an id that nothing runs under (a view's tweens stopped in case they run): one walk
+  // of the index's chain answers them, before the list is made.
+  if (x && !r.AnyMatch(*x, [](const Tween* t) { return t->IsActive() && !t->IsNested(); })) return 0;
   Busy busy;
   int count = 0;
   if (x) {
