@@ -99,6 +99,8 @@ TEST_F(ProgramTitleTest, FromTheStartToTheTitleScreen) {
   EXPECT_NE(run.output.find("=============== [ MainScene ] ==============="), std::string::npos) << run.output;
   EXPECT_TRUE(fs::exists(dir / "data" / "prefs.sqlite")) << "the preferences are saved as the program closes";
   EXPECT_EQ(run.output.find("[Error]"), std::string::npos) << "a start with nothing wrong logs no error\n" << run.output;
+  // Every singleton the start asks for exists by then: none is made up on the spot.
+  EXPECT_EQ(run.output.find("a temporary one is created"), std::string::npos) << run.output;
 }
 
 // The agreement was in the damaged store too: the fresh store starts at the consent gate.

@@ -2,6 +2,9 @@
 // camera, group alpha and hidden graphics, and text glyphs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "DrawFixture.h"
 #include "runtime/draw/Font.h"
 #include "runtime/ui/Canvas.h"
@@ -113,6 +116,56 @@ TEST_F(UiDrawTest, TextIsOneQuadPerGlyphInsideItsRectangle) {
     EXPECT_LT(v.position.y, 50.f);
   }
   EXPECT_EQ(text->mainTexture(), font->texture().get());
+}
+
+// Small text at any sub-pixel position: every glyph, the thin ones (i, l, j, !) too, leaves pixels
+// inside its quad.
+TEST_F(UiDrawTest, EveryGlyphOfSmallTextShowsAtAnySubPixelPosition) {
+  auto font = Font::Default();
+  if (!font || !font->valid()) GTEST_SKIP() << "no default font";
+  const int width = 240, height = 40;
+  Screen::SetSize(width, height);
+  Camera* cam = MakeCamera(1.f, Color::black());
+  GameObject* canvas = GameObject::Create("Canvas");
+  auto* c = canvas->AddComponent<Canvas>();
+  GameObject* label = CreateUIObject("Label", canvas->transform());
+  auto* rect = label->GetComponent<RectTransform>();
+  rect->SetAnchors({0, 0}, {1, 1});
+  rect->SetSizeDelta({0, 0});
+  auto* text = label->AddComponent<Text>();
+  text->SetAlignment(TextAnchor::MiddleLeft);
+  text->SetColor(Color::white());
+  // A camera canvas is drawn through its camera, here far from the world's origin as screens are.
+  for (RenderMode mode : {RenderMode::ScreenSpaceOverlay, RenderMode::ScreenSpaceCamera}) {
+    c->renderMode = mode;
+    c->worldCamera = cam;
+    c->planeDistance = 5.f;
+    cam->transform()->SetPosition({mode == RenderMode::ScreenSpaceCamera ? -3000.f : 0.f, 0.f, -10.f});
+    for (const char* line : {"TimeGiven", "allowedMoves", "Fill jelly! il|l"})
+      for (int size : {9, 11, 13})
+        for (float shift : {0.f, 0.25f, 0.5f, 0.75f}) {
+          text->SetText(line);
+          text->SetFontSize(size);
+          rect->SetAnchoredPosition({shift, 0.f});
+          auto shot = Screenshot();
+          const std::vector<UIVertex>& v = text->mesh().vertices();
+          ASSERT_EQ(v.size() % 4, 0u);
+          for (size_t q = 0; q < v.size(); q += 4) {
+            float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+            for (size_t k = q; k < q + 4; ++k) {
+              x0 = std::min(x0, v[k].position.x), x1 = std::max(x1, v[k].position.x);
+              y0 = std::min(y0, v[k].position.y), y1 = std::max(y1, v[k].position.y);
+            }
+            // The label's rectangle is the screen's, centred on its pivot.
+            const float ox = width * 0.5f + shift, oy = height * 0.5f;
+            int lit = 0;
+            for (int y = static_cast<int>(std::floor(y0 + oy)); y < static_cast<int>(std::ceil(y1 + oy)); ++y)
+              for (int x = static_cast<int>(std::floor(x0 + ox)); x < static_cast<int>(std::ceil(x1 + ox)); ++x)
+                lit += Color32(shot->GetPixel(x, y)).r > 60 ? 1 : 0;
+            EXPECT_GT(lit, 0) << (mode == RenderMode::ScreenSpaceCamera ? "camera canvas: " : "overlay: ") << "glyph " << q / 4 << " of \"" << line << "\" at size " << size << ", shifted " << shift;
+          }
+        }
+  }
 }
 
 TEST_F(UiDrawTest, MasksClipWhatTheyHoldAndTintsKeepTheColour) {

@@ -289,4 +289,19 @@ TEST_F(AdManagerTest, AfterARewardedVideoThePlainResumeOffersNoInterstitial) {
   EXPECT_EQ(Count("Interstitial.Show"), 0);  // no "resume" zone in this list
 }
 
+// The vendor services replaced while the game runs: the manager's video stays subscribed to the
+// network object it loaded from, which must outlive the subscription, and is let go with the manager.
+TEST_F(AdManagerTest, ReplacingTheAdNetworkLeavesTheManagersVideoNothingToDangle) {
+  Ready();
+  std::weak_ptr<rt::vendor::FakeAdNetwork> old = network;
+  network.reset();
+  rt::vendor::Services::Install(std::make_shared<rt::vendor::FakeAdNetwork>());
+  ASSERT_FALSE(old.expired()) << "the old network went while the video still listened to it";
+  EXPECT_FALSE(old.lock()->video().OnAdLoaded.empty());
+  rt::DestroyImmediate(ads->gameObject());
+  ads = nullptr;
+  Frame();
+  EXPECT_TRUE(old.expired()) << "the manager let the network go";
+}
+
 }  // namespace

@@ -130,6 +130,64 @@ TEST_F(BoosterLessonTest, ClosedByTheBackKeyOrThePopupClosingTheOverlayIsAsBefor
   EXPECT_EQ(OverlayDepth(), depthBefore);
 }
 
+// As a player meets them: the level before won on the play screen, Next on the clear popup, and the
+// booster's lesson over the ready popup that follows (over the play screen for 14, over the world map
+// for 25). The player taps the booster where the lesson's hole shows it, then Play: the level starts
+// with the booster spent and no lesson of its own.
+class MetInPlayTest : public BoosterLessonTest, public ::testing::WithParamInterface<BoosterCase> {};
+
+void PrintTo(const BoosterCase& c, std::ostream* os) { *os << "level " << c.level << " " << c.lesson; }
+
+TEST_P(MetInPlayTest, AfterWinningTheLevelBeforeThroughTheClearPopupsNext) {
+  const BoosterCase c = GetParam();
+  ClearLevelsBefore(c.level - 1);
+  Enter(LevelAt(c.level - 1));
+  ASSERT_TRUE(PlayUntilAPopup(240.0));
+  ASSERT_TRUE(RunUntil([] { return CurrentPopupName() == "ClearPopup" && !Scene::IsPopupShowing(); }, 120.0))
+      << "level " << c.level - 1 << " won; up instead: " << CurrentPopupName();
+  RunUntil([] { return !Scene::IsLocked(); }, 5.0);
+  Click("ClearPopup", "next");
+  // On the way the game may offer more (the starter pack after 24, the daily gift on the world map,
+  // over the ready popup): each closed, as a player who takes none of them.
+  for (int offers = 0; offers < 4; ++offers) {
+    RunUntil([] { return !CurrentPopupName().empty() && !Scene::IsPopupShowing(); }, 20.0);
+    const std::string up = CurrentPopupName();
+    if (up != "StarterPackPopup" && up != "Day7RewardPopup" && up != "DailySpinPopup") break;
+    EXPECT_FALSE(TutorialGate::Get().IsShowing()) << "no booster lesson over " << up;
+    Click(up, "close");
+    GameFixture::Settle();
+  }
+  ASSERT_TRUE(RunUntil([] { return CurrentPopupName() == PlayReadyPopupHandler::kName && !Scene::IsPopupShowing(); }, 20.0))
+      << "the ready popup of level " << c.level << "; on " << CurrentSceneName() << ", up: " << CurrentPopupName();
+  EXPECT_EQ(CurrentSceneName(), c.level == 25 ? "WorldScene" : "PlayScene");
+  EXPECT_EQ(::Root::Data()->currentLevel, LevelAt(c.level));
+  ASSERT_TRUE(RunUntil([] { return TutorialGate::Get().IsShowing(); }, 2.0)) << "the booster's lesson";
+  EXPECT_EQ(TutorialOverlayHandler::CurrentCond()->id, c.lesson);
+  ASSERT_TRUE(WaitForPhase());
+  const int held = Pallomir::Wallet::GetItemCount(c.item);
+  BoosterItem* booster = boosters[c.booster];
+  ASSERT_EQ(Overlay()->current->masks->size(), 1u);
+  const rt::Vector2 hole = PointOf((*Overlay()->current->masks)[0].get());
+  rt::Camera* popupCam = Scene::FindCameraForObject(booster->gameObject());
+  const rt::Vector3 shown = popupCam->WorldToScreenPoint(Scene::GetRenderBound(booster->gameObject()).center);
+  EXPECT_NEAR(hole.x, shown.x, 2.f) << "the hole stands over the booster";
+  EXPECT_NEAR(hole.y, shown.y, 2.f);
+  TapAt(hole);
+  EXPECT_TRUE(WaitForClose());
+  EXPECT_TRUE(booster->toggle->isOn());
+  Click(PlayReadyPopupHandler::kName, "play");
+  ASSERT_TRUE(RunUntil([] { return CurrentPopupName() == "RibbonPopup"; }, 10.0)) << "level " << c.level << " starts";
+  ASSERT_TRUE(RunUntil([this] { return !Scene::IsPopupOpen() && gm->State() == QKV_GAMESTATE::PLAY; }, 10.0));
+  EXPECT_EQ(gm->CurrentLevel(), LevelAt(c.level));
+  EXPECT_EQ(Pallomir::Wallet::GetItemCount(c.item), held - 1) << "the booster spent";
+  EXPECT_FALSE(TutorialGate::Get().IsShowing()) << "no lesson of the level's own";
+}
+
+INSTANTIATE_TEST_SUITE_P(Boosters, MetInPlayTest,
+                         ::testing::Values(BoosterCase{14, "zkb_tutorial_bItem_1", 0, "score", "R_SCORE"},
+                                           BoosterCase{25, "zkb_tutorial_bItem_2", 1, "bomb", "R_BOMB"}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+
 // The ready popup closed during the lesson's 0.7 s wait: the lesson finds no popup to draw over and
 // closes cleanly, with a log line, instead of reading the camera of a popup that is not there.
 TEST_F(BoosterLessonTest, ABoosterLessonWithNoPopupOpenEndsCleanly) {

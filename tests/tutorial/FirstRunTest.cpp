@@ -4,15 +4,12 @@
 // the screen shows: the lesson is followed by where its holes are (the link drawn through the holes of
 // the cells it lets the player move, in their order; a tap on its button or anywhere when it only shows
 // something), never by reading its script, and the rest of the level by links through the board's cells.
-#include <algorithm>
-
+// Replayed from the clear popup, the level starts without its lesson.
 #include "TutorialFixture.h"
 #include "app/records/TutorialGate.h"
-#include "engine/HintHandler.h"
 #include "leveldata/DataContainer.h"
 #include "runtime/Prefs.h"
 #include "runtime/draw/Screen.h"
-#include "runtime/physics/PointerEvents.h"
 #include "screens/widgets/TileSlicedSprite.h"
 
 namespace tuttest {
@@ -21,20 +18,6 @@ namespace {
 class FirstRunTest : public TutorialTest {
  protected:
   FirstRunTest() { firstRun = true; }
-
-  // A finger drawn through screen points, a frame per event.
-  static void Draw(const std::vector<rt::Vector2>& points) {
-    if (points.empty()) return;
-    rt::Input::InjectTouch(0, rt::TouchPhase::Began, points.front());
-    Frame();
-    for (size_t i = 1; i < points.size(); ++i) {
-      rt::Input::InjectTouch(0, rt::TouchPhase::Moved, points[i]);
-      Frame();
-    }
-    rt::Input::InjectTouch(0, rt::TouchPhase::Ended, points.back());
-    Frame();
-    Frame();
-  }
 
   // Plays the phase on screen as the player reads it; what the player did, for the test's messages.
   std::string PlayShownPhase() {
@@ -57,32 +40,6 @@ class FirstRunTest : public TutorialTest {
     }
     TapAt({rt::Screen::width() * 0.5f, rt::Screen::height() * 0.5f});
     return "tapped the screen";
-  }
-
-  // The rest of the level: the longest link on the board, drawn through its cells as the play screen's
-  // pointer camera sees them, whenever the board takes one, until a popup comes up.
-  bool PlayUntilAPopup(double seconds) {
-    rt::Camera* cam = rt::PointerEvents::camera() ? rt::PointerEvents::camera() : gameCam;
-    int still = 0;
-    return RunUntil(
-        [&] {
-          if (Scene::IsPopupOpen()) return true;
-          const bool ready = gm->State() == QKV_GAMESTATE::PLAY && gm->IsIdlePump() && gm->IsAllBoardStable() &&
-                             gm->CanMove() && gm->SelectedBoard().empty();
-          still = ready ? still + 1 : 0;
-          if (still < 10) return false;
-          still = 0;
-          gm->Hints()->GetHintPieces();
-          if (!gm->Hints()->IsFindedHint()) return false;
-          std::vector<rt::Vector2> path;
-          for (const Board* b : gm->Hints()->Hint()) {
-            const rt::Vector3 s = cam->WorldToScreenPoint(b->Position());
-            path.push_back({s.x, s.y});
-          }
-          Draw(path);
-          return Scene::IsPopupOpen();
-        },
-        seconds);
   }
 };
 
@@ -146,6 +103,16 @@ TEST_F(FirstRunTest, ANewPlayersFirstLevelWithItsLessonToTheEnd) {
   Shot end = Screenshot("tutorial-first-run-cleared");
   EXPECT_FALSE(end.IsOneColour());
   EXPECT_GT(end.DistinctColours(), 30);
+
+  // Played again (Replay): the level starts without its lesson.
+  Click("ClearPopup", "replay");
+  Frame();
+  ASSERT_TRUE(RunUntil([] { return CurrentPopupName() == "RibbonPopup"; }, 10.0)) << "the mission ribbon again";
+  ASSERT_TRUE(RunUntil([this] { return !Scene::IsPopupOpen() && gm->State() == QKV_GAMESTATE::PLAY; }, 10.0));
+  Run(1.0);
+  EXPECT_EQ(::Root::Data()->currentLevel, first);
+  EXPECT_EQ(gm->Moves(), 0) << "a fresh start";
+  EXPECT_FALSE(TutorialGate::Get().IsShowing()) << "the lesson never comes back";
 }
 
 }  // namespace

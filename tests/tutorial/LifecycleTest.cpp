@@ -4,6 +4,9 @@
 #include "app/records/TutorialGate.h"
 #include "engine/ITutorial.h"
 #include "runtime/Prefs.h"
+#include "app/hud/SettingButton.h"
+#include "framework/store/Wallet.h"
+#include "leveldata/DataContainer.h"
 #include "tutorial/overlay/TutorialCurtain.h"
 
 namespace tuttest {
@@ -51,6 +54,27 @@ TEST_F(LifecycleTest, SkippedTheLessonNeverReturnsAndTheBoardTakesLinksOfThreeAg
   EXPECT_FALSE(TutorialGate::Get().IsShowing());
   EXPECT_EQ(TutorialGate::Get().GetAvailable(1), "");
   EXPECT_TRUE(Link({{1, 3}, {1, 2}, {2, 2}})) << "a link of three outside the lesson's cells";
+}
+
+// While a phase shows, the rest of the play screen takes no tap: the pause and store buttons, an item
+// button and a link outside the lesson's cells do nothing, and the phase stays.
+TEST_F(LifecycleTest, WhileAPhaseShowsTheRestOfThePlayScreenTakesNoTap) {
+  Data::GameDataRecord& record = ::Root::Data()->gameData->record();
+  record.HammerUnlocked = true;
+  Pallomir::Wallet::Gain("hammer", 1, "test", 0.f);
+  StartLessonOne();
+  ASSERT_TRUE(WaitForPhase());
+  const auto phase = Overlay()->current;
+  Click(Find("PlayOverlay", "Store"));
+  Click(hud->settingButton->gameObject());
+  Click(items[0]);
+  Settle();
+  EXPECT_EQ(CurrentPopupName(), "") << "no store";
+  EXPECT_FALSE(hud->settingButton->isShow) << "no pause menu";
+  EXPECT_EQ(hud->Equipment(), GAME_ITEM::NONE) << "no hammer armed";
+  EXPECT_FALSE(Link({{1, 3}, {1, 2}, {2, 2}})) << "a link off the lesson's cells";
+  EXPECT_EQ(Overlay()->current, phase);
+  EXPECT_TRUE(Link({{1, 4}, {2, 4}, {3, 4}, {4, 4}})) << "the lesson's own link still goes through";
 }
 
 // The back key on the play screen closes the lesson and nothing else; the next one is the screen's own.

@@ -1,6 +1,7 @@
 #include "TutorialFixture.h"
 
 #include "app/play/ItemButton.h"
+#include "engine/HintHandler.h"
 #include "engine/QKVUtils.h"
 #include "leveldata/DataContainer.h"
 #include "popups/ready/PlayReadyPopupHandler.h"
@@ -127,6 +128,42 @@ bool TutorialTest::Link(const std::vector<std::pair<int, int>>& cells) {
   Frame();
   Frame();
   return gm->Moves() > before;
+}
+
+void TutorialTest::Draw(const std::vector<rt::Vector2>& points) {
+  if (points.empty()) return;
+  rt::Input::InjectTouch(0, rt::TouchPhase::Began, points.front());
+  Frame();
+  for (size_t i = 1; i < points.size(); ++i) {
+    rt::Input::InjectTouch(0, rt::TouchPhase::Moved, points[i]);
+    Frame();
+  }
+  rt::Input::InjectTouch(0, rt::TouchPhase::Ended, points.back());
+  Frame();
+  Frame();
+}
+
+bool TutorialTest::PlayUntilAPopup(double seconds) {
+  int still = 0;
+  return RunUntil(
+      [&] {
+        if (Scene::IsPopupOpen()) return true;
+        const bool ready = gm->State() == QKV_GAMESTATE::PLAY && gm->IsIdlePump() && gm->IsAllBoardStable() && gm->CanMove() &&
+                           gm->SelectedBoard().empty();
+        still = ready ? still + 1 : 0;
+        if (still < 10) return false;
+        still = 0;
+        gm->Hints()->GetHintPieces();
+        if (!gm->Hints()->IsFindedHint()) return false;
+        std::vector<rt::Vector2> path;
+        for (const Board* b : gm->Hints()->Hint()) {
+          const std::pair<int, int> cell{b->PT.X, b->PT.Y};
+          path.push_back(CellPoint(cell.first, cell.second));
+        }
+        Draw(path);
+        return Scene::IsPopupOpen();
+      },
+      seconds);
 }
 
 void TutorialTest::TapAt(rt::Vector2 p) {

@@ -64,7 +64,8 @@ class TutorialTest : public GameFixture {
   void Enter(const Data::Level* level, int seed = 7);
   // Enter, then runs until the board is still.
   void Start(const Data::Level* level, int seed = 7);
-  // Runs frames until the board is still, at most `seconds`.
+  // Runs frames until the board is still, at most `seconds`. (It hides GameFixture::Settle, which waits
+  // for screen changes and popups instead: call that one by its full name around screens.)
   void Settle(double seconds = 5.0);
   static void Run(double seconds);
   using GameFixture::Frame;
@@ -80,6 +81,12 @@ class TutorialTest : public GameFixture {
   rt::Vector2 BoosterPoint(int booster) const;
   // A finger drawn through the cells, a frame per event; true when the controller counted a move.
   bool Link(const std::vector<std::pair<int, int>>& cells);
+  // A finger drawn through screen points, a frame per event.
+  static void Draw(const std::vector<rt::Vector2>& points);
+  // Plays the level on as a player would: whenever the board has been still for a moment, the longest
+  // link on it drawn through its cells, until a popup comes up (the bonus ribbon, continue or clear) or
+  // `seconds` have passed; whether a popup came up.
+  bool PlayUntilAPopup(double seconds);
   void TapAt(rt::Vector2 p);
   void TapOverlay(rt::GameObject* go) { TapAt(PointOf(go)); }
   void BackKey() { PressEscape(); }

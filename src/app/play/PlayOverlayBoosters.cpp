@@ -141,6 +141,9 @@ rt::Routine PlayOverlayHandler::CoMagicWand(Board* bd) {
     co_return;
   }
   const int target = bd->ColorIndex();
+  // The hits land after their delay, while the controller's idle phase still says "stable": until the
+  // last has landed the board is busy, or a link begun meanwhile is cut by a hit or by the fall after.
+  gm->SetIsStable(false);
   for (int y = 8; y >= 0; --y)
     for (int x = 0; x < 9; ++x) {
       Board* c = gm->Item(x, y);
@@ -151,6 +154,9 @@ rt::Routine PlayOverlayHandler::CoMagicWand(Board* bd) {
       c->Hit(0.1f);
       co_yield rt::WaitForSeconds{gm->sequenceDelay * 1.5f};
     }
+  // Each hit holds its cell out of the stable state until it has landed; the idle phase then lets the
+  // pieces fall before it reports the board stable again.
+  while (!gm->IsAllBoardStable()) co_yield nullptr;
   gm->Hints()->StopHint();
   Spend(*this, "magicwand");
   Mark("MagicWand");

@@ -4,6 +4,7 @@
 #include "app/loading/LoadingHandler.h"
 #include "app/root/Director.h"
 #include "engine/PuzzlePrefabs.h"
+#include "framework/tasks/MainThreadKeeper.h"
 #include "runtime/GameObject.h"
 #include "runtime/SceneManager.h"
 #include "runtime/draw/Camera.h"
@@ -24,6 +25,9 @@ void BuildPlay() {
   cam->depth = -100.f;
   cam->cullingMask = 0;
   cam->backgroundColor = rt::Color(0.36f, 0.72f, 0.96f, 1.f);
+  // The main-thread keeper before the root: the root's start asks for it, and a keeper the scene
+  // holds is found there instead of a temporary one being made up (with a warning) on that first ask.
+  rt::GameObject::Create("MainThreadKeeper")->AddComponent<Pallomir::MainThreadKeeper>();
   // The root next: it wakes before the members, so the level data is loaded before any screen's handler wakes.
   rt::GameObject* analytics = rt::GameObject::Create("GameAnalytics");
   auto* director = rt::GameObject::Create("Director")->AddComponent<Director>();

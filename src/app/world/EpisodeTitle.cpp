@@ -11,8 +11,8 @@
 
 namespace {
 constexpr std::string_view kAtlas = "world";
-constexpr float kGroundWidth = 16.f;
-constexpr float kGroundTop = 3.f;  // above the title's centre
+constexpr float kGroundWidth = EpisodeTitle::kGroundWidth;
+constexpr float kGroundTop = EpisodeTitle::kGroundTop;
 }  // namespace
 
 void EpisodeTitle::SetGround(int themeIndex) {

@@ -22,6 +22,8 @@ class EpisodeTitle : public QVRecycler {
   static constexpr int kGrounds = 7;  // the atlas's ground tiles, "map_bg_0" ..
   // The ground covers the episode from above its title to the next title: 20.956 units.
   static constexpr float kGroundHeight = 20.956f;
+  static constexpr float kGroundWidth = 16.f;
+  static constexpr float kGroundTop = 3.f;  // above the title's centre
 
   rt::Ref<rt::tk::TextMesh> text;
   rt::Ref<rt::tk::TiledSprite> ground;

@@ -7,6 +7,7 @@
 #include "app/records/PopupRecords.h"
 #include "app/root/AppArt.h"
 #include "app/root/Director.h"
+#include "app/world/EpisodeTitle.h"
 #include "app/world/LevelItem.h"
 #include "framework/diagnostics/Debugger.h"
 #include "framework/sound/QVSoundHelper.h"
@@ -20,6 +21,8 @@
 #include "runtime/tk/Camera.h"
 #include "runtime/tk/ScrollableArea.h"
 #include "runtime/tk/Sprite.h"
+#include "runtime/tk/SpriteCollection.h"
+#include "runtime/tk/SlicedSprite.h"
 #include "runtime/tk/UIItem.h"
 #include "runtime/tween/Tweens.h"
 #include "screens/scene/Scene.h"
@@ -101,6 +104,26 @@ void WorldSceneHandler::MakeThemeItems() {
   area->SetContentLength(contentLength);
   area->SetVisibleAreaLength(VisibleLength());
   if (rt::GameObject* c = comingsoon.get()) c->transform()->SetLocalPosition({0.f, -(contentLength - 4.f), -5.f});
+  CloseTheMap(contentLength);
+}
+
+void WorldSceneHandler::CloseTheMap(float contentLength) {
+  rt::tk::TiledSprite* ground = mapEnd.get();
+  Data::Root* root = ::Root::Data();
+  if (!ground || !root) return;
+  const Data::Theme* last = nullptr;
+  for (auto& theme : root->themes)
+    if (!theme->episodes.empty()) last = theme.get();
+  if (!last) return;
+  // From the last episode's ground down past the map's end (and the stretch a swipe may overshoot by),
+  // so the end of the map is the last theme's ground with the marker on it, not the bare sky.
+  const int t = last->Index();
+  const float top = WorldMapTheme::TitlePosition(static_cast<int>(last->episodes.size()) - 1, t).y +
+                    EpisodeTitle::kGroundTop - EpisodeTitle::kGroundHeight + 0.5f;
+  const float bottom = -(contentLength + VisibleLength());
+  ground->SetSprite("map_bg_" + std::to_string(((t % EpisodeTitle::kGrounds) + EpisodeTitle::kGrounds) % EpisodeTitle::kGrounds));
+  ground->transform()->SetLocalPosition({-EpisodeTitle::kGroundWidth / 2.f, bottom, 2.1f});
+  ground->SetDimensions({EpisodeTitle::kGroundWidth * 50.f, (top - bottom) * 50.f});
 }
 
 float WorldSceneHandler::ContentLength() const { return scroll ? scroll->ContentLength() : 0.f; }
@@ -314,6 +337,12 @@ rt::GameObject* WorldSceneHandler::Build(rt::Transform* root, const std::string&
   area->allowSwipeScrollingBeyondEdge = true;
   area->swipeDecay = 0.08f;
   rt::GameObject* soon = AppArt::AddSprite(content->transform(), "comingsoon", kAtlas, "comingsoon", {0.f, -10.f, -5.f})->gameObject();
+  // The tiles are drawn at half size and shown twice as large, as the episodes' grounds are.
+  rt::GameObject* endObject = AppArt::Child(content->transform(), "mapEnd", {0.f, -10.f, 2.1f});
+  endObject->transform()->SetLocalScale({2.f, 2.f, 1.f});
+  auto* endGround = endObject->AddComponent<rt::tk::TiledSprite>();
+  endGround->SetSprite(rt::tk::SpriteCollection::Load(kAtlas), "map_bg_0");
+  endGround->SetAnchor(rt::tk::Anchor::LowerLeft);
 
   auto* handler = member->AddComponent<WorldSceneHandler>();
   handler->cam = camera;
@@ -321,5 +350,6 @@ rt::GameObject* WorldSceneHandler::Build(rt::Transform* root, const std::string&
   handler->scrollTop = top;
   handler->scrollBottom = bottom;
   handler->comingsoon = soon;
+  handler->mapEnd = endGround;
   return member;
 }

@@ -21,6 +21,7 @@ namespace rt {
 class Camera;
 namespace tk {
 class ScrollableArea;
+class TiledSprite;
 }
 }  // namespace rt
 
@@ -38,6 +39,8 @@ class WorldSceneHandler : public IGameScene {
   rt::Ref<rt::GameObject> scrollTop;
   rt::Ref<rt::GameObject> scrollBottom;
   rt::Ref<rt::GameObject> comingsoon;
+  // The last theme's ground continued from its last episode to past the map's end, behind the marker.
+  rt::Ref<rt::tk::TiledSprite> mapEnd;
   std::vector<std::unique_ptr<WorldMapTheme>> worldMapThemes;
   std::vector<WorldMapTheme*> loadedWorldMapThemes;
   WorldMapTheme* highestTheme = nullptr;
@@ -53,6 +56,7 @@ class WorldSceneHandler : public IGameScene {
   void OnScroll();
   void ScrollMoveToCurrentLevel();
   void MakeThemeItems();
+  void CloseTheMap(float contentLength);
   void UpdateUI(const std::string& taskString);
   void UpdateWorldMapThemesWithNewIndex(int index);
   rt::Routine CoUpdateWorld(int index);

@@ -85,6 +85,12 @@ void PlayReadyPopupHandler::OnEnterPopup(const rt::Any& param) {
 
 rt::Routine PlayReadyPopupHandler::CoBoosterTutorial(int stage) {
   co_yield rt::WaitForSeconds{kTutorialDelay};
+  // The lesson points at this popup's toggles and is marked done as it starts: while another popup
+  // covers this one (the world map's daily gift opens over it), it waits until this one is on top again.
+  while (Scene::CurrentPopup() != gameObject()) {
+    if (!Scene::IsPopupOpen(kName)) co_return;
+    co_yield rt::NextFrame{};
+  }
   ITutorialGate& gate = TutorialGate::Get();
   gate.SetCamPos({0.f, 0.f, -100.f});
   std::string id = gate.GetAvailable(stage);

@@ -12,6 +12,7 @@
 #include "popups/small/SmallKit.h"
 #include "runtime/GameObject.h"
 #include "runtime/physics/Collider.h"
+#include "runtime/tk/SlicedSprite.h"
 #include "runtime/tk/TextMesh.h"
 #include "runtime/tk/UIItem.h"
 #include "screens/scene/Scene.h"
@@ -34,6 +35,31 @@ void SettingPopupHandler::OnEnterPopup(const rt::Any&) {
   QVSoundHelper::Play("popup");
   ShowCurrentVersion();
   if (privacyNotice) privacyNotice->gameObject()->SetActive(Pallomir::Platform::IsEU());
+  FitPanel();
+}
+
+namespace {
+// The form's lines (form units): the panel's top edge, the header's top, the lower edges of the
+// buttons, the opt-out line and the version, and the margin the panel keeps below the lowest.
+constexpr float kPanelTop = 3.5f, kHeaderTop = 3.76f;
+constexpr float kButtonsBottom = -1.96f, kPrivacyBottom = -2.75f, kVersionBottom = -3.3f, kMargin = 0.45f;
+constexpr float kFullBottom = kVersionBottom - kMargin;
+}  // namespace
+
+void SettingPopupHandler::FitPanel() {
+  if (!panel) return;
+  float lowest = kButtonsBottom;
+  if (privacyNotice && privacyNotice->gameObject()->activeSelf()) lowest = kPrivacyBottom;
+  if (currentVersionLabel && currentVersionLabel->gameObject()->activeSelf()) lowest = kVersionBottom;
+  const float bottom = lowest - kMargin;
+  panel->SetDimensions({kPanelWidth, (kPanelTop - bottom) * 100.f});
+  panel->transform()->SetLocalPosition({0.f, 0.5f * (kPanelTop + bottom), 0.3f});
+  // A shorter panel moves the form down by half what it lost, so the popup stays in the middle.
+  if (rt::Transform* form = panel->transform()->parent()) {
+    rt::Vector3 at = form->localPosition();
+    at.y = 0.5f * (kFullBottom - bottom);
+    form->SetLocalPosition(at);
+  }
 }
 
 void SettingPopupHandler::ShowCurrentVersion() {
@@ -97,7 +123,7 @@ rt::GameObject* SettingPopupHandler::Build(rt::Transform* root, const std::strin
   auto* h = f.member->AddComponent<SettingPopupHandler>();
   rt::Transform* form = f.form->transform();
   rt::GameObject* target = f.member;
-  PopupKit::Sliced(form, "panel", "popup_panel", {520.f, 720.f}, {0.f, -0.1f, 0.3f});
+  h->panel = PopupKit::Sliced(form, "panel", "popup_panel", {kPanelWidth, 720.f}, {0.f, -0.1f, 0.3f});
   SmallKit::Header(form, "settings_title", "Settings", 3.2f);
   PopupKit::IconButton(form, "close", "btn_close", {2.3f, 2.95f, -0.2f}, 0.9f, target, "OnClickClose");
 

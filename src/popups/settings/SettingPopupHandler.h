@@ -12,6 +12,7 @@ namespace rt {
 class Transform;
 }
 namespace rt::tk {
+class SlicedSprite;
 class TextMesh;
 class UIItem;
 }  // namespace rt::tk
@@ -22,12 +23,15 @@ class SettingPopupHandler : public IPopupWnd {
  public:
   SettingPopupHandler() = default;
   static constexpr const char* kName = "SettingPopup";
+  static constexpr float kPanelWidth = 520.f;  // pixels
 
   SettingSwitch* noti = nullptr;
   SettingSwitch* sfx = nullptr;
   SettingSwitch* bgm = nullptr;
   rt::tk::TextMesh* currentVersionLabel = nullptr;
   rt::tk::TextMesh* privacyNotice = nullptr;
+  // The panel behind the rows, sized to what shows below the buttons.
+  rt::tk::SlicedSprite* panel = nullptr;
 
   void DoDataExchange() override {}
   void OnEnterPopup(const rt::Any& param) override;
@@ -41,6 +45,8 @@ class SettingPopupHandler : public IPopupWnd {
   void OnClickHowToPlay();
   void OnClickPrivacyNotice();
   void ShowCurrentVersion();
+  // Ends the panel under its lowest shown line and keeps the whole popup centred.
+  void FitPanel();
 
   void Awake() override;
   static rt::GameObject* Build(rt::Transform* root, const std::string& name, rt::Vector3 position);

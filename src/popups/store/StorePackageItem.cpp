@@ -39,6 +39,10 @@ constexpr PackLook kLooks[] = {
 
 // Row geometry (list units): a pack row's slot is 4 high, its middle 1.95 below its top.
 constexpr float kMiddle = -1.95f;
+// A reward slot is 1.18 units square: the icon above its middle, the count in its lower part, at most
+// the slot's inner width wide.
+constexpr float kIconRise = 0.13f, kIconScale = 0.72f;
+constexpr float kCountDrop = -0.37f, kCountHeight = 0.3f, kCountWidth = 1.f;
 
 std::string CountOf(const Pallomir::ShopItem* s, std::size_t k) {
   return s && k < s->rewards.size() ? std::to_string(s->rewards[k].count) : std::string("0");
@@ -61,7 +65,7 @@ void StorePackageItem::UpdateItem(const std::string& key, StorePopupHandler* own
   PopupKit::SetText(priceText, "USD " + (shopInfo ? shopInfo->price : std::string()));
   PopupKit::SetText(rewardCoin, CountOf(shopInfo, 0));
   for (std::size_t k = 0; k < kRewardsShown; ++k) {
-    PopupKit::SetText(rewardItem[k], CountOf(shopInfo, k));
+    PopupKit::SetTextFit(rewardItem[k], CountOf(shopInfo, k), kCountHeight, kCountWidth);
     if (shopInfo && k < shopInfo->rewards.size()) StoreArt::SetRewardIcon(rewardIcon[k], shopInfo->rewards[k].itemId);
   }
 }
@@ -111,9 +115,11 @@ void StorePackageItem::RegisterTemplate() {
       const float x = -1.55f + 1.35f * static_cast<float>(k);
       rt::Vector3 at{x, kMiddle - 0.95f, -0.05f};
       StoreArt::Sliced(t, "slot" + std::to_string(k), "reward_slot", {118.f, 118.f}, {at.x, at.y, 0.1f});
-      row->rewardIcon[k] = StoreArt::RewardIcon(t, "rewardIcon" + std::to_string(k), "bomb", {at.x, at.y + 0.08f, -0.05f}, 1.f);
-      row->rewardItem[k] = PopupKit::Text(t, "rewardItem" + std::to_string(k), "0", {at.x + 0.22f, at.y - 0.36f, -0.2f}, 0.46f,
-                                          PopupKit::kWhite, true, true);
+      // The icon in the slot's upper part, the count under it on the slot's pale well in ink: white on the
+      // pale icons could not be read, and below the slot it ran onto the row.
+      row->rewardIcon[k] = StoreArt::RewardIcon(t, "rewardIcon" + std::to_string(k), "bomb", {at.x, at.y + kIconRise, -0.05f}, kIconScale);
+      row->rewardItem[k] = PopupKit::Text(t, "rewardItem" + std::to_string(k), "0", {at.x, at.y + kCountDrop, -0.2f}, kCountHeight,
+                                          PopupKit::kInk, true);
     }
     rt::tk::UIItem* buy = PopupKit::Button(t, "buy", "btn_green", {300.f, 130.f}, {3.35f, kMiddle + 0.45f, -0.1f}, "USD 0.99", &root,
                                            "OnClickStoreItem", 0.44f);

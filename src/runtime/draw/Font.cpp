@@ -194,6 +194,10 @@ std::vector<GlyphQuad> Font::Layout(std::string_view utf8, const TextLayout& lay
         q.codepoint = c;
         q.line = static_cast<int>(li);
         q.rect = Rect(x + g->offsetX * scale, baseline + (g->top - g->height) * scale, g->width * scale, g->height * scale);
+        if (q.rect.width < layout.minGlyphWidth) {
+          q.rect.x -= (layout.minGlyphWidth - q.rect.width) * 0.5f;
+          q.rect.width = layout.minGlyphWidth;
+        }
         q.uv = g->uv;
         quads.push_back(q);
       }

@@ -35,6 +35,10 @@ struct TextLayout {
   float lineSpacing = 1.f;
   float characterSpacing = 0.f;  // extra advance, output units
   float maxWidth = 0;            // wrap at spaces beyond this width; 0: no wrapping
+  // A glyph quad narrower than this (output units) is widened about its middle: the atlas holds the
+  // glyphs at the font's pixel size, and a thin one (i, l, j, !) shrunk below a screen pixel would cover
+  // no pixel at some positions and vanish. Drawers that know their pixel size set it to one pixel.
+  float minGlyphWidth = 0;
 };
 
 // One glyph placed by a layout: its rectangle in output units with y growing upward (the anchor point

@@ -1,6 +1,7 @@
 #include "runtime/ui/Text.h"
 
 #include "runtime/draw/Texture.h"
+#include "runtime/ui/Canvas.h"
 #include "runtime/ui/RectTransform.h"
 #include "runtime/ui/PropertyText.h"
 
@@ -57,6 +58,12 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
   layout.anchor = alignment_;
   layout.lineSpacing = lineSpacing;
   layout.maxWidth = wrap && r.width > 0 ? r.width : 0.f;
+  // One canvas unit is the root canvas's scale factor in screen pixels. A quarter pixel to spare: a
+  // camera canvas far from the world's origin projects its corners a few hundredths of a pixel off.
+  const Canvas* on = canvas();
+  const Canvas* root = on ? on->rootCanvas() : nullptr;
+  const float pixelsPerUnit = root && root->scaleFactor() > 0.f ? root->scaleFactor() : 1.f;
+  layout.minGlyphWidth = 1.25f / pixelsPerUnit;
   // The layout's origin is the block's anchor point; put that on the same point of the rectangle.
   int a = static_cast<int>(alignment_);
   float ax = r.xMin() + r.width * static_cast<float>(a % 3) * 0.5f;

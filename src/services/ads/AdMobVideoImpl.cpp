@@ -47,12 +47,14 @@ void AdMobVideoImpl::Unsubscribe() {
   video_->OnAdCompleted.Remove(subs_.completed);
   subs_ = {};
   video_ = nullptr;
+  network_.reset();
 }
 
 void AdMobVideoImpl::Initialize() {
   Debugger::Log("AdMobVideoImpl] Initialize()");
   if (!video_) {
-    video_ = &rt::vendor::Services::adNetwork()->RewardBasedVideo();
+    network_ = rt::vendor::Services::adNetwork();
+    video_ = &network_->RewardBasedVideo();
     int hold = ++hold_;
     // Each event's work runs on the main thread, in arrival order, while this hold lasts.
     auto on = [this, hold](void (AdMobVideoImpl::*handler)()) {

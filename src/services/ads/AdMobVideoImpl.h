@@ -3,6 +3,7 @@
 // on; statuses None → Init → Loaded → Show → Init (a pending load keeps Init). It reloads after every
 // close and 30 s after every failed load, pauses the game's sound from the show until the close, and
 // rewards only a video the network rewarded.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "services/ads/Video.h"
 
 namespace rt::vendor {
+class AdNetwork;
 class RewardBasedVideoAd;
 }
 
@@ -54,6 +56,9 @@ class AdMobVideoImpl final : public Video {
 
   Status status_ = Status::None;
   std::string networkAdapterName_;
+  // The network owns its rewarded-video object: holding the network keeps the object alive while we
+  // are subscribed to it, even when the vendor services are replaced meanwhile.
+  std::shared_ptr<rt::vendor::AdNetwork> network_;
   rt::vendor::RewardBasedVideoAd* video_ = nullptr;
   struct Subscriptions {
     int loaded = 0, failed = 0, opening = 0, closed = 0, leaving = 0, rewarded = 0, completed = 0;

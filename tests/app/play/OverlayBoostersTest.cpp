@@ -9,6 +9,7 @@
 #include "app/hud/ToggleButton.h"
 #include "app/play/ItemButton.h"
 #include "engine/GamePiece.h"
+#include "engine/HintHandler.h"
 #include "engine/QKVRelay.h"
 #include "framework/platform/Profile.h"
 #include "framework/store/Wallet.h"
@@ -136,6 +137,35 @@ TEST_F(OverlayBoostersTest, TheWandHitsItsColourFromTheTopRowDownAndRefusesUnsui
   EXPECT_EQ(hit, expected) << "top row first, each row from the left";
   EXPECT_EQ(Pallomir::Wallet::GetItemCount("magicwand"), 0);
   EXPECT_EQ(services->Named("Use_Item").back().values[0], "MagicWand");
+}
+
+// The wand is done only when its last hits have landed: a link drawn as soon as the board says it is
+// stable again must not be cut by a late hit or by the pieces falling into the cleared cells.
+TEST_F(OverlayBoostersTest, ALinkStartedWhenTheBoardIsStableAfterTheWandIsWhole) {
+  Play(LevelAt(0, 1));
+  GameManager* gm = GM();
+  for (Board* b : gm->Boards()) b->ResetPiece(gm->BasicPieceType(), (b->X() + b->Y()) % 4, -1);
+  Frames(2);
+  TapToggle(Overlay()->magicwandItem);
+  TapCell(4, 4);
+  ASSERT_FALSE(PlayOverlayHandler::CanUseItem());
+  ASSERT_TRUE(RunUntil([gm] { return PlayOverlayHandler::CanUseItem() && gm->IsIdlePump() && gm->IsStable(); }));
+  gm->Hints()->GetHintPieces();
+  const std::vector<Board*> link = gm->Hints()->Hint();
+  ASSERT_GE(link.size(), 3u);
+  const int moves = gm->Moves();
+  destroyed.clear();
+  rt::Input::InjectTouch(0, rt::TouchPhase::Began, At(link.front()));
+  Frame();
+  for (size_t i = 1; i < link.size(); ++i) {
+    rt::Input::InjectTouch(0, rt::TouchPhase::Moved, At(link[i]));
+    Frame();
+  }
+  rt::Input::InjectTouch(0, rt::TouchPhase::Ended, At(link.back()));
+  Frames(60);
+  EXPECT_EQ(gm->Moves(), moves + 1) << "the link was taken as a move";
+  for (const Board* b : link)
+    EXPECT_TRUE(std::find(destroyed.begin(), destroyed.end(), b->PT) != destroyed.end()) << b->PT.ToString() << " cleared";
 }
 
 TEST_F(OverlayBoostersTest, TheBombHitsItsCellThreeTimesAndItsOrthogonalNeighboursTwice) {

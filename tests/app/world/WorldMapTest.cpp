@@ -312,6 +312,17 @@ TEST_F(WorldMapTest, ScreenshotsAtLevelOneAndAtTheLastShippedLevel) {
   const rt::Vector2 at = ScreenPoint(final->gameObject());
   EXPECT_GT(at.y, 0.f);
   EXPECT_LT(at.y, 960.f) << "the last level is in view";
+
+  // Scrolled to its end the map shows the last theme's ground with the marker on it, not the bare sky.
+  map->scroll->SetValue(1.f);
+  Settle();
+  Shot bottom = Screenshot("world_map_end");
+  const rt::Color32 sky(92, 184, 245, 255);
+  EXPECT_LT(bottom.Count(sky, 10, rt::Rect(120, 120, 400, 700)), 50) << "no sky below the last level";
+  EXPECT_TRUE(map->comingsoon->activeInHierarchy());
+  const rt::Vector2 sign = ScreenPoint(map->comingsoon.get());
+  EXPECT_GT(sign.y, 0.f);
+  EXPECT_LT(sign.y, 960.f) << "the coming-soon marker closes the map";
 }
 
 }  // namespace

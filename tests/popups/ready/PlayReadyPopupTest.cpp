@@ -263,6 +263,25 @@ TEST_F(ReadyTest, LevelsFourteenAndTwentyFiveStartTheirLessonAndTheBackKeyCloses
   EXPECT_EQ(gate->calls.at(1), "GetAvailable(-2)");
 }
 
+// A popup opened over the ready popup during the lesson's wait (the world map's daily gift): the lesson
+// waits until the ready popup is on top again, rather than start over a popup without its toggles.
+TEST_F(ReadyTest, ABoosterLessonWaitsWhileAnotherPopupCoversTheReadyPopup) {
+  auto gate = std::make_shared<FakeGate>();
+  TutorialGate::Set(gate);
+  AddStandIn("DailyGiftStandIn");
+  Start();
+  ASSERT_TRUE(Scene::ShowPopup(kReady, LevelAt(25)));
+  StepFor(0.3);
+  ASSERT_TRUE(gate->calls.empty());
+  ASSERT_TRUE(Scene::ShowPopup("DailyGiftStandIn"));
+  StepFor(1.5);
+  EXPECT_TRUE(gate->calls.empty()) << "nothing while covered";
+  Scene::ClosePopup("DailyGiftStandIn");
+  Settle();
+  StepFor(0.1);
+  EXPECT_EQ(gate->calls, (std::vector<std::string>{"SetCamPos(-100)", "GetAvailable(-2)", "Activate(lesson2)"}));
+}
+
 TEST_F(ReadyTest, TheBackKeyDoesNothingWhileAVideoIsAwaited) {
   AdVideos* video = UseVideo();
   level->StraightFailCount(1);

@@ -16,6 +16,8 @@
 #include "popups/small/SmallPopupsFixture.h"
 #include "runtime/Prefs.h"
 #include "runtime/audio/Audio.h"
+#include "runtime/draw/Camera.h"
+#include "runtime/draw/Texture.h"
 #include "screens/scene/Scene.h"
 #include "services/consent/ConsentTargetingAds.h"
 #include "services/consent/QVConsent.h"
@@ -32,6 +34,22 @@ class SettingsTest : public SmallPopupsTest {
     return go ? go->GetComponent<SettingSwitch>() : nullptr;
   }
   static std::string RowPath(const std::string& name) { return "slide/form/" + name + "Row/" + name; }
+  // How far below the lowest shown line (form units) the panel's drawn edge lies, measured in a
+  // screenshot down a column near the panel's right side, where only the panel and the dim backdrop are.
+  float PanelBelow(const std::string& shotName, float lowest) {
+    auto shot = Shot(shotName);
+    rt::GameObject* form = Find(kSettings, "slide/form");
+    rt::Camera* cam = Scene::FindCameraForObject(form);
+    rt::Transform* t = form->transform();
+    const rt::Vector3 from = cam->WorldToScreenPoint(t->TransformPoint({2.35f, lowest, 0.f}));
+    const rt::Vector3 unit = cam->WorldToScreenPoint(t->TransformPoint({2.35f, lowest - 1.f, 0.f}));
+    const float perUnit = from.y - unit.y;
+    for (int y = static_cast<int>(from.y); y >= 0; --y) {
+      const rt::Color c = shot->GetPixel(static_cast<int>(from.x), y);
+      if (0.3f * c.r + 0.59f * c.g + 0.11f * c.b < 0.35f) return (from.y - static_cast<float>(y)) / perUnit;
+    }
+    return 99.f;
+  }
   // The music heard on channel 0's clip, loudest voice.
   static float MusicVolume() {
     float v = -1.f;
@@ -132,16 +150,18 @@ TEST_F(SettingsTest, NotificationsOffCancelsEveryScheduledOneAndOnSchedulesTheCo
 }
 
 TEST_F(SettingsTest, TheVersionShowsOnlyForCheatProfilesAndTheOptOutOnlyInTheEU) {
+  // The panel ends a little below its lowest shown line: the buttons, the opt-out entry or the version.
   struct Case {
     int userLevel;
     const char* country;
     bool version;
     bool optOut;
+    float lowest;  // form units
   } cases[] = {
-      {Pallomir::Profile::DEFAULT_USER_LV, "US", false, false},
-      {Pallomir::Profile::DEFAULT_USER_LV | Pallomir::Profile::ENABLE_CHEAT, "US", true, false},
-      {Pallomir::Profile::DEFAULT_USER_LV, "DE", false, true},
-      {Pallomir::Profile::ENABLE_CHEAT, "IT", true, true},
+      {Pallomir::Profile::DEFAULT_USER_LV, "US", false, false, -1.93f},
+      {Pallomir::Profile::DEFAULT_USER_LV | Pallomir::Profile::ENABLE_CHEAT, "US", true, false, -3.28f},
+      {Pallomir::Profile::DEFAULT_USER_LV, "DE", false, true, -2.75f},
+      {Pallomir::Profile::ENABLE_CHEAT, "IT", true, true, -3.28f},
   };
   Start();
   for (const Case& c : cases) {
@@ -154,6 +174,9 @@ TEST_F(SettingsTest, TheVersionShowsOnlyForCheatProfilesAndTheOptOutOnlyInTheEU)
       EXPECT_EQ(TextOf(kSettings, "slide/form/currentVersionLabel"), "v2.3.4");
     }
     EXPECT_EQ(Active(kSettings, "slide/form/privacyNotice"), c.optOut);
+    const float below = PanelBelow(std::string("SettingPopup_") + c.country + (c.version ? "_cheat" : ""), c.lowest);
+    EXPECT_GT(below, 0.2f);
+    EXPECT_LT(below, 0.8f) << "the panel ends under what it shows";
     if (c.version && c.optOut) {
       ExpectDrawn("SettingPopup_EU_cheat", SmallKit::kLinkBlue, {0.2f, 0.7f, 0.6f, 0.12f}, "the opt-out entry");
     }

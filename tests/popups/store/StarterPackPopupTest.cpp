@@ -7,6 +7,7 @@
 #include "popups/store/SandboxPurchasePopupHandler.h"
 #include "popups/store/StarterPackPopupHandler.h"
 #include "runtime/Prefs.h"
+#include "runtime/draw/Camera.h"
 #include "runtime/data/DateTime.h"
 #include "screens/scene/Scene.h"
 
@@ -63,6 +64,11 @@ TEST_F(StarterPackPopupTest, TheFirstShowingFixesTheOfferAndCountsDownFrom71_59_
   EXPECT_GT(DistinctColours(*shot), 40);
   EXPECT_TRUE(HasColourIn(*shot, {0.9f, 0.25f, 0.3f, 1.f}, {0.2f, 0.15f, 0.6f, 0.12f}, 0.15f));  // the red offer ribbon
   EXPECT_TRUE(HasColourIn(*shot, {0.30f, 0.71f, 0.25f, 1.f}, {0.3f, 0.8f, 0.4f, 0.12f}));        // the buy button
+  // "LIMITED OFFER" ends well inside the ribbon's face (its right end from 0.85 of the picture on).
+  rt::GameObject* ribbon = Find(StarterPackPopupHandler::kName, "slide/form/limitedOffer/ribbon");
+  rt::Camera* cam = Scene::FindCameraForObject(ribbon);
+  EXPECT_GT(WhiteOverSprite(*shot, cam, ribbon, 0.32f, 0.85f), 100);
+  EXPECT_EQ(WhiteOverSprite(*shot, cam, ribbon, 0.85f, 1.f), 0);
 
   // Closed with the button: false. A later showing keeps the end and moves the daily date.
   Click(StarterPackPopupHandler::kName, "slide/form/close");

@@ -1,5 +1,7 @@
 #include "StoreFixture.h"
 
+#include <algorithm>
+
 #include "app/store/Tollvane.h"
 #include "framework/platform/Context.h"
 #include "framework/store/TollvaneContext.h"
@@ -9,6 +11,10 @@
 #include "popups/store/StorePackageItem.h"
 #include "popups/store/StorePopupHandler.h"
 #include "runtime/Prefs.h"
+#include "runtime/draw/Camera.h"
+#include "runtime/draw/Texture.h"
+#include "runtime/tk/Sprite.h"
+#include "runtime/tk/SpriteCollection.h"
 #include "runtime/vendor/Services.h"
 #include "screens/scene/Scene.h"
 
@@ -75,3 +81,23 @@ bool StoreFixture::Unlocked() const {
 }
 
 std::string StoreFixture::Stored(const std::string& key) const { return rt::Prefs::GetString(key); }
+
+int StoreFixture::WhiteOverSprite(const rt::Texture2D& shot, rt::Camera* cam, rt::GameObject* sprite, float from, float to) {
+  auto* s = sprite ? sprite->GetComponent<rt::tk::Sprite>() : nullptr;
+  const rt::tk::SpriteDefinition* d = s ? s->CurrentSprite() : nullptr;
+  if (!cam || !d) return -1;
+  const rt::Bounds b = d->untrimmedBounds;
+  const rt::Vector3 scale = s->scale();
+  auto at = [&](float fx, float fy) {
+    const rt::Vector3 local{(b.min().x + fx * b.size().x) * scale.x, (b.min().y + fy * b.size().y) * scale.y, 0.f};
+    return cam->WorldToScreenPoint(sprite->transform()->TransformPoint(local));
+  };
+  const rt::Vector3 lo = at(from, 0.f), hi = at(to, 1.f);
+  int n = 0;
+  for (int y = std::max(0, static_cast<int>(lo.y)); y < std::min(shot.height(), static_cast<int>(hi.y)); ++y)
+    for (int x = std::max(0, static_cast<int>(lo.x)); x < std::min(shot.width(), static_cast<int>(hi.x)); ++x) {
+      const rt::Color c = shot.GetPixel(x, y);
+      n += c.r > 0.96f && c.g > 0.96f && c.b > 0.96f;
+    }
+  return n;
+}

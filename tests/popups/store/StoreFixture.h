@@ -9,6 +9,11 @@
 #include "runtime/vendor/Desktop.h"
 
 class StorePopupHandler;
+namespace rt {
+class Camera;
+class GameObject;
+class Texture2D;
+}  // namespace rt
 
 class StoreFixture : public PopupsTest {
  protected:
@@ -28,6 +33,11 @@ class StoreFixture : public PopupsTest {
   void ClickBuy(const std::string& key);
   // Runs until the screens settle and no purchase waits.
   void Finish();
+
+  // White pixels of the screenshot over a stretch of a sprite's picture, as the camera draws it: the
+  // columns from `from` to `to` (fractions of the sprite's untrimmed width, left to right), its whole
+  // height. A tag's own lettering is its only white.
+  static int WhiteOverSprite(const rt::Texture2D& shot, rt::Camera* cam, rt::GameObject* sprite, float from, float to);
 
   bool Unlocked() const;
   std::string Stored(const std::string& key) const;

@@ -14,7 +14,9 @@
 #include "framework/store/TollvaneContext.h"
 #include "framework/store/Wallet.h"
 #include "leveldata/LevelTree.h"
+#include "popups/common/PopupKit.h"
 #include "popups/store/SandboxPurchasePopupHandler.h"
+#include "popups/store/StoreListClip.h"
 #include "popups/store/StoreItem.h"
 #include "popups/store/StorePopupHandler.h"
 #include "runtime/Prefs.h"
@@ -65,6 +67,33 @@ class StorePopupTest : public StoreFixture {
     }
   }
   static constexpr int shot_height = 960;
+
+  // Pixels near the colour in a screen rectangle (pixels, bottom-up as the cameras count them).
+  static int CountNear(const rt::Texture2D& shot, rt::Color colour, float x0, float y0, float x1, float y1) {
+    int n = 0;
+    for (int y = std::max(0, static_cast<int>(y0)); y < std::min(shot.height(), static_cast<int>(y1)); ++y)
+      for (int x = std::max(0, static_cast<int>(x0)); x < std::min(shot.width(), static_cast<int>(x1)); ++x) {
+        rt::Color c = shot.GetPixel(x, y);
+        n += std::fabs(c.r - colour.r) < 0.12f && std::fabs(c.g - colour.g) < 0.12f && std::fabs(c.b - colour.b) < 0.12f;
+      }
+    return n;
+  }
+  // A pack row's reward counts are ink on the slot's well, wholly inside their slot: none of their
+  // pixels lies just right of the slot or just below it.
+  void ExpectCountsInsideTheirSlots(const rt::Texture2D& shot, const std::string& key) {
+    rt::Camera* cam = Store()->listClip->camera();
+    for (int k = 0; k < 4; ++k) {
+      rt::Transform* slot = Row(key)->transform()->Find("slot" + std::to_string(k));
+      ASSERT_NE(slot, nullptr);
+      const rt::Vector3 c = slot->position(), half = slot->lossyScale() * 0.59f;
+      const rt::Vector3 lo = cam->WorldToScreenPoint({c.x - half.x, c.y - half.y, c.z});
+      const rt::Vector3 hi = cam->WorldToScreenPoint({c.x + half.x, c.y + half.y, c.z});
+      const rt::Color ink = PopupKit::kInk;
+      EXPECT_GT(CountNear(shot, ink, lo.x, lo.y, hi.x, 0.5f * (lo.y + hi.y)), 15) << key << " count " << k << " is drawn in ink";
+      EXPECT_EQ(CountNear(shot, ink, hi.x, lo.y, hi.x + 7.f, hi.y), 0) << key << " count " << k << " runs past its slot";
+      EXPECT_EQ(CountNear(shot, ink, lo.x, lo.y - 8.f, hi.x, lo.y), 0) << key << " count " << k << " runs below its slot";
+    }
+  }
 };
 
 TEST_F(StorePopupTest, TheShortListShowsTwoPacksTwoCoinPacksAndTheMoreButton) {
@@ -98,6 +127,14 @@ TEST_F(StorePopupTest, TheShortListShowsTwoPacksTwoCoinPacksAndTheMoreButton) {
   EXPECT_TRUE(HasColourIn(*shot, {0.30f, 0.71f, 0.25f, 1.f}, {0.5f, 0.2f, 0.45f, 0.6f}));   // green price buttons
   // Nothing of the list is drawn above the window: the header keeps its pink.
   EXPECT_TRUE(HasColourIn(*shot, {1.f, 0.44f, 0.57f, 1.f}, {0.3f, 0.02f, 0.4f, 0.1f}));
+  ExpectCountsInsideTheirSlots(*shot, "starterpack");
+  ExpectCountsInsideTheirSlots(*shot, "taffolin");
+  // "MOST POPULAR" stays on its tag's face, off the tails at either end.
+  rt::GameObject* tag = Row("coin660")->transform()->Find("badge")->gameObject();
+  rt::Camera* list = Store()->listClip->camera();
+  EXPECT_GT(WhiteOverSprite(*shot, list, tag, 0.15f, 0.85f), 40);
+  EXPECT_EQ(WhiteOverSprite(*shot, list, tag, 0.f, 0.14f), 0);
+  EXPECT_EQ(WhiteOverSprite(*shot, list, tag, 0.86f, 1.f), 0);
 }
 
 TEST_F(StorePopupTest, TheLongListShowsEveryProductScrollsClippedAndComesBackShort) {
