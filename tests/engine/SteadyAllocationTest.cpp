@@ -18,9 +18,13 @@
 // is recorded where it cannot change the play (a failure where easy mode does not start from one, a
 // clear where the level is no bonus level).
 #include <atomic>
+#include <execinfo.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <new>
+#include "framework/pool/QVPool.h"
 #include <string>
 #include <vector>
 
@@ -32,8 +36,20 @@ namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<long long> g_allocations{0};
 
+thread_local bool t_tracing = false;
+bool g_trace = false;
 void Count() {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (g_counting.load(std::memory_order_relaxed)) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (!t_tracing && g_trace) {
+      t_tracing = true;
+      void* frames[24];
+      const int n = backtrace(frames, 24);
+      write(2, "@@ALLOC\n", 8);
+      backtrace_symbols_fd(frames, n, 2);
+      t_tracing = false;
+    }
+  }
 }
 void* Allocate(std::size_t size) {
   Count();
@@ -91,6 +107,12 @@ bool RecordAnAttempt(Data::Level& level) {
   return false;
 }
 
+// A retry starts from the game-over popup, seconds after the level ended: the ended level's last bursts
+// and score numbers have gone back to their pools by then, so every play starts from the same pools.
+void AwaitTheRetry() {
+  for (int i = 0; i < 180; ++i) rt::Application::Step(1.0 / 60.0);
+}
+
 TEST_P(SteadyAllocationTest, AWarmPlayedLevelAllocatesNothingInItsFrames) {
   const Shard& shard = GetParam();
   ShippedLevels shipped;
@@ -103,8 +125,18 @@ TEST_P(SteadyAllocationTest, AWarmPlayedLevelAllocatesNothingInItsFrames) {
   for (const auto& entry : shipped.All()) {
     if (!shard.Holds(entry) || !RecordAnAttempt(*entry.level)) continue;
     player.Play(entry.level, 1);  // warm
+    AwaitTheRetry();
     g_allocations = 0;
+    if (std::getenv("NIB_TRACE_ALLOC")) std::fprintf(stderr, "@@LEVEL %s\n", entry.Name().c_str());
+    g_trace = std::getenv("NIB_TRACE_ALLOC") != nullptr;
+    if (g_trace) {
+      std::map<std::string, int> using_;
+      for (auto* go : QVPool::GetUsingItems(nullptr)) ++using_[go->name()];
+      for (auto& [n, c] : using_) std::fprintf(stderr, "@@USING %s %d\n", n.c_str(), c);
+    }
     const auto r = player.Play(entry.level, 1);
+    g_trace = false;
+    AwaitTheRetry();
     EXPECT_TRUE(r.ended) << entry.Name();
     frames += r.frames;
     allocations += g_allocations.load();
