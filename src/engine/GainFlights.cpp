@@ -6,7 +6,7 @@
 #include "runtime/GameObject.h"
 #include "runtime/tween/Tweens.h"
 
-Action GainFlights::Begin(Action onLand) {
+Action GainFlights::Begin(InlineAction onLand) {
   const int slot = flights_.Acquire();
   flights_[slot].onLand = std::move(onLand);
   flights_[slot].epoch = epoch_;
@@ -22,7 +22,7 @@ void GainFlights::Land(int slot, unsigned serial) {
   Flight& f = flights_[slot];
   // A second call of the same completion, or one whose slot now serves a later flight, is ignored.
   if (!f.live || f.serial != serial) return;
-  Action onLand = std::move(f.onLand);
+  InlineAction onLand = std::move(f.onLand);
   const bool current = f.epoch == epoch_;
   flights_.Release(slot);
   if (!current) return;
@@ -35,7 +35,7 @@ void GainFlights::Reset() {
   inAir_ = 0;
 }
 
-void GainFlights::LandAfter(rt::GameObject* object, float seconds, Action done, rt::Object* lifetime) {
+void GainFlights::LandAfter(rt::GameObject* object, float seconds, InlineAction done, rt::Object* lifetime) {
   const int slot = inert_.Acquire();
   inert_[slot].object.Reset(object);
   inert_[slot].done = std::move(done);
@@ -48,7 +48,7 @@ void GainFlights::LandAfter(rt::GameObject* object, float seconds, Action done, 
 
 void GainFlights::FinishInert(int slot) {
   rt::GameObject* go = inert_[slot].object.get();
-  Action done = std::move(inert_[slot].done);
+  InlineAction done = std::move(inert_[slot].done);
   inert_.Release(slot);
   if (go && QVPool::IsOccupied(go)) QVPool::Abandon(go);
   if (done) done();

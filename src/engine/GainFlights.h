@@ -5,6 +5,7 @@
 // goal's display event) once; a flight of a level that was set up again since lands without it.
 //
 // Callbacks carry the book and a slot number only, so a flight allocates nothing once the slots exist.
+#include "engine/InlineAction.h"
 #include "engine/PuzzleTypes.h"
 #include "engine/SlotPool.h"
 #include "runtime/GameObject.h"
@@ -13,7 +14,7 @@ class GainFlights {
  public:
   // Counts a flight and answers the completion to hand to whoever flies it; calling that completion
   // (at most once) counts the landing and runs onLand.
-  Action Begin(Action onLand);
+  Action Begin(InlineAction onLand);
   // Flights started and not landed yet (of the current level).
   int InAir() const { return inAir_; }
   // A new level: no flight is in the air, and the landings of earlier flights do nothing.
@@ -21,11 +22,11 @@ class GainFlights {
 
   // The inert flight: the object goes back to the pool and `done` runs `seconds` later (a tween that
   // ends with `lifetime`). Kept in a slot, so it allocates nothing either.
-  void LandAfter(rt::GameObject* object, float seconds, Action done, rt::Object* lifetime);
+  void LandAfter(rt::GameObject* object, float seconds, InlineAction done, rt::Object* lifetime);
 
  private:
   struct Flight {
-    Action onLand;
+    InlineAction onLand;
     unsigned epoch = 0;
     unsigned serial = 0;
     bool live = false;
@@ -33,7 +34,7 @@ class GainFlights {
   void Land(int slot, unsigned serial);
   struct Inert {
     rt::Ref<rt::GameObject> object;
-    Action done;
+    InlineAction done;
   };
   void FinishInert(int slot);
   SlotPool<Inert> inert_;

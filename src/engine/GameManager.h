@@ -527,7 +527,7 @@ class GameManager : public rt::Behaviour {
   void AnimateToPackage(GamePiece* gp, int colorIndex);
   // The snowman spreading from a to b: b's piece and token go and b gets a snowman panel on arrival.
   void AnimateToIncrease(Board* a, Board* b, Action onComplete);
-  void AnimateFireRocket(rt::GameObject* go, Board* startBoard, Board* targetBoard, float startSec, Action onComplete);
+  void AnimateFireRocket(rt::GameObject* go, Board* startBoard, Board* targetBoard, float startSec, InlineAction onComplete);
   // The sprite a view template shows (read once per template); none for an unknown template.
   std::shared_ptr<rt::Sprite> TemplateSprite(std::string_view templateName) { return MoldSprite(templateName); }
 
@@ -611,7 +611,7 @@ class GameManager : public rt::Behaviour {
   // Stops what a move left running (delayed steps, firing tokens, flights, the link's feedback).
   void ResetMoveState();
   // The book of a flight that lands with `onLand`, handed to the overlay with the flown item.
-  Action BeginFlight(Action onLand);
+  Action BeginFlight(InlineAction onLand);
   // A pooled "GainedMissionItem" at the cell showing that sprite, at that scale or fitted to a cell.
   rt::GameObject* GainedItem(Board* bd, const std::shared_ptr<rt::Sprite>& sprite, const rt::Vector3& scale, bool fitted);
   // The sprite a view template shows (its own or its first child's), read once per template.

@@ -104,7 +104,7 @@ void GameManager::CollectBlocker(PieceDefinition* kind, Point pt) {
 
 // ---- Flights ----
 
-Action GameManager::BeginFlight(Action onLand) { return gainFlights_.Begin(std::move(onLand)); }
+Action GameManager::BeginFlight(InlineAction onLand) { return gainFlights_.Begin(std::move(onLand)); }
 
 std::shared_ptr<rt::Sprite> GameManager::MoldSprite(std::string_view templateName) {
   if (templateName.empty()) return nullptr;
@@ -316,6 +316,6 @@ void GameManager::AnimateToIncrease(Board* a, Board* b, Action onComplete) {
 }
 
 void GameManager::AnimateFireRocket(rt::GameObject* go, Board* startBoard, Board* targetBoard, float startSec,
-                                    Action onComplete) {
+                                    InlineAction onComplete) {
   PlayOverlay()->AnimateFireRocket(go, startBoard, targetBoard, startSec, BeginFlight(std::move(onComplete)));
 }

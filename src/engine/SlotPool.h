@@ -21,6 +21,15 @@ class SlotPool {
     items_[i] = T{};
     free_.push_back(i);
   }
+  // Every slot free again (a new level), the storage kept.
+  void ReleaseAll() {
+    free_.clear();
+    free_.reserve(items_.size());
+    for (int i = static_cast<int>(items_.size()) - 1; i >= 0; --i) {
+      items_[i] = T{};
+      free_.push_back(i);
+    }
+  }
   T& operator[](int i) { return items_[i]; }
   const T& operator[](int i) const { return items_[i]; }
   bool Valid(int i) const { return i >= 0 && i < static_cast<int>(items_.size()); }

@@ -24,6 +24,7 @@ void PenguinJumpPump::ResetPump() {
   jumpCount_ = 0;
   jumped_ = false;
   ++generation_;
+  jumps_.ReleaseAll();
 }
 
 Board* PenguinJumpPump::FindTop(Board* bd) {
@@ -92,10 +93,16 @@ void PenguinJumpPump::JumpPenguin(Board* bd, Board* top, Action onComplete) {
     seq->Join(tw::DOMoveY(up->transform(), top->Position().y, kJumpSeconds)->SetEase(tw::Ease::InOutBack));
   seq->SetId(TweenId(GM()))->SetTarget(GM());
   const unsigned generation = generation_;
-  seq->OnComplete([this, bd, top, generation, done = std::move(onComplete)] {
-    if (generation != generation_) return;
-    bd->SetState(Board::STATE::STABLE);
-    top->SetState(Board::STATE::STABLE);
-    if (done) done();
-  });
+  const int slot = jumps_.Acquire();
+  jumps_[slot] = Jump{bd, top, std::move(onComplete)};
+  seq->OnComplete([this, slot, generation] { Land(slot, generation); });
+}
+
+void PenguinJumpPump::Land(int slot, unsigned generation) {
+  if (generation != generation_ || !jumps_.Valid(slot)) return;
+  Jump jump = std::move(jumps_[slot]);
+  jumps_.Release(slot);
+  jump.bd->SetState(Board::STATE::STABLE);
+  jump.top->SetState(Board::STATE::STABLE);
+  if (jump.done) jump.done();
 }

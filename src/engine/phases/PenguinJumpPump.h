@@ -4,6 +4,7 @@
 // it turns back into a normal piece of its colour. The rows are visited from the top down, so a
 // penguin that has just climbed is not visited again in the same pass.
 #include "engine/PuzzleTypes.h"
+#include "engine/SlotPool.h"
 #include "engine/phases/GamePump.h"
 
 class PenguinJumpPump : public GamePump {
@@ -33,4 +34,12 @@ class PenguinJumpPump : public GamePump {
   bool jumped_ = false;
   // Grows with every reset: a jump of the last level that ends later touches nothing.
   unsigned generation_ = 0;
+  // The jumps under way: their tween's completion carries only a slot number.
+  struct Jump {
+    Board* bd = nullptr;
+    Board* top = nullptr;
+    Action done;
+  };
+  SlotPool<Jump> jumps_;
+  void Land(int slot, unsigned generation);
 };

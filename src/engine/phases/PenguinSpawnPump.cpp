@@ -77,10 +77,12 @@ void PenguinSpawnPump::Spawn(Board* bd) {
   UpdateMissionByPenguin(replaced);
   ++spawnCount_;
   const unsigned generation = generation_;
-  auto finish = [this, bd, generation] {
+  // The cell by its place, so the completion is small enough for the callback type to keep in place.
+  const int cell = bd->X() + bd->Y() * GameManager::WIDTH;
+  auto finish = [this, cell, generation] {
     if (generation != generation_) return;
     --spawnCount_;
-    bd->SetState(Board::STATE::STABLE);
+    if (Board* b = GM()->Item(cell % GameManager::WIDTH, cell / GameManager::WIDTH)) b->SetState(Board::STATE::STABLE);
   };
   rt::GameObject* view = bd->Piece() ? bd->Piece()->GO() : nullptr;
   if (!view) {

@@ -56,7 +56,13 @@ void JamJarPiece::OnHit(GamePiece* gp) {
 
 int JamJarPiece::OnPieceDestroy(GamePiece* gp, bool, int colorIndex) {
   rt::GameObject* view = gp ? gp->GO() : nullptr;
-  auto run = std::make_unique<Run>();
+  std::unique_ptr<Run> run;
+  if (spareRuns_.empty()) {
+    run = std::make_unique<Run>();
+  } else {
+    run = std::move(spareRuns_.back());
+    spareRuns_.pop_back();
+  }
   run->jar.Reset(view);
   if (Block* block = view ? view->GetComponent<Block>() : nullptr) {
     // The routine keeps the view past the record's destroy: the record no longer owns it (so it does
@@ -116,7 +122,8 @@ rt::Routine JamJarPiece::MagicJam(Run* run, int colorIndex) {
       ->SetTarget(t);
   co_yield rt::WaitForSeconds{kBeforeBeamsSeconds};
 
-  const std::vector<Board*> targets = GetTargetBoards(colorIndex);
+  std::vector<Board*>& targets = run->targets;
+  GetTargetBoards(colorIndex, targets);
   // The beams leave one after another within a second; with no target there is nothing to space.
   const float step = targets.empty() ? 0.f : kBeamSeconds / static_cast<float>(targets.size());
   const rt::Color jam = view ? view->SyrupColor(colorIndex) : rt::Color::white();
@@ -161,7 +168,13 @@ void JamJarPiece::EndRun(Run* run) {
     Block* block = jar->GetComponent<Block>();
     if (QVPool::IsOccupied(jar) && (!block || !block->Owner)) QVPool::Abandon(jar);
   }
-  std::erase_if(runs_, [run](const std::unique_ptr<Run>& r) { return r.get() == run; });
+  run->beams.clear();
+  run->targets.clear();
+  run->jar.Reset(nullptr);
+  const auto at = std::find_if(runs_.begin(), runs_.end(), [run](const std::unique_ptr<Run>& r) { return r.get() == run; });
+  if (at == runs_.end()) return;
+  spareRuns_.push_back(std::move(*at));
+  runs_.erase(at);
 }
 
 void JamJarPiece::StopRuns() {

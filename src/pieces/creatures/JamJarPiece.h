@@ -62,6 +62,7 @@ class JamJarPiece : public PieceDefinition {
   struct Run {
     rt::Ref<rt::GameObject> jar;
     std::vector<rt::Ref<rt::GameObject>> beams;
+    std::vector<Board*> targets;
   };
   // The routine of a full jar's view: swell, beams 1/n s apart, lid, shrink, the hits.
   rt::Routine MagicJam(Run* run, int colorIndex);
@@ -70,6 +71,8 @@ class JamJarPiece : public PieceDefinition {
   // Stops every routine (a new level, the kind leaving).
   void StopRuns();
   std::vector<std::unique_ptr<Run>> runs_;
+  // Ended runs, kept with their lists' room for the next jar.
+  std::vector<std::unique_ptr<Run>> spareRuns_;
   int gameReadyHandler_ = 0;
 };
 

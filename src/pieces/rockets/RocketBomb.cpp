@@ -258,7 +258,7 @@ void RocketBomb::Reset(Board* bd) {
     if (flame) flame->gameObject()->SetActive(false);
 }
 
-void RocketBomb::Fire(Board* bd, Action onComplete) {
+void RocketBomb::Fire(Board* bd, InlineAction onComplete) {
   QVSoundHelper::Play("rocketbomb_1", false, 1.f);
   Reset(bd);
   ++serial_;
@@ -279,7 +279,8 @@ void RocketBomb::Fire(Board* bd, Action onComplete) {
 
   // Every target is chosen before the first rocket leaves.
   const int count = static_cast<int>(rockets.size());
-  std::vector<Board*> targets(static_cast<size_t>(count), nullptr);
+  std::vector<Board*>& targets = targets_;
+  targets.assign(static_cast<size_t>(count), nullptr);
   if (gm && bd)
     for (Board*& target : targets) target = GetDestroyTarget();
   hitRockets_.assign(static_cast<size_t>(count), false);
@@ -332,7 +333,7 @@ void RocketBomb::OnRocketHit(int rocket, Board* target, std::uint32_t serial) {
 }
 
 void RocketBomb::Complete() {
-  Action done = std::move(onComplete_);
+  InlineAction done = std::move(onComplete_);
   onComplete_ = nullptr;
   if (done) done();
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/Block.h"
+#include "engine/InlineAction.h"
 #include "engine/PuzzleTypes.h"
 #include "runtime/Routine.h"
 
@@ -55,7 +56,7 @@ class RocketBomb : public Block {
 
   // Fires the volley from bd; onComplete runs once every launched rocket has hit (at once when none
   // found a target).
-  void Fire(Board* bd, Action onComplete);
+  void Fire(Board* bd, InlineAction onComplete);
   using Block::Reset;
   // Places the view on bd and readies the rockets.
   void Reset(Board* bd);
@@ -96,8 +97,9 @@ class RocketBomb : public Block {
   void OnRocketHit(int rocket, Board* target, std::uint32_t serial);
   void Complete();
 
-  Action onComplete_;
+  InlineAction onComplete_;
   std::vector<bool> hitRockets_;
+  std::vector<Board*> targets_;  // a volley's targets, the room kept
   int hitCount_ = 0;
   int launched_ = 0;
   std::uint32_t serial_ = 0;
