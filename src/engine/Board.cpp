@@ -133,17 +133,22 @@ std::vector<Board*> Board::GetBoardsInDirection(QKV_DIRECTION direction) const {
 }
 
 std::vector<Board*> Board::GetBoardsFromArea(int min, int max) const {
+  std::vector<Board*> out;
+  GetBoardsFromArea(min, max, out);
+  return out;
+}
+
+void Board::GetBoardsFromArea(int min, int max, std::vector<Board*>& out) const {
   Debugger::Assert(min >= 0, "Board.GetBoardsFromDistance : Min can be minus.");
   Debugger::Assert(min < max, "Board.GetBoardsFromDistance : Max must bigger than min.");
-  std::vector<Board*> out;
-  if (!gm_ || max < 0) return out;
+  out.clear();
+  if (!gm_ || max < 0) return;
   for (int y = Y() - max; y <= Y() + max; ++y)
     for (int x = X() - max; x <= X() + max; ++x) {
       const bool outside = x < X() - min || x > X() + min || y < Y() - min || y > Y() + min;
       if (!outside || (x == X() && y == Y())) continue;
       if (Board* b = gm_->Item(x, y)) out.push_back(b);
     }
-  return out;
 }
 
 std::vector<Board*> Board::GetBoardsFromRadius(float radius) const {

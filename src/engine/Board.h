@@ -107,6 +107,8 @@ class Board {
   std::vector<Board*> GetBoardsInDirection(QKV_DIRECTION direction) const;
   // Cells whose Chebyshev distance d satisfies min < d <= max, bottom row first, left to right.
   std::vector<Board*> GetBoardsFromArea(int min, int max) const;
+  // The same into `out` (cleared first), for callers that keep the storage.
+  void GetBoardsFromArea(int min, int max, std::vector<Board*>& out) const;
   std::vector<Board*> GetBoardsFromDistance(int distance) const { return GetBoardsFromArea(distance - 1, distance); }
   // Every other cell whose centre lies within radius world units, in index order.
   std::vector<Board*> GetBoardsFromRadius(float radius) const;

@@ -31,6 +31,7 @@
 
 #include "engine/Board.h"
 #include "engine/GainFlights.h"
+#include "engine/KeptQueue.h"
 #include "engine/BoardPanel.h"
 #include "engine/GamePiece.h"
 #include "engine/IPlayOverlay.h"
@@ -478,12 +479,14 @@ class GameManager : public rt::Behaviour {
   bool IsCombinable(Board* a, Board* b) const;
   // The cells covered by the picture anchored at bd; cells beyond the board are left out.
   std::vector<Board*> GetBoardsBelongedToPuzzle(const Board* anchor) const;
+  // The same into `out` (cleared first), for callers that keep the storage.
+  void GetBoardsBelongedToPuzzle(const Board* anchor, std::vector<Board*>& out) const;
   // Pushes the pieces within radius of pt away and lets them spring back (views only); nothing for a
   // radius of 0 or less.
   void ShootShockWave(Point pt, float radius, float force, float duration);
   void ShootShockWaveSplash(Point pt, const std::vector<Board*>& cells, float radius, float force, float duration);
 
-  std::deque<LineBreaker*>& PerformPowerWaitingQueue() { return performPowerWaitingQueue_; }
+  KeptQueue<LineBreaker*>& PerformPowerWaitingQueue() { return performPowerWaitingQueue_; }
   std::vector<Board*>& SelectedBoard() { return selectedBoard_; }
   const std::vector<Board*>& SelectedBoard() const { return selectedBoard_; }
   std::vector<Board*>& RoundMatchBoards() { return roundMatchBoards_; }
@@ -670,7 +673,7 @@ class GameManager : public rt::Behaviour {
   // The treasure-exit markers under their cells.
   std::vector<std::pair<Board*, rt::Ref<rt::GameObject>>> triangles_;
 
-  std::deque<LineBreaker*> performPowerWaitingQueue_;
+  KeptQueue<LineBreaker*> performPowerWaitingQueue_;
   std::vector<Board*> shockWaveCells_;  // ShootShockWave's list, kept between waves
   std::vector<Board*> selectedBoard_;
   std::vector<Board*> roundMatchBoards_;

@@ -204,7 +204,13 @@ bool GameManager::IsCombinable(Board* a, Board* b) const {
 
 std::vector<Board*> GameManager::GetBoardsBelongedToPuzzle(const Board* anchor) const {
   std::vector<Board*> out;
-  if (!anchor || !anchor->PuzzleInfo()) return out;
+  GetBoardsBelongedToPuzzle(anchor, out);
+  return out;
+}
+
+void GameManager::GetBoardsBelongedToPuzzle(const Board* anchor, std::vector<Board*>& out) const {
+  out.clear();
+  if (!anchor || !anchor->PuzzleInfo()) return;
   using IMAGE = PuzzleControl::IMAGE_TYPE;
   int width = 0, height = 0;
   switch (anchor->PuzzleInfo()->ImageType) {
@@ -220,7 +226,6 @@ std::vector<Board*> GameManager::GetBoardsBelongedToPuzzle(const Board* anchor) 
   for (int dy = 0; dy < height; ++dy)
     for (int dx = 0; dx < width; ++dx)
       if (Board* b = Item(anchor->X() + dx, anchor->Y() - dy)) out.push_back(b);
-  return out;
 }
 
 // ---- Shock waves ----

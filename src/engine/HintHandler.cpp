@@ -85,6 +85,9 @@ int HintBoard::Search(std::vector<std::vector<int>>& out) const {
   size_t count = 0;
   std::vector<int>& chain = chain_;
   chain.reserve(kCells);
+  // Room for every chain a board can hold, and every list room for the longest chain: the sort below
+  // moves lists between places, so any of them may take any chain next time.
+  out.reserve(kCells);
   for (int i = 0; i < kCells; ++i) {
     if (!(flags_[static_cast<size_t>(i)] & kStart) || taken.test(static_cast<size_t>(i))) continue;
     if (!Walk(i, chain)) continue;
@@ -95,6 +98,7 @@ int HintBoard::Search(std::vector<std::vector<int>>& out) const {
         out.back().swap(spare_.back());
         spare_.pop_back();
       }
+      out.back().reserve(kCells);
     }
     out[count++].assign(chain.begin(), chain.end());
   }

@@ -53,4 +53,4 @@ void IPlayOverlay::SetDurabilityCount(rt::GameObject* pieceView, int count) {
     text->SetText(std::to_string(std::max(count, 0)));
 }
 
-std::vector<MissionGoal> IPlayOverlay::CurrentMissions() const { return LevelGoals::Of(QKVUtils::GM); }
+void IPlayOverlay::CurrentMissions(std::vector<MissionGoal>& out) const { LevelGoals::Of(QKVUtils::GM, out); }

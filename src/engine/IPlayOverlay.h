@@ -66,6 +66,12 @@ class IPlayOverlay {
   // its flight.
   virtual void AnimateFireRocket(rt::GameObject* go, Board* start, Board* target, float startSec, Action onLand);
   // The goal icons of the running level, in bar order. The inert one builds them from the level and the
-  // controller's own counts, as the goal bar would (pieces/LevelGoals.h).
-  virtual std::vector<MissionGoal> CurrentMissions() const;
+  // controller's own counts, as the goal bar would (pieces/LevelGoals.h). Into `out` (cleared first),
+  // so a caller that keeps the list allocates nothing.
+  virtual void CurrentMissions(std::vector<MissionGoal>& out) const;
+  std::vector<MissionGoal> CurrentMissions() const {
+    std::vector<MissionGoal> out;
+    CurrentMissions(out);
+    return out;
+  }
 };

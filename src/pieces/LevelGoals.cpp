@@ -8,8 +8,14 @@
 namespace LevelGoals {
 std::vector<MissionGoal> Of(const GameManager* gm) {
   std::vector<MissionGoal> goals;
+  Of(gm, goals);
+  return goals;
+}
+
+void Of(const GameManager* gm, std::vector<MissionGoal>& goals) {
+  goals.clear();
   const Data::Level* level = gm ? gm->CurrentLevel() : nullptr;
-  if (!level) return goals;
+  if (!level) return;
   // Each row is tested once against the bar's size before any of its icons is added.
   auto row = [&goals](bool condition) { return condition && static_cast<int>(goals.size()) < kMaxMissionCount; };
   auto add = [&goals](GAME_MODE mode, int index, int asked, int left) { goals.push_back({mode, index, asked, left}); };
@@ -42,7 +48,6 @@ std::vector<MissionGoal> Of(const GameManager* gm) {
         add(GAME_MODE::JEWEL, static_cast<int>(i), level->numToGet[i],
             level->numToGet[i] - gm->JewelMatchCounts[i]);
   if (row(level->isBonusGame)) add(GAME_MODE::BONUS, 0, gm->CoinCount(), gm->CoinCount());
-  return goals;
 }
 
 }  // namespace LevelGoals

@@ -17,5 +17,7 @@ inline constexpr int kMaxMissionCount = 4;
 // None without a controller or a level. Goals counted on the board (snow, jars, pictures, caramel,
 // packages, cages, doughnuts, time bombs) ask for what the board holds now.
 std::vector<MissionGoal> Of(const GameManager* gm);
+// The same into `out` (cleared first), for callers that keep the storage.
+void Of(const GameManager* gm, std::vector<MissionGoal>& out);
 
 }  // namespace LevelGoals

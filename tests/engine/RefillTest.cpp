@@ -11,6 +11,10 @@ using Data::PieceCode;
 
 class RefillTest : public ControllerTest {
  protected:
+  std::vector<LineBreaker*> Queued() const {
+    const auto& q = gm->PerformPowerWaitingQueue();
+    return {q.begin(), q.end()};
+  }
   // One pass of the drop phase: every cell, column by column, bottom first.
   void Pass() {
     for (int x = 0; x < 9; ++x)
@@ -165,10 +169,10 @@ TEST_F(RefillTest, TwoTokensMeetingInACellBothWaitToFire) {
   LineBreaker* fallingToken = falling->Breaker();
   Empty(2, 0);
   Pass();
-  EXPECT_EQ(gm->PerformPowerWaitingQueue(), (std::deque<LineBreaker*>{fallingToken}));
+  EXPECT_EQ(Queued(), (std::vector<LineBreaker*>{fallingToken}));
   EXPECT_FALSE(falling->HasLineBreaker());
   Land();
-  EXPECT_EQ(gm->PerformPowerWaitingQueue(), (std::deque<LineBreaker*>{fallingToken, residentToken}));
+  EXPECT_EQ(Queued(), (std::vector<LineBreaker*>{fallingToken, residentToken}));
   EXPECT_FALSE(resident->HasLineBreaker());
   EXPECT_EQ(fallingToken->Owner(), resident);
 }

@@ -301,11 +301,10 @@ void PlayOverlayHandler::OnClickCoin(rt::tk::UIItem*) {
 
 // ---- What the engine reads ----
 
-std::vector<MissionGoal> PlayOverlayHandler::CurrentMissions() const {
-  std::vector<MissionGoal> goals;
+void PlayOverlayHandler::CurrentMissions(std::vector<MissionGoal>& goals) const {
+  goals.clear();
   if (const auto* bar = MissionManager::CurrentMissions())
     for (const Mission* m : *bar) goals.push_back({m->Mode(), m->Index(), m->missionCount(), m->Count()});
-  return goals;
 }
 
 void PlayOverlayHandler::SetDurabilityCount(rt::GameObject* pieceView, int count) {

@@ -158,7 +158,7 @@ class PlayOverlayHandler : public IUIOverlay, public IPlayOverlay {
   void SetDurabilityCount(rt::GameObject* pieceView, int count) override;
   void AnimateFireRocket(rt::GameObject* go, Board* startBoard, Board* targetBoard, float startSec,
                          Action onComplete) override;
-  std::vector<MissionGoal> CurrentMissions() const override;
+  void CurrentMissions(std::vector<MissionGoal>& out) const override;
   rt::Routine AbandonFairy(rt::Ref<rt::GameObject> go, rt::Ref<rt::Transform> fairy);
 
   // The rocket path's two control-point offsets for a flight between two cells (x offsets of the first

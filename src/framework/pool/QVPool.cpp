@@ -1,5 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
 #include "framework/pool/QVPool.h"
 
 #include <algorithm>
@@ -191,11 +189,6 @@ QVRecycler* QVPool::Take(std::string_view itemName, rt::Transform* parent) {
       skipping = false;
   }
   if (!found) {
-    if (std::getenv("NIB_POOL_DEBUG")) {
-      int nul = 0, occ = 0, ab = 0, prep = 0;
-      for (auto& e : list) { QVRecycler* r = e.get(); if (!r) ++nul; else if (r->State == RECYCLE_STATE::OCCUPIED) ++occ; else if (r->State == RECYCLE_STATE::ABANDONED) ++ab; else ++prep; }
-      std::fprintf(stderr, "@@POOL %s size %zu null %d occ %d ab %d prep %d frame %d\n", key.str().c_str(), list.size(), nul, occ, ab, prep, rt::Time::frameCount());
-    }
     rt::GameObject* go = pool->MakeCopy(key.str(), itemName);
     if (!go) return nullptr;
     found = go->GetComponent<QVRecycler>();

@@ -37,9 +37,18 @@ float CakePanel::ShowHitEffect(BoardPanel* bp, int) {
 }
 
 bool CakePanel::IsCakeDestroyable(BoardPanel* bp) {
-  for (Board* other : GetOtherCakes(bp))
-    if (DurabilityOf(other) > 0) return false;
-  return true;
+  // The other quarters walked in place: this is asked on every hit of a cake.
+  int others = 0;
+  bool destroyable = true;
+  for (CAKE_TYPE t : {CAKE_TYPE::A, CAKE_TYPE::B, CAKE_TYPE::C, CAKE_TYPE::D}) {
+    if (t == Type()) continue;
+    if (Board* b = GetCake(bp, t)) {
+      ++others;
+      if (DurabilityOf(b) > 0) destroyable = false;
+    }
+  }
+  Debugger::Assert(others == 3, "CakePanel.GetOtherCakes : Cake set is wrong.");
+  return destroyable;
 }
 
 Board* CakePanel::GetRootCake(BoardPanel* bp) {

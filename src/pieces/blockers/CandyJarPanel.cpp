@@ -61,7 +61,9 @@ rt::Routine CandyJarPanel::CoShowRainbowEffect(Board* bd) {
   float delay = kFirstRingDelay;
   for (int ring = 1; ring <= kRings; ++ring) {
     delay += kRingStep;
-    const std::vector<Board*> cells = bd->GetBoardsFromArea(ring - 1, ring);
+    // The hits are delayed, so none of them starts another ring on this list meanwhile.
+    std::vector<Board*>& cells = ringCells_;
+    bd->GetBoardsFromArea(ring - 1, ring, cells);
     if (cells.empty()) break;
     for (Board* b : cells) b->Hit(delay);
   }

@@ -47,6 +47,9 @@ class CandyJarPanel : public ConstantPanel {
 
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  std::vector<Board*> ringCells_;  // a ring's cells, the room kept
 };
 
 // The jar's view: one colour object per colour slot, shown once that colour is in the jar.

@@ -122,6 +122,12 @@ float LockedPanel::ShowHitEffect(BoardPanel* bp, int) {
   QKVUtils::autoScale(crack);
   float length = 0.f;
   if (auto* animator = crack->GetComponent<rt::Animator>()) length = animator->GetCurrentAnimatorStateInfo().length;
+  // Back to the pool when its animation is done, through the controller's kept slots (a handle in the
+  // callback itself would not fit in place).
+  if (gm) {
+    gm->InertFlights().LandAfter(crack, length, nullptr, crack);
+    return 0.f;
+  }
   rt::Ref<rt::GameObject> ref(crack);
   tw::NewSequence()->AppendInterval(length)->AppendCallback([ref] {
     if (rt::GameObject* go = ref.get(); go && QVPool::IsOccupied(go)) QVPool::Abandon(go);

@@ -75,9 +75,11 @@ void AddSinkerBottoms(const GameManager& gm, Add&& add) {
 
 template <class Add>
 void AddPuzzleCells(const GameManager& gm, Add&& add) {
+  static std::vector<Board*> cells;  // kept: a volley asks for every picture
   for (Board* anchor : gm.Boards()) {
     if (!anchor->PuzzleInfo()) continue;
-    for (Board* b : gm.GetBoardsBelongedToPuzzle(anchor))
+    gm.GetBoardsBelongedToPuzzle(anchor, cells);
+    for (Board* b : cells)
       if (b->IsShaded()) add(b);
   }
 }
@@ -143,7 +145,9 @@ void RocketBomb::SetMissionCandidates() {
   }
   {
     CellSet set(candidateBlocks);
-    for (const MissionGoal& goal : gm->PlayOverlay()->CurrentMissions()) {
+    static std::vector<MissionGoal> goals;  // kept: every volley with no candidates left asks
+    gm->PlayOverlay()->CurrentMissions(goals);
+    for (const MissionGoal& goal : goals) {
       if (goal.missionCount < 1 && goal.mode != GAME_MODE::BONUS) continue;
       AddTargets(*gm, goal, [&set](Board* b) { set.Add(b); });
     }

@@ -27,9 +27,9 @@ std::shared_ptr<Sprite> SpriteAtlas::PlaceholderSprite() {
 }
 
 std::shared_ptr<Sprite> SpriteAtlas::GetSprite(std::string_view spriteName) {
-  std::string key(spriteName);
-  auto it = sprites_.find(key);
+  auto it = sprites_.find(spriteName);
   if (it != sprites_.end()) return it->second;
+  std::string key(spriteName);
   const AtlasIndex::Sprite* e = valid_ ? index_.Find(spriteName) : nullptr;
   if (!e) {
     if (std::find(reportedMissing_.begin(), reportedMissing_.end(), key) == reportedMissing_.end()) {

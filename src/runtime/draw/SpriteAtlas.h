@@ -3,6 +3,8 @@
 // (Resources::Load<SpriteAtlas>("common") reads atlases/common.json and its PNG). Sprites come by name
 // with their rectangle, UVs, pivot and borders. A missing atlas or sprite logs an error and gives a
 // magenta placeholder, never null.
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,7 +50,12 @@ class SpriteAtlas {
   std::shared_ptr<Texture2D> texture_;
   bool valid_ = false;
   float ppu_ = 100.f;
-  std::unordered_map<std::string, std::shared_ptr<Sprite>> sprites_;
+  // Looked up by a view of the name: a sprite asked for again builds no string.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::shared_ptr<Sprite>, NameHash, std::equal_to<>> sprites_;
   std::vector<std::string> reportedMissing_;
 };
 
