@@ -139,6 +139,13 @@ void PublishMesh(GameObject* go, const SpriteMesh& mesh_, const std::shared_ptr<
   auto* renderer = go->GetComponent<MeshRenderer>();
   if (!renderer) renderer = go->AddComponent<MeshRenderer>();
   Mesh* m = filter->mesh();
+  // The mesh keeps room for what its source keeps room for, so a longer text later fits.
+  if (m->vertices.capacity() < mesh_.vertices.capacity()) {
+    m->vertices.reserve(mesh_.vertices.capacity());
+    m->uv.reserve(mesh_.uvs.capacity());
+    m->colors.reserve(mesh_.colors.capacity());
+    m->triangles.reserve(mesh_.triangles.capacity());
+  }
   m->vertices = mesh_.vertices;
   m->uv = mesh_.uvs;
   m->colors = mesh_.colors;

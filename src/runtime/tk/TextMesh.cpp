@@ -215,6 +215,15 @@ void TextMesh::Commit() {
 void TextMesh::ForceBuild() {
   dirty_ = false;
   mesh_.Clear();
+  // Room for a short text from the first build on (that is at set-up): a pooled label that shows its
+  // first count or score in the middle of a level then has it already.
+  constexpr size_t kFirstGlyphs = 4;
+  if (mesh_.vertices.capacity() < kFirstGlyphs * 4) {
+    mesh_.vertices.reserve(kFirstGlyphs * 4);
+    mesh_.uvs.reserve(kFirstGlyphs * 4);
+    mesh_.colors.reserve(kFirstGlyphs * 4);
+    mesh_.triangles.reserve(kFirstGlyphs * 6);
+  }
   const FontSource& font = FontOrDefault(font_);
   {
     LayoutScratch scratch;  // given back before the mesh is published (that may call out)
