@@ -117,10 +117,17 @@ void MatchResolution::SplashHit(GameManager* gm, std::span<Board* const> baseBoa
 
 void MatchResolution::PlaySoundSequence(GameManager* gm, const char* clipName, int count, float delay, float volume) {
   if (!gm || count <= 0 || !QVSoundHelper::EnableSFX()) return;
-  tw::Sequence* run = tw::NewSequence();
-  for (int i = 0; i < count; ++i) {
-    run->AppendCallback([clipName, volume] { QVSound::Instance()->Play(clipName, volume, false, 1.f); });
-    if (i + 1 < count) run->AppendInterval(delay);
+  // In runs of at most a pooled sequence's kept room, each delayed to its place, so a long link's
+  // sounds do not grow a sequence's list mid-frame.
+  constexpr int kPerRun = static_cast<int>(tw::Sequence::kRoomForItems);
+  for (int first = 0; first < count; first += kPerRun) {
+    tw::Sequence* run = tw::NewSequence();
+    const int last = std::min(count, first + kPerRun);
+    for (int i = first; i < last; ++i) {
+      run->AppendCallback([clipName, volume] { QVSound::Instance()->Play(clipName, volume, false, 1.f); });
+      if (i + 1 < last) run->AppendInterval(delay);
+    }
+    if (first > 0) run->SetDelay(delay * static_cast<float>(first));
+    run->SetId(MoveTweenId(gm))->SetTarget(gm);
   }
-  run->SetId(MoveTweenId(gm))->SetTarget(gm);
 }

@@ -291,6 +291,12 @@ struct WaitList {
   // Hands the due waits to `out`; those made before this phase become due at the next one.
   bool Take(std::vector<Wait>& out) {
     out.clear();
+    // The three lists trade places every phase: each keeps the room of the largest, so a batch of
+    // waits meets a list that has held one as large before, whichever it is now.
+    const size_t room = std::max({out.capacity(), due.capacity(), after.capacity()});
+    out.reserve(room);
+    due.reserve(room);
+    after.reserve(room);
     out.swap(due);
     due.swap(after);
     const bool sorted = dueSorted;

@@ -77,15 +77,22 @@ void CupcakePanel::DestroyEffect(BoardPanel* bp) {
   QKVUtils::autoScale(cupcake);
   if (auto* a = cupcake->GetComponent<rt::Animator>()) a->Play("3rd");
   const rt::Vector3 at = cell->Position();
+  constexpr float kShrinkSeconds = 0.1f;
+  tw::Sequence* run = tw::NewSequence()
+                          ->AppendInterval(kOverGoalSeconds)
+                          ->AppendCallback([at] {
+                            if (auto* crash = QVPool::GetItem<BlockCrash>("BlockCrash")) crash->Play(at, kBlockCrashColor);
+                          })
+                          ->Append(tw::DOScale(t, rt::Vector3{0, 0, 0}, kShrinkSeconds)->SetEase(tw::Ease::InQuad));
+  run->SetTarget(cupcake);
+  // Back to the pool once shrunk, through the controller's kept slots (a handle in the sequence's own
+  // callback would not fit in place).
+  if (GameManager* gm = QKVUtils::GM) {
+    gm->InertFlights().LandAfter(cupcake, kOverGoalSeconds + kShrinkSeconds, nullptr, cupcake);
+    return;
+  }
   rt::Ref<rt::GameObject> ref(cupcake);
-  tw::NewSequence()
-      ->AppendInterval(kOverGoalSeconds)
-      ->AppendCallback([at] {
-        if (auto* crash = QVPool::GetItem<BlockCrash>("BlockCrash")) crash->Play(at, kBlockCrashColor);
-      })
-      ->Append(tw::DOScale(t, rt::Vector3{0, 0, 0}, 0.1f)->SetEase(tw::Ease::InQuad))
-      ->AppendCallback([ref] {
-        if (rt::GameObject* go = ref.get(); go && QVPool::IsOccupied(go)) QVPool::Abandon(go);
-      })
-      ->SetTarget(cupcake);
+  run->AppendCallback([ref] {
+    if (rt::GameObject* go = ref.get(); go && QVPool::IsOccupied(go)) QVPool::Abandon(go);
+  });
 }

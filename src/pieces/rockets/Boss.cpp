@@ -132,12 +132,15 @@ rt::Routine Boss::CoBossDeadEffect() {
   if (Current == this) Current = nullptr;
   // Given back from a delayed call, not from this routine, which its own deactivation would stop.
   rt::Ref<Boss> self(this);
-  tw::NewSequence()
-      ->AppendInterval(2.f)
-      ->AppendCallback([self] {
-        if (Boss* b = self.get()) b->Recycle();
-      })
-      ->SetTarget(gameObject());
+  auto recycle = [self] {
+    if (Boss* b = self.get()) b->Recycle();
+  };
+  // Through the controller's kept slots, which keep the handle in place.
+  if (gm) {
+    gm->InertFlights().LandAfter(nullptr, 2.f, recycle, gameObject());
+    co_return;
+  }
+  tw::NewSequence()->AppendInterval(2.f)->AppendCallback(recycle)->SetTarget(gameObject());
 }
 
 rt::Routine Boss::CoBossEntry() {

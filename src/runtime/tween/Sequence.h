@@ -42,13 +42,14 @@ class Sequence final : public Tween {
 
   int ChildCount() const { return static_cast<int>(items_.size()); }
 
- private:
-  friend struct detail::Pool;
-  friend class Tween;
   // Room for a usual sequence's parts from the start: pooled sequences pass from one use to the
   // next, and one that had served only short uses would otherwise grow again, a step at a time,
   // in the middle of a frame.
   static constexpr std::size_t kRoomForItems = 8;
+
+ private:
+  friend struct detail::Pool;
+  friend class Tween;
   Sequence() : Tween(true) { items_.reserve(kRoomForItems); }
 
   struct Item {
