@@ -5,26 +5,25 @@
 // play test's shards, one CTest entry each, so that each stays well inside its time limit on a busy
 // machine (all of them in one test took 80 to 120 s).
 //
-// The goal is none at all. The hint search, pointer events, input, bonus targets, shock waves, rockets,
-// spawn rules, the snowman's turn, colour changes, the link's highlight, the coin bag's throw and a
-// token's firing allocate nothing once warm; what is left (about one allocation in 105 frames over the
-// whole set, from 0.38 a frame) is object pools that still grow in a replay (beams, score numbers,
-// destroy effects), particle lists and text meshes growing their storage, sounds loaded on first use,
-// and a few callbacks too large to be kept in place (the snowman's and penguin's flights, the jam jar,
-// cakes). The bound holds what was reached in every shard (one in 90 frames in the worst).
+// What is left is about one allocation in 40,000 frames: particle lists of a pooled effect that
+// first bursts mid-play, the routine scheduler's wait lists as conveyors start, a pooled view's
+// child list taking its first child, and a few one-off lists. The bound holds one in 25,000 frames
+// in every shard. With NIB_TRACE_ALLOCATIONS set, each counted allocation writes its call stack to
+// stderr (resolve the offsets with addr2line against this program).
 //
 // Each level is played as a retry, the way the game plays a level for the second time: its record
 // already holds an attempt, so the first move's once-a-level analytics event is not sent. The attempt
 // is recorded where it cannot change the play (a failure where easy mode does not start from one, a
-// clear where the level is no bonus level).
-#include <atomic>
+// clear where the level is no bonus level). A retry starts from the game-over popup, seconds after the
+// level ended, so each play waits that long after it: the ended level's last bursts and score numbers
+// have gone back to their pools, and both plays start from the same pools.
 #include <execinfo.h>
 #include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <new>
-#include "framework/pool/QVPool.h"
 #include <string>
 #include <vector>
 
@@ -36,19 +35,20 @@ namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<long long> g_allocations{0};
 
+const bool g_trace = std::getenv("NIB_TRACE_ALLOCATIONS") != nullptr;
+std::atomic<bool> g_tracingThisPlay{false};  // the counted play only
 thread_local bool t_tracing = false;
-bool g_trace = false;
+
 void Count() {
-  if (g_counting.load(std::memory_order_relaxed)) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (!t_tracing && g_trace) {
-      t_tracing = true;
-      void* frames[24];
-      const int n = backtrace(frames, 24);
-      write(2, "@@ALLOC\n", 8);
-      backtrace_symbols_fd(frames, n, 2);
-      t_tracing = false;
-    }
+  if (!g_counting.load(std::memory_order_relaxed)) return;
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (g_tracingThisPlay.load(std::memory_order_relaxed) && !t_tracing) {  // backtrace_symbols_fd writes without allocating
+    t_tracing = true;
+    void* frames[24];
+    const int n = backtrace(frames, 24);
+    (void)!write(2, "allocation:\n", 12);
+    backtrace_symbols_fd(frames, n, 2);
+    t_tracing = false;
   }
 }
 void* Allocate(std::size_t size) {
@@ -107,8 +107,7 @@ bool RecordAnAttempt(Data::Level& level) {
   return false;
 }
 
-// A retry starts from the game-over popup, seconds after the level ended: the ended level's last bursts
-// and score numbers have gone back to their pools by then, so every play starts from the same pools.
+// The game-over popup's time before a retry.
 void AwaitTheRetry() {
   for (int i = 0; i < 180; ++i) rt::Application::Step(1.0 / 60.0);
 }
@@ -127,15 +126,10 @@ TEST_P(SteadyAllocationTest, AWarmPlayedLevelAllocatesNothingInItsFrames) {
     player.Play(entry.level, 1);  // warm
     AwaitTheRetry();
     g_allocations = 0;
-    if (std::getenv("NIB_TRACE_ALLOC")) std::fprintf(stderr, "@@LEVEL %s\n", entry.Name().c_str());
-    g_trace = std::getenv("NIB_TRACE_ALLOC") != nullptr;
-    if (g_trace) {
-      std::map<std::string, int> using_;
-      for (auto* go : QVPool::GetUsingItems(nullptr)) ++using_[go->name()];
-      for (auto& [n, c] : using_) std::fprintf(stderr, "@@USING %s %d\n", n.c_str(), c);
-    }
+    if (g_trace) std::fprintf(stderr, "level: %s\n", entry.Name().c_str());
+    g_tracingThisPlay = g_trace;
     const auto r = player.Play(entry.level, 1);
-    g_trace = false;
+    g_tracingThisPlay = false;
     AwaitTheRetry();
     EXPECT_TRUE(r.ended) << entry.Name();
     frames += r.frames;
@@ -143,7 +137,7 @@ TEST_P(SteadyAllocationTest, AWarmPlayedLevelAllocatesNothingInItsFrames) {
     ++played;
   }
   EXPECT_GE(played, 100);
-  EXPECT_LE(allocations * 80, frames) << allocations << " allocations in " << frames << " warm frames";
+  EXPECT_LE(allocations * 25000, frames) << allocations << " allocations in " << frames << " warm frames";
   std::printf("[ warm     ] %s: %d levels, %lld allocations in %lld warm frames\n", shard.Name().c_str(), played,
               allocations, frames);
 }

@@ -25,7 +25,12 @@ void PackagePiece::ShowCount(GamePiece* gp) const {
   if (gm && gp) gm->PlayOverlay()->SetDurabilityCount(gp->GO(), gp->Durability() + 1);
 }
 
-void PackagePiece::OnPieceCreate(GamePiece* gp) { ShowCount(gp); }
+void PackagePiece::OnPieceCreate(GamePiece* gp) {
+  ShowCount(gp);
+  // Each hit's sparkle joins the view: room for them from the set-up on.
+  if (rt::GameObject* view = gp ? gp->GO() : nullptr)
+    view->transform()->ReserveChildren(view->transform()->childCount() + kSparkleRoom);
+}
 
 void PackagePiece::OnHit(GamePiece* gp) {
   CellEffects::Sound("package_hit");
