@@ -1,5 +1,7 @@
 #include "runtime/Log.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -8,9 +10,35 @@
 namespace rt {
 namespace {
 
+// Removing a callback waits for its calls under way on other threads (a capture destroyed while a worker
+// thread logs into it); no lock is held during a call, so a callback may log or remove itself.
+struct Slot {
+  explicit Slot(Log::Callback c) : callback(std::move(c)) {}
+  Log::Callback callback;
+  std::mutex mutex;
+  std::condition_variable idle;
+  int calls = 0;  // under way, on any thread
+  bool removed = false;
+};
+
+thread_local std::vector<const Slot*> t_calling;  // the slots this thread is inside of
+
+struct Call {
+  explicit Call(Slot& s) : slot(s) { t_calling.push_back(&slot); }
+  ~Call() {
+    t_calling.pop_back();
+    {
+      std::lock_guard lock(slot.mutex);
+      --slot.calls;
+    }
+    slot.idle.notify_all();
+  }
+  Slot& slot;
+};
+
 struct Entry {
   int id;
-  std::shared_ptr<Log::Callback> callback;
+  std::shared_ptr<Slot> slot;
 };
 
 struct LogState {
@@ -58,21 +86,40 @@ void Log::Write(LogType type, std::string_view text, std::string_view stack) {
   }
   if (callbacks.empty()) return;
   std::string t(text), st(stack);
-  for (auto& e : callbacks) (*e.callback)(t, st, type);
+  for (auto& e : callbacks) {
+    {
+      std::lock_guard lock(e.slot->mutex);
+      if (e.slot->removed) continue;
+      ++e.slot->calls;
+    }
+    Call call(*e.slot);
+    e.slot->callback(t, st, type);
+  }
 }
 
 int Log::AddCallback(Callback callback) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
   int id = s.nextId++;
-  s.callbacks.push_back({id, std::make_shared<Callback>(std::move(callback))});
+  s.callbacks.push_back({id, std::make_shared<Slot>(std::move(callback))});
   return id;
 }
 
 void Log::RemoveCallback(int id) {
   LogState& s = State();
-  std::lock_guard lock(s.mutex);
-  std::erase_if(s.callbacks, [id](const Entry& e) { return e.id == id; });
+  std::shared_ptr<Slot> slot;
+  {
+    std::lock_guard lock(s.mutex);
+    auto it = std::find_if(s.callbacks.begin(), s.callbacks.end(), [id](const Entry& e) { return e.id == id; });
+    if (it == s.callbacks.end()) return;
+    slot = it->slot;
+    s.callbacks.erase(it);
+  }
+  // A callback removing itself is under way on this thread too: only the others' calls are waited for.
+  const int mine = static_cast<int>(std::count(t_calling.begin(), t_calling.end(), slot.get()));
+  std::unique_lock lock(slot->mutex);
+  slot->removed = true;
+  slot->idle.wait(lock, [&] { return slot->calls <= mine; });
 }
 
 void Log::SetStderr(bool enabled) {

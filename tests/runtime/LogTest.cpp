@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 
 #include "runtime/Log.h"
@@ -48,6 +51,35 @@ TEST(Log, LinesFromSeveralThreadsAllArrive) {
     });
   for (auto& t : threads) t.join();
   EXPECT_EQ(capture.Count(rt::LogType::Log, "threaded"), 400);
+}
+
+// A capture destroyed while another thread is inside its callback: the removal waits for that call,
+// so the callback never runs on a destroyed capture (a worker thread's late log line corrupted the
+// heap this way).
+TEST(Log, RemovingACallbackWaitsForItsCallOnAnotherThread) {
+  std::promise<void> entered, release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> inside{false}, removed{false};
+  const int id = rt::Log::AddCallback([&, released](const std::string& text, const std::string&, rt::LogType) {
+    if (text != "from the worker") return;
+    inside = true;
+    entered.set_value();
+    released.wait();
+    inside = false;
+  });
+  std::thread worker([] { rt::Log::Info("from the worker"); });
+  entered.get_future().wait();
+  std::thread remover([&] {
+    rt::Log::RemoveCallback(id);
+    removed = true;
+    EXPECT_FALSE(inside);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(removed);  // still inside the call
+  release.set_value();
+  worker.join();
+  remover.join();
+  EXPECT_TRUE(removed);
 }
 
 }  // namespace
