@@ -2,8 +2,10 @@
 // play overlay and its display, a finger drawing the link (pointer events at the cells' screen
 // positions), the frame, and the draw lists of the board camera and of the overlay camera (the
 // window's present excluded). Per frame of the move: the thread's CPU time (mean and worst) and the
-// heap allocations, once the pools hold every view the move needs. BM_OneMoveTenLinkUntilStable
-// (PuzzleBench.cpp) is the same move on the engine alone; both run in one program run.
+// heap allocations, once the pools hold every view the move needs; the goal is none.
+// BM_OneMoveTenLinkUntilStable (PuzzleBench.cpp) is the same move on the engine alone: run both in one
+// program run (--benchmark_filter='PlayScreenFrame|OneMoveTenLink'); what the play screen allocates
+// beyond the engine's figure is the screen's own.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

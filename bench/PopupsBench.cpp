@@ -7,8 +7,7 @@
 //    first star to the close (its opening frame and its closing frame aside, which build and take down).
 // Measured per frame: the thread's CPU time (mean and worst) and the heap allocations, once the pools,
 // the tweens and the text meshes are warm. Goals: the slide under 0.5 ms, the clear animation under 1 ms,
-// no allocation. (The screen manager's lock and unlock each write a log line, and a log line allocates
-// while a log listener is installed: two frames of each clear showing.)
+// no allocation (the screen manager's lock and unlock log a line each while log listeners are installed).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -76,11 +76,12 @@ int main(int argc, char** argv) {
   const std::string dataFolder = rt::Application::persistentDataPath();
   rt::Prefs::Open(dataFolder);
   if (!CanWrite(dataFolder)) {
-    // The stored progress is still read, but nothing can be kept: the run plays without saving.
-    const std::string line = "the data folder " + dataFolder + " cannot be written; this run plays without saving";
+    // The store stays open as it was read: everything earned is held in memory and written by the first
+    // save that finds the folder writable again (a disk with room, a folder given back its rights).
+    const std::string line = "the data folder " + dataFolder +
+                             " cannot be written; this run plays without saving until it can be written";
     std::fprintf(stderr, "nibbleton: %s\n", line.c_str());
     rt::Log::Error(line);
-    rt::Prefs::Close();
   }
 
   if (options.screenWidth > 0) rt::Screen::SetSize(options.screenWidth, options.screenHeight);

@@ -41,9 +41,13 @@ struct Entry {
   std::shared_ptr<Slot> slot;
 };
 
+// The list is never changed in place: adding or removing a callback publishes a new one, so a line
+// takes the current list by its pointer and logging allocates nothing for it.
+using Entries = std::vector<Entry>;
+
 struct LogState {
   std::mutex mutex;
-  std::vector<Entry> callbacks;
+  std::shared_ptr<const Entries> callbacks = std::make_shared<const Entries>();
   int nextId = 1;
   bool toStderr = true;
 };
@@ -73,7 +77,7 @@ void Log::Exception(std::string_view text, std::string_view stack) { Write(LogTy
 
 void Log::Write(LogType type, std::string_view text, std::string_view stack) {
   LogState& s = State();
-  std::vector<Entry> callbacks;
+  std::shared_ptr<const Entries> callbacks;
   bool toStderr;
   {
     std::lock_guard lock(s.mutex);
@@ -84,9 +88,9 @@ void Log::Write(LogType type, std::string_view text, std::string_view stack) {
     std::fprintf(stderr, "[%s] %.*s\n", LogTypeName(type), static_cast<int>(text.size()), text.data());
     if (!stack.empty()) std::fprintf(stderr, "%.*s\n", static_cast<int>(stack.size()), stack.data());
   }
-  if (callbacks.empty()) return;
+  if (callbacks->empty()) return;
   std::string t(text), st(stack);
-  for (auto& e : callbacks) {
+  for (const Entry& e : *callbacks) {
     {
       std::lock_guard lock(e.slot->mutex);
       if (e.slot->removed) continue;
@@ -101,7 +105,9 @@ int Log::AddCallback(Callback callback) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
   int id = s.nextId++;
-  s.callbacks.push_back({id, std::make_shared<Slot>(std::move(callback))});
+  auto next = std::make_shared<Entries>(*s.callbacks);
+  next->push_back({id, std::make_shared<Slot>(std::move(callback))});
+  s.callbacks = std::move(next);
   return id;
 }
 
@@ -110,10 +116,15 @@ void Log::RemoveCallback(int id) {
   std::shared_ptr<Slot> slot;
   {
     std::lock_guard lock(s.mutex);
-    auto it = std::find_if(s.callbacks.begin(), s.callbacks.end(), [id](const Entry& e) { return e.id == id; });
-    if (it == s.callbacks.end()) return;
+    const Entries& now = *s.callbacks;
+    auto it = std::find_if(now.begin(), now.end(), [id](const Entry& e) { return e.id == id; });
+    if (it == now.end()) return;
     slot = it->slot;
-    s.callbacks.erase(it);
+    auto next = std::make_shared<Entries>();
+    next->reserve(now.size() - 1);
+    for (const Entry& e : now)
+      if (e.id != id) next->push_back(e);
+    s.callbacks = std::move(next);
   }
   // A callback removing itself is under way on this thread too: only the others' calls are waited for.
   const int mine = static_cast<int>(std::count(t_calling.begin(), t_calling.end(), slot.get()));

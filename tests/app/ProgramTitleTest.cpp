@@ -142,7 +142,7 @@ TEST_F(ProgramTitleTest, ADataFolderThatCannotBeWrittenIsNamedAndTheGamePlaysWit
   const std::string folder = (dir / "a-file" / "data").string();
   ProgramRun run = Start(folder);
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_NE(run.output.find("nibbleton: the data folder " + folder + " cannot be written; this run plays without saving"),
+  EXPECT_NE(run.output.find("nibbleton: the data folder " + folder + " cannot be written; this run plays without saving until it can be written"),
             std::string::npos)
       << run.output;
   ExpectDrawn(run);

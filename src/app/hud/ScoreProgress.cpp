@@ -20,6 +20,7 @@
 namespace {
 constexpr float kCountSeconds = 0.3f;
 const rt::tw::NumberFormat kScoreFormat{0, true};
+constexpr std::int64_t kWidestScore = 9'999'999'999;
 }  // namespace
 
 void ScoreProgress::OnEnable() {
@@ -61,6 +62,10 @@ void ScoreProgress::OnGameReady() {
   achievedScores = {false, false, false};
   if (rt::tw::Tween* t = count_.get()) t->Kill();
   from_ = target_ = 0;
+  // Built once at a score wider than any board gives first, so a count-up that gains a digit fits the
+  // mesh already held.
+  ShowScore(kWidestScore);
+  if (scoreText) scoreText->Commit();
   ShowScore(0);
   if (scoreText) scoreText->Commit();
   const GameManager* gm = QKVUtils::GM;

@@ -1,5 +1,7 @@
 #include "popups/level/ClearPopupHandler.h"
 
+#include <limits>
+
 #include "app/root/Director.h"
 #include "framework/diagnostics/Debugger.h"
 #include "framework/platform/Context.h"
@@ -50,6 +52,17 @@ const bool kReset = rt::RegisterReset(rt::Layer::Popups, "ClearPopupHandler.AskF
 
 std::string N0(int value) { return rt::data::FormatN0(static_cast<int64_t>(value)); }
 
+// Builds a counter's text once at the widest number it can show, so the count-ups of later frames fit
+// the mesh it already holds (a text that gains a digit would otherwise grow its mesh mid-animation).
+void ReserveNumberText(rt::tk::TextMesh* text) {
+  if (!text) return;
+  const std::string shown = text->text();
+  text->SetText(N0(std::numeric_limits<int>::max()));
+  text->Commit();
+  text->SetText(shown);
+  text->Commit();
+}
+
 }  // namespace
 
 void ClearPopupHandler::SetAskForBuy(AskForBuy ask) { Purchase() = std::move(ask); }
@@ -67,6 +80,8 @@ void ClearPopupHandler::OnEnterPopup(const rt::Any& param) {
   PopupKit::Show(coinPocket ? coinPocket->gameObject() : nullptr, bonus);
   if (bonus) {
     PopupKit::Show(myCoin, true);
+    ReserveNumberText(myCoinText);
+    ReserveNumberText(coinText);
     UpdateCoin(info.coin);
     AbandonCoins();
     for (int i = 0; i < kCoinItemCount; ++i) {

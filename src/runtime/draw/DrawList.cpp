@@ -9,6 +9,14 @@
 #include "runtime/draw/Texture.h"
 
 namespace rt {
+namespace {
+
+template <class T>
+void ReserveGrowing(std::vector<T>& v, std::size_t needed) {
+  if (v.capacity() < needed) v.reserve(std::max(needed, 2 * v.capacity()));
+}
+
+}  // namespace
 
 void DrawList::Clear() {
   items_.clear();
@@ -55,8 +63,10 @@ void DrawList::Sort() {
   batches_.clear();
   batchVertices_.clear();
   batchIndices_.clear();
-  batchVertices_.reserve(vertices_.size());
-  batchIndices_.reserve(indices_.size());
+  // Grown by doubling, like the lists they copy: an exact reserve reallocated on every frame that drew
+  // a little more than any before it.
+  ReserveGrowing(batchVertices_, vertices_.size());
+  ReserveGrowing(batchIndices_, indices_.size());
   for (std::uint32_t i : order_) {
     const DrawItem& it = items_[i];
     if (it.vertexCount == 0 || it.indexCount == 0) continue;
