@@ -42,7 +42,7 @@ struct EveryGoal : IPlayOverlay {
     }
     for (int c = 0; c < 6; ++c) goals.push_back({GAME_MODE::JEWEL, c, 20, 20});
   }
-  std::vector<MissionGoal> CurrentMissions() const override { return goals; }
+  void CurrentMissions(std::vector<MissionGoal>& out) const override { out = goals; }
 };
 
 struct RocketBoard {
