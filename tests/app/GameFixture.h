@@ -11,7 +11,9 @@
 //
 // Which layers are registered follows the test program: a test under tests/popups/ registers the layers
 // up to the popups, one under tests/tutorial/ up to the tutorial, and so on (a program links only its
-// layer and those below). Define NIB_GAME_TOP_LAYER before including this header to choose otherwise.
+// layer and those below). Define NIB_GAME_TOP_LAYER before including this header to choose otherwise,
+// for a whole test program (on its target's compile definitions): the fixture's functions are inline,
+// so the linker keeps one copy of them, and a define in one file of several changes nothing.
 //
 // Typical use:
 //   class MyTest : public GameFixture {};
