@@ -231,3 +231,53 @@ TEST_F(UiDrawTest, AMaskClipsWhatItHoldsAtAnyDepthUntilItIsSwitchedOffOrGone) {
   DestroyImmediate(mask);
   EXPECT_NEAR(height(), 400, 1e-3f);
 }
+
+// A graphic drawn frame after frame is drawn as it stands each time: after its Transform is moved
+// directly, its colour changed, a group's alpha above it changed, or the mask that clips it moved.
+TEST_F(UiDrawTest, AGraphicDrawnAgainFollowsEveryChangeOfWhatItIsDrawnFrom) {
+  Screen::SetSize(800, 600);
+  GameObject* canvas = GameObject::Create("Canvas");
+  canvas->AddComponent<Canvas>();
+  GameObject* view = CreateUIObject("View", canvas->transform());
+  view->GetComponent<RectTransform>()->SetSizeDelta({200, 200});  // pixels 300..500 x 200..400
+  view->AddComponent<RectMask2D>();
+  GameObject* box = CreateUIObject("Box", view->transform());
+  box->GetComponent<RectTransform>()->SetSizeDelta({100, 100});
+  auto* image = box->AddComponent<Image>();
+  auto* group = box->AddComponent<CanvasGroup>();
+  struct Drawn {
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    Color32 color;
+  };
+  auto draw = [] {
+    Canvas::ForceUpdateCanvases();
+    DrawList list;
+    BuildOverlayDrawList(list, 800, 600);
+    Drawn d;
+    for (const DrawVertex& v : list.vertices()) {
+      d.minX = std::min(d.minX, v.x), d.maxX = std::max(d.maxX, v.x);
+      d.minY = std::min(d.minY, v.y), d.maxY = std::max(d.maxY, v.y);
+      d.color = v.color;
+    }
+    return d;
+  };
+  auto expect = [](const Drawn& d, float minX, float maxX, float minY, float maxY, Color32 c, const char* what) {
+    EXPECT_NEAR(d.minX, minX, 1e-3f) << what;
+    EXPECT_NEAR(d.maxX, maxX, 1e-3f) << what;
+    EXPECT_NEAR(d.minY, minY, 1e-3f) << what;
+    EXPECT_NEAR(d.maxY, maxY, 1e-3f) << what;
+    EXPECT_TRUE(Near(d.color, c)) << what;
+  };
+  expect(draw(), 350, 450, 250, 350, Color32(255, 255, 255, 255), "first");
+  expect(draw(), 350, 450, 250, 350, Color32(255, 255, 255, 255), "unchanged");
+  box->transform()->SetLocalPosition({100, 0, 0});  // half out of the view on the right
+  expect(draw(), 450, 500, 250, 350, Color32(255, 255, 255, 255), "moved");
+  image->SetColor(Color::red());
+  expect(draw(), 450, 500, 250, 350, Color32(255, 0, 0, 255), "recoloured");
+  group->alpha = 0.5f;
+  expect(draw(), 450, 500, 250, 350, Color32(255, 0, 0, 128), "faded");
+  view->GetComponent<RectTransform>()->SetAnchoredPosition({0, 50});  // the view and the box 50 up
+  expect(draw(), 450, 500, 200, 300, Color32(255, 0, 0, 128), "view moved");
+  DestroyImmediate(group);
+  expect(draw(), 450, 500, 200, 300, Color32(255, 0, 0, 255), "group gone");
+}

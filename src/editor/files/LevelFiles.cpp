@@ -141,12 +141,21 @@ R<LevelFiles::Loaded> LevelFiles::Read(const std::string& set, int globalNumber)
   if (!place) return R<Loaded>::Fail(place.error());
   auto text = ReadFile(place->file);
   if (!text) return R<Loaded>::Fail("cannot read " + place->file);
-  auto levels = ReadThemeText(place->file, *text);
-  if (!levels) return R<Loaded>::Fail(levels.error());
-  if (place->index >= static_cast<int>(levels->size()))
+  // Reading a theme's whole file is most of a load; the same text reads as the same levels.
+  auto theme = themes_.find(place->file);
+  if (theme == themes_.end() || theme->second.text != *text) {
+    auto levels = ReadThemeText(place->file, *text);
+    if (!levels) {
+      themes_.erase(place->file);
+      return R<Loaded>::Fail(levels.error());
+    }
+    theme = themes_.insert_or_assign(place->file, ThemeRead{*text, std::move(levels.value())}).first;
+  }
+  const auto& levels = theme->second.levels;
+  if (place->index >= static_cast<int>(levels.size()))
     return R<Loaded>::Fail(place->file + " changed while it was read; load the level again");
   Loaded out;
-  out.level = std::move(levels.value()[static_cast<size_t>(place->index)]);
+  out.level = levels[static_cast<size_t>(place->index)]->CloneDefinition();
   out.level->key = place->key;
   out.place = *place;
   out.problems = CompilerProblems(*out.level, place->key, place->file, *text, static_cast<size_t>(place->index));

@@ -217,9 +217,23 @@ float CanvasScaler::ComputeScaleFactor(Vector2 screen, float dpi) const {
 // ---- Canvas group ------------------------------------------------------------------------------
 
 namespace {
+// Never destroyed: groups may outlive the program's statics at exit.
+std::vector<CanvasGroup*>& Groups() {
+  static auto* groups = new std::vector<CanvasGroup*>();
+  return *groups;
+}
+
+bool HasGroup(const GameObject* go) {
+  for (CanvasGroup* g : Groups())
+    if (g->gameObject() == go) return true;
+  return false;
+}
+
 template <class F>
 void WalkGroups(const GameObject* go, F&& f) {
+  if (Groups().empty()) return;
   for (const GameObject* g = go; g; g = g->parentObject()) {
+    if (!HasGroup(g)) continue;
     bool stop = false;
     for (auto& c : g->components()) {
       auto* cg = detail::As<CanvasGroup>(c.get());
@@ -231,6 +245,13 @@ void WalkGroups(const GameObject* go, F&& f) {
   }
 }
 }  // namespace
+
+CanvasGroup::CanvasGroup() { Groups().push_back(this); }
+CanvasGroup::~CanvasGroup() {
+  auto& groups = Groups();
+  groups.erase(std::remove(groups.begin(), groups.end(), this), groups.end());
+}
+const std::vector<CanvasGroup*>& CanvasGroup::All() { return Groups(); }
 
 float CanvasGroup::AlphaAt(const GameObject* go) {
   float a = 1.f;

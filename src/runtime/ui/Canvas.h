@@ -105,6 +105,12 @@ class CanvasGroup final : public Behaviour {
   static float AlphaAt(const GameObject* go);
   static bool InteractableAt(const GameObject* go);
   static bool BlocksRaycastsAt(const GameObject* go);
+
+  CanvasGroup();
+  ~CanvasGroup() override;
+  // Every group that exists (few: the walk above a graphic asks an object for its groups only when one
+  // of these is on it).
+  static const std::vector<CanvasGroup*>& All();
 };
 
 }  // namespace rt::ui

@@ -1,6 +1,7 @@
 #include "runtime/ui/CanvasDrawer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "runtime/GameObject.h"
@@ -15,25 +16,21 @@
 namespace rt::ui {
 
 namespace {
-// One graphic's triangles in world space, tinted and clipped, ready for either path.
-struct WorldMesh {
-  std::vector<Vector3> positions;
-  std::vector<Vector2> uvs;
-  std::vector<Color32> colors;
-  std::vector<int> indices;
-  void Clear() {
-    positions.clear();
-    uvs.clear();
-    colors.clear();
-    indices.clear();
-  }
-};
-
 struct ClipVertex {
   Vector3 world;
   Vector2 local;  // in the current mask's space
   Vector2 uv;
   Color color;
+};
+
+using detail::WorldMask;
+using detail::WorldMesh;
+
+// The working lists of making world meshes, kept for a frame's graphics instead of allocated per graphic.
+struct Scratch {
+  std::vector<WorldMask> masks;
+  std::vector<ClipVertex> vertices, poly, scratch;
+  std::vector<unsigned char> inside;
 };
 
 ClipVertex Mix(const ClipVertex& a, const ClipVertex& b, float t) {
@@ -55,11 +52,6 @@ void ClipEdge(std::vector<ClipVertex>& poly, std::vector<ClipVertex>& scratch, I
   poly.swap(scratch);
 }
 
-struct Mask {
-  Matrix4x4 worldToLocal;
-  Rect rect;
-};
-
 // The enabled rectangle masks above the graphic's object (its own object's mask does not clip it).
 // The objects above are matched against the few masks that exist, so a graphic under no mask costs a
 // walk up its parents and no component look-ups.
@@ -69,9 +61,9 @@ RectMask2D* MaskOn(const GameObject* p) {
   return nullptr;
 }
 
-std::vector<Mask> MasksAbove(const Graphic& g) {
-  std::vector<Mask> out;
-  if (RectMask2D::All().empty()) return out;
+void MasksAbove(const Graphic& g, std::vector<WorldMask>& out) {
+  out.clear();
+  if (RectMask2D::All().empty()) return;
   for (GameObject* p = g.gameObject()->parentObject(); p; p = p->parentObject())
     if (auto* m = MaskOn(p); m && m->isActiveAndEnabled()) {
       auto* rt = p->GetComponent<RectTransform>();
@@ -79,16 +71,52 @@ std::vector<Mask> MasksAbove(const Graphic& g) {
       rt->EnsurePlaced();
       out.push_back({p->transform()->worldToLocalMatrix(), rt->rect()});
     }
+}
+
+bool InsideMask(const Vector2& l, const Rect& r) {
+  return l.x >= r.xMin() && l.x <= r.xMax() && l.y >= r.yMin() && l.y <= r.yMax();
+}
+
+bool SameBits(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
+
+bool SameMasks(const std::vector<WorldMask>& a, const std::vector<WorldMask>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!SameBits(&a[i].worldToLocal, &b[i].worldToLocal, sizeof(Matrix4x4)) || !SameBits(&a[i].rect, &b[i].rect, sizeof(Rect)))
+      return false;
+  return true;
+}
+
+void MakeWorldMesh(const VertexHelper& vh, const Matrix4x4& m, Color tint, const std::vector<WorldMask>& masks,
+                   Scratch& work, WorldMesh& out);
+
+// The graphic's world mesh, made again only when its mesh, matrix, tint or masks differ from the ones
+// it was last made from (compared bit for bit, so any change at all remakes it).
+const WorldMesh& BuildWorldMesh(Graphic& g, Scratch& work) {
+  const VertexHelper& vh = g.mesh();
+  const Color tint = g.DrawTint();
+  const Matrix4x4& m = g.transform()->localToWorldMatrix();
+  MasksAbove(g, work.masks);
+  WorldMesh& out = g.worldMesh();
+  if (out.made && out.meshVersion == g.meshVersion() && SameBits(&out.localToWorld, &m, sizeof(Matrix4x4)) &&
+      SameBits(&out.tint, &tint, sizeof(Color)) && SameMasks(out.masks, work.masks))
+    return out;
+  MakeWorldMesh(vh, m, tint, work.masks, work, out);
+  out.made = true;
+  out.meshVersion = g.meshVersion();
+  out.localToWorld = m;
+  out.tint = tint;
+  out.masks = work.masks;
   return out;
 }
 
-void BuildWorldMesh(Graphic& g, WorldMesh& out) {
-  out.Clear();
-  const VertexHelper& vh = g.mesh();
-  Color tint = g.DrawTint();
+void MakeWorldMesh(const VertexHelper& vh, const Matrix4x4& m, Color tint, const std::vector<WorldMask>& masks,
+                   Scratch& work, WorldMesh& out) {
+  out.positions.clear();
+  out.uvs.clear();
+  out.colors.clear();
+  out.indices.clear();
   if (vh.currentVertCount() == 0 || vh.currentIndexCount() < 3 || tint.a <= 0.f) return;
-  const Matrix4x4& m = g.transform()->localToWorldMatrix();
-  std::vector<Mask> masks = MasksAbove(g);
   if (masks.empty()) {
     const auto& verts = vh.vertices();
     const size_t n = verts.size();
@@ -104,19 +132,45 @@ void BuildWorldMesh(Graphic& g, WorldMesh& out) {
     out.indices.assign(vh.indices().begin(), vh.indices().end() - static_cast<long>(vh.indices().size() % 3));
     return;
   }
-  std::vector<ClipVertex> poly, scratch;
   const auto& verts = vh.vertices();
   const auto& idx = vh.indices();
-  for (size_t t = 0; t + 2 < idx.size(); t += 3) {
-    poly.clear();
-    for (size_t k = 0; k < 3; ++k) {
-      int i = idx[t + k];
-      if (i < 0 || i >= static_cast<int>(verts.size())) break;
-      const UIVertex& v = verts[i];
-      poly.push_back({m.MultiplyPoint3x4(v.position), {}, v.uv0, Color(v.color) * tint});
+  // Each vertex is placed once, and marked when it lies inside every mask: a triangle of three such
+  // vertices comes out of the clipping as it went in, so it is written without being clipped.
+  std::vector<ClipVertex>& placed = work.vertices;
+  std::vector<unsigned char>& inside = work.inside;
+  placed.resize(verts.size());
+  inside.resize(verts.size());
+  for (size_t i = 0; i < verts.size(); ++i) {
+    const UIVertex& v = verts[i];
+    placed[i] = {m.MultiplyPoint3x4(v.position), {}, v.uv0, Color(v.color) * tint};
+    bool in = true;
+    for (const WorldMask& mask : masks) {
+      const Vector3 l = mask.worldToLocal.MultiplyPoint3x4(placed[i].world);
+      if (!InsideMask({l.x, l.y}, mask.rect)) {
+        in = false;
+        break;
+      }
     }
-    if (poly.size() != 3) continue;
-    for (const Mask& mask : masks) {
+    inside[i] = in ? 1 : 0;
+  }
+  std::vector<ClipVertex>& poly = work.poly;
+  std::vector<ClipVertex>& scratch = work.scratch;
+  const int vertCount = static_cast<int>(verts.size());
+  for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+    const int a = idx[t], b = idx[t + 1], c = idx[t + 2];
+    if (a < 0 || a >= vertCount || b < 0 || b >= vertCount || c < 0 || c >= vertCount) continue;
+    if (inside[a] && inside[b] && inside[c]) {
+      const int base = static_cast<int>(out.positions.size());
+      for (int i : {a, b, c}) {
+        out.positions.push_back(placed[i].world);
+        out.uvs.push_back(placed[i].uv);
+        out.colors.push_back(placed[i].color);
+      }
+      out.indices.insert(out.indices.end(), {base, base + 1, base + 2});
+      continue;
+    }
+    poly.assign({placed[a], placed[b], placed[c]});
+    for (const WorldMask& mask : masks) {
       for (auto& p : poly) {
         Vector3 l = mask.worldToLocal.MultiplyPoint3x4(p.world);
         p.local = {l.x, l.y};
@@ -158,9 +212,9 @@ void CanvasDrawer::Submit(DrawContext& ctx) {
   if (!canvas || !canvas->isActiveAndEnabled() || !canvas->isRootCanvas()) return;
   if (canvas->renderMode == RenderMode::ScreenSpaceOverlay) return;  // drawn after the cameras
   if (canvas->renderMode == RenderMode::ScreenSpaceCamera && canvas->worldCamera.get() != &ctx.camera()) return;
-  WorldMesh wm;
+  Scratch work;
   for (Graphic* g : canvas->GraphicsInDrawOrder()) {
-    BuildWorldMesh(*g, wm);
+    const WorldMesh& wm = BuildWorldMesh(*g, work);
     if (wm.indices.empty()) continue;
     ctx.AddWorldTriangles(g->mainTexture(), BlendMode::Alpha, wm.positions, wm.uvs, wm.colors, wm.indices);
   }
@@ -173,10 +227,10 @@ void BuildOverlayDrawList(DrawList& out, int /*screenWidth*/, int screenHeight) 
       canvases.push_back(c);
   std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   const float h = static_cast<float>(screenHeight);
-  WorldMesh wm;
+  Scratch work;
   for (Canvas* canvas : canvases) {
     for (Graphic* g : canvas->GraphicsInDrawOrder()) {
-      BuildWorldMesh(*g, wm);
+      const WorldMesh& wm = BuildWorldMesh(*g, work);
       if (wm.indices.empty()) continue;
       DrawItem key;
       key.texture = g->mainTexture();

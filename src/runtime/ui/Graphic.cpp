@@ -71,6 +71,8 @@ const VertexHelper& Graphic::mesh() {
 }
 
 void Graphic::Rebuild() {
+  static std::uint64_t builds = 0;
+  meshVersion_ = ++builds;
   builtRect_ = rectTransform()->rect();
   verticesDirty_ = false;
   mesh_.Clear();

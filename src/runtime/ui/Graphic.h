@@ -12,6 +12,7 @@
 #include "runtime/Math.h"
 #include "runtime/ui/RectTransform.h"
 #include "runtime/ui/VertexHelper.h"
+#include "runtime/ui/WorldMesh.h"
 
 namespace rt {
 class Camera;
@@ -58,6 +59,10 @@ class Graphic : public Behaviour, public IColorSource {
   // The current mesh, rebuilt first when anything changed.
   const VertexHelper& mesh();
   void Rebuild();
+  // Changes with every rebuild, to a number no build of any graphic's mesh had before.
+  std::uint64_t meshVersion() const { return meshVersion_; }
+  // The canvas drawer's last world-space copy of the mesh (see WorldMesh.h).
+  detail::WorldMesh& worldMesh() { return worldMesh_; }
 
   // The texture the mesh's UVs refer to; null draws untextured (white).
   virtual const Texture* mainTexture() const { return nullptr; }
@@ -89,6 +94,8 @@ class Graphic : public Behaviour, public IColorSource {
   Rect builtRect_;
   int depth_ = -1;
   VertexHelper mesh_;
+  std::uint64_t meshVersion_ = 0;
+  detail::WorldMesh worldMesh_;
   OwnRect rect_;
 };
 

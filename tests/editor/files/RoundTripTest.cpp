@@ -138,3 +138,34 @@ TEST_F(RoundTripTest, AChangedLevelIsWrittenInPlaceAndTheCompilerBuildsTheSet) {
 }
 
 }  // namespace
+
+namespace {
+
+// A level read again is the file's own each time: not the copy an earlier read handed out and the
+// editor then changed, and not the file as it was before someone else saved over it.
+TEST_F(RoundTripTest, AReadLevelIsTheFileAsItIsNowEveryTime) {
+  const std::string folder = CopyShippedLevels();
+  LevelFiles files, other;
+  files.SetFolder(folder);
+  other.SetFolder(folder);
+  auto first = files.Read("A", 2);
+  ASSERT_TRUE(first) << first.error();
+  const int moves = first->level->allowedMoves;
+  first->level->allowedMoves = moves + 7;
+  first->level->panels.assign(81, 0);
+  auto again = files.Read("A", 2);
+  ASSERT_TRUE(again) << again.error();
+  EXPECT_EQ(again->level->allowedMoves, moves);
+  EXPECT_TRUE(again->level->SameDefinition(*other.Read("A", 2)->level));
+
+  auto changed = again->level->CloneDefinition();
+  changed->allowedMoves = moves + 3;
+  auto saved = other.Write("A", 2, *changed);
+  ASSERT_TRUE(saved) << saved.error();
+  auto now = files.Read("A", 2);
+  ASSERT_TRUE(now) << now.error();
+  EXPECT_EQ(now->level->allowedMoves, moves + 3);
+  EXPECT_EQ(now->level->key, again->level->key);
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// A graphic's triangles in world space, tinted and clipped, as the canvas drawer last made them, with
+// what they were made from. A graphic whose mesh, placement, tint and masks are all as they were is
+// drawn from these again rather than transformed, tinted and clipped anew each frame.
+#include <cstdint>
+#include <vector>
+
+#include "runtime/Math.h"
+
+namespace rt::ui::detail {
+
+struct WorldMask {
+  Matrix4x4 worldToLocal;
+  Rect rect;
+};
+
+struct WorldMesh {
+  std::vector<Vector3> positions;
+  std::vector<Vector2> uvs;
+  std::vector<Color32> colors;
+  std::vector<int> indices;
+  // What they were made from; nothing is made yet while `made` is false.
+  bool made = false;
+  std::uint64_t meshVersion = 0;
+  Matrix4x4 localToWorld;
+  Color tint;
+  std::vector<WorldMask> masks;
+};
+
+}  // namespace rt::ui::detail
