@@ -141,21 +141,24 @@ R<LevelFiles::Loaded> LevelFiles::Read(const std::string& set, int globalNumber)
   if (!place) return R<Loaded>::Fail(place.error());
   auto text = ReadFile(place->file);
   if (!text) return R<Loaded>::Fail("cannot read " + place->file);
-  // Reading a theme's whole file is most of a load; the same text reads as the same levels.
-  auto theme = themes_.find(place->file);
-  if (theme == themes_.end() || theme->second.text != *text) {
-    auto levels = ReadThemeText(place->file, *text);
-    if (!levels) {
-      themes_.erase(place->file);
-      return R<Loaded>::Fail(levels.error());
-    }
-    theme = themes_.insert_or_assign(place->file, ThemeRead{*text, std::move(levels.value())}).first;
+  // Reading a theme's whole file costs milliseconds; the one level asked for is read alone from its
+  // extent in the file. A refusal is read again from the whole file, so that its line and column (and
+  // the check that the file still holds the level) are the file's own.
+  std::unique_ptr<Data::Level> level;
+  size_t begin = 0, end = 0;
+  if (Data::LevelText::ElementExtent(*text, static_cast<size_t>(place->index), begin, end)) {
+    auto one = ReadThemeText(place->file, "[" + text->substr(begin, end - begin) + "]");
+    if (one && one->size() == 1) level = std::move(one.value()[0]);
   }
-  const auto& levels = theme->second.levels;
-  if (place->index >= static_cast<int>(levels.size()))
-    return R<Loaded>::Fail(place->file + " changed while it was read; load the level again");
+  if (!level) {
+    auto levels = ReadThemeText(place->file, *text);
+    if (!levels) return R<Loaded>::Fail(levels.error());
+    if (place->index >= static_cast<int>(levels->size()))
+      return R<Loaded>::Fail(place->file + " changed while it was read; load the level again");
+    level = std::move(levels.value()[static_cast<size_t>(place->index)]);
+  }
   Loaded out;
-  out.level = levels[static_cast<size_t>(place->index)]->CloneDefinition();
+  out.level = std::move(level);
   out.level->key = place->key;
   out.place = *place;
   out.problems = CompilerProblems(*out.level, place->key, place->file, *text, static_cast<size_t>(place->index));

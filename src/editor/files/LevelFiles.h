@@ -61,13 +61,6 @@ class LevelFiles {
   };
   rt::data::Result<int> LevelCount(const std::string& file);
 
-  // A theme file's levels as last read, kept while the file's text stays exactly the same.
-  struct ThemeRead {
-    std::string text;
-    std::vector<std::unique_ptr<Data::Level>> levels;
-  };
-
   std::string folder_;
   std::map<std::string, Counted> counts_;  // level counts of theme files, while they stay unchanged
-  std::map<std::string, ThemeRead> themes_;
 };
