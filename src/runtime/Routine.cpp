@@ -349,6 +349,7 @@ struct Scheduler {
   double scaledGate = kNever, realGate = kNever;
   std::vector<Wait> batch, extra, merged;  // a phase's working lists, reused
   std::vector<Timed> later;
+  size_t reservedSlots = 0;  // the slot count every list above has room for (see ReserveForSlots)
 };
 
 // Constant-initialised and never destroyed: reaching it costs no check, and a handle may be asked
@@ -471,6 +472,28 @@ struct RoutineScheduler {
   static void RecycleEnded();
 };
 
+// A routine waits for one thing at a time, so no list holds many more waits than there are slots
+// (stale ones aside). Each list gets room for twice the slots whenever the slot count outgrows what
+// was reserved: a burst of routines started mid-play, or lists trading places between phases, then
+// meets room already there instead of growing inside a frame.
+static void ReserveForSlots(Scheduler& s) {
+  if (s.tasks.size() <= s.reservedSlots) return;
+  const size_t slots = std::max<size_t>(64, s.tasks.size() * 2);
+  s.reservedSlots = slots;
+  s.tasks.reserve(slots);
+  s.generations.reserve(slots);
+  s.seqs.reserve(slots);
+  s.freeSlots.reserve(slots);
+  s.ended.reserve(slots);
+  const size_t room = slots * 2;
+  for (auto* v : {&s.live, &s.batch, &s.extra, &s.merged}) v->reserve(room);
+  for (WaitList* list : {&s.nextFrame, &s.polled, &s.fixedStep, &s.endOfFrame}) {
+    list->due.reserve(room);
+    list->after.reserve(room);
+  }
+  for (auto* v : {&s.scaledTimes, &s.realTimes, &s.later}) v->reserve(room);
+}
+
 Task* RoutineScheduler::NewTask(const Ref<Behaviour>& owner, Behaviour* ownerRaw, Routine routine) {
   auto& s = S();
   std::uint32_t slot;
@@ -483,6 +506,7 @@ Task* RoutineScheduler::NewTask(const Ref<Behaviour>& owner, Behaviour* ownerRaw
     s.tasks.back()->slot = slot;
     s.generations.push_back(1);
     s.seqs.push_back(0);
+    ReserveForSlots(s);
   }
   Task* t = s.tasks[slot].get();
   t->routine = std::move(routine);
