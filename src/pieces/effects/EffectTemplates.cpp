@@ -43,6 +43,8 @@ void RegisterLink() {
     line->SetPositionCount(2);
     line->sortingOrder = 5;
     root.AddComponent<LineSegment>();
+    // A long line's sparkle, taken mid-play; one given back stays a child until the pool hands it on.
+    root.transform()->ReserveChildren(4);
   });
   Template("SelectLine", [](GameObject& root) {
     AddSprite(root, kEffectAtlas, "select_sparkle")->sortingOrder = 6;
