@@ -5,11 +5,11 @@
 // play test's shards, one CTest entry each, so that each stays well inside its time limit on a busy
 // machine (all of them in one test took 80 to 120 s).
 //
-// What is left is about one allocation in 40,000 frames: particle lists of a pooled effect that
-// first bursts mid-play, the routine scheduler's wait lists as conveyors start, a pooled view's
-// child list taking its first child, and a few one-off lists. The bound holds one in 25,000 frames
-// in every shard. With NIB_TRACE_ALLOCATIONS set, each counted allocation writes its call stack to
-// stderr (resolve the offsets with addr2line against this program).
+// What is left is about one allocation in 90,000 frames: particle lists of pooled effects (a hit sparkle
+// whose instance meets more overlapping bursts than in the warming play), and a few one-off lists
+// (hint search, shock wave, jam jar, drop). The bound holds one in 40,000 frames in every shard. With
+// NIB_TRACE_ALLOCATIONS set, each counted allocation writes its call stack to stderr (resolve the
+// offsets with addr2line against this program).
 //
 // Each level is played as a retry, the way the game plays a level for the second time: its record
 // already holds an attempt, so the first move's once-a-level analytics event is not sent. The attempt
@@ -137,7 +137,7 @@ TEST_P(SteadyAllocationTest, AWarmPlayedLevelAllocatesNothingInItsFrames) {
     ++played;
   }
   EXPECT_GE(played, 100);
-  EXPECT_LE(allocations * 25000, frames) << allocations << " allocations in " << frames << " warm frames";
+  EXPECT_LE(allocations * 40000, frames) << allocations << " allocations in " << frames << " warm frames";
   std::printf("[ warm     ] %s: %d levels, %lld allocations in %lld warm frames\n", shard.Name().c_str(), played,
               allocations, frames);
 }
