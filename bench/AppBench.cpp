@@ -47,6 +47,7 @@
 #include "tutorial/Registration.h"
 
 extern std::atomic<long long> g_allocations;
+extern std::atomic<long long> g_mainThreadAllocations;
 
 extern char** environ;
 
@@ -283,9 +284,9 @@ MapRun RunMap() {
     for (int i = 0; i < 19; ++i) {
       p.y += 40.f;
       rt::Input::InjectMouseMove(p);
-      const long long a0 = g_allocations.load();
+      const long long a0 = g_mainThreadAllocations.load();
       const double cpu = StepCpu();
-      const long long allocations = g_allocations.load() - a0;
+      const long long allocations = g_mainThreadAllocations.load() - a0;
       std::vector<int> now = map->LoadedThemeIndices();
       if (now != loaded) {
         const int entering = now.back() > loaded.back() ? now.back() : now.front();

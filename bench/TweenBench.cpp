@@ -12,6 +12,7 @@
 #include <functional>
 #include <cstdlib>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "BenchSupport.h"
@@ -21,17 +22,29 @@
 #include "runtime/Transform.h"
 #include "runtime/tween/Tweens.h"
 
-// Shared with the other benchmark files of the program, which count their own allocations with it.
+// Shared with the other benchmark files of the program, which count their own allocations with it:
+// g_allocations counts every thread's, g_mainThreadAllocations only the thread that runs the frames (a
+// game started in the process has a service thread and an analytics writer that allocate at their own
+// times, which no frame waits for).
 std::atomic<long long> g_allocations{0};
+std::atomic<long long> g_mainThreadAllocations{0};
+namespace {
+const std::thread::id g_mainThread = std::this_thread::get_id();
+
+void CountAllocation() {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (std::this_thread::get_id() == g_mainThread) g_mainThreadAllocations.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
 
 void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  CountAllocation();
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  CountAllocation();
   return std::malloc(size ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }

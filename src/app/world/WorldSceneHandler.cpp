@@ -10,6 +10,7 @@
 #include "app/world/EpisodeTitle.h"
 #include "app/world/LevelItem.h"
 #include "framework/diagnostics/Debugger.h"
+#include "framework/pool/QVPool.h"
 #include "framework/sound/QVSoundHelper.h"
 #include "framework/util/SceneObjectExt2.h"
 #include "leveldata/DataContainer.h"
@@ -98,6 +99,17 @@ void WorldSceneHandler::MakeThemeItems() {
     if (clearedInClosed) Debugger::LogWarning("WorldSceneHandler : theme ", theme->Index(), " is not open but has cleared levels");
     worldMapThemes.push_back(std::move(map));
   }
+  // At most three neighbouring themes hold buttons at once. The pool is filled for the largest three
+  // now, so the drag that first crosses into a theme takes its buttons instead of making them (a
+  // first crossing took about 4 ms, most of it making forty buttons).
+  constexpr size_t kLoadedThemes = 3;
+  int most = 0;
+  for (size_t i = 0; i < root->themes.size(); ++i) {
+    int sum = 0;
+    for (size_t j = i; j < std::min(i + kLoadedThemes, root->themes.size()); ++j) sum += root->themes[j]->LevelCount();
+    most = std::max(most, sum);
+  }
+  if (most > 0) QVPool::WarmUpItem(LevelItem::kPoolName, most);
   for (rt::GameObject* anchor : {scrollTop.get(), scrollBottom.get()})
     if (auto* a = anchor ? anchor->GetComponent<rt::tk::CameraAnchor>() : nullptr) a->UpdateTransform();
   const float contentLength = WorldMapTheme::ContentLength(levels);
