@@ -88,6 +88,7 @@ int HintBoard::Search(std::vector<std::vector<int>>& out) const {
   // Room for every chain a board can hold, and every list room for the longest chain: the sort below
   // moves lists between places, so any of them may take any chain next time.
   out.reserve(kCells);
+  spare_.reserve(kCells);
   for (int i = 0; i < kCells; ++i) {
     if (!(flags_[static_cast<size_t>(i)] & kStart) || taken.test(static_cast<size_t>(i))) continue;
     if (!Walk(i, chain)) continue;
@@ -142,6 +143,13 @@ void HintHandler::GetHintPieces() {
   board_.Read(*gm);
   board_.Search(found_);
   const auto& cells = gm->Boards();
+  // Room for every chain a board can hold, each list and the hint room for the longest: a search that
+  // finds more or longer chains than any before (one move in forty or so) then grows nothing.
+  if (candidates_.capacity() < static_cast<size_t>(HintBoard::kCells)) {
+    candidates_.reserve(HintBoard::kCells);
+    spareCandidates_.reserve(HintBoard::kCells);
+    hint_.reserve(HintBoard::kCells);
+  }
   // The candidates' lists are kept for the next search, those not needed now in spareCandidates_.
   for (const auto& chain : found_) {
     HintData& data = candidates_.emplace_back();
@@ -150,6 +158,7 @@ void HintHandler::GetHintPieces() {
       spareCandidates_.pop_back();
     }
     data.pieceList.clear();
+    data.pieceList.reserve(HintBoard::kCells);
     for (int c : chain) data.pieceList.push_back(cells[static_cast<size_t>(c)]);
     data.pieceCount = static_cast<int>(data.pieceList.size());
   }
