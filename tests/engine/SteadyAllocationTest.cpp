@@ -5,9 +5,9 @@
 // play test's shards, one CTest entry each, so that each stays well inside its time limit on a busy
 // machine (all of them in one test took 80 to 120 s).
 //
-// What is left is about one allocation in 90,000 frames: particle lists of pooled effects (a hit sparkle
+// What is left is about one allocation in 100,000 frames: particle lists of pooled effects (a hit sparkle
 // whose instance meets more overlapping bursts than in the warming play), and a few one-off lists
-// (hint search, shock wave, jam jar, drop). The bound holds one in 40,000 frames in every shard. With
+// (shock wave, jam jar, drop). The bound holds one in 40,000 frames in every shard. With
 // NIB_TRACE_ALLOCATIONS set, each counted allocation writes its call stack to stderr (resolve the
 // offsets with addr2line against this program).
 //
