@@ -158,7 +158,10 @@ std::vector<Canvas*> Canvas::RootCanvases() {
   return out;
 }
 
-void Canvas::ForceUpdateCanvases() {
+namespace {
+// The root canvases laid out: their scale and every rectangle placed. With `meshes`, every graphic's
+// cross-fade stepped and its mesh made too, as drawing needs.
+void UpdateRoots(bool meshes) {
   std::erase_if(Enabled(), [](const Ref<Canvas>& r) { return !r; });
   // The frame's list of root canvases is kept between frames, so the pass allocates nothing once warm.
   static std::vector<Canvas*> roots;
@@ -170,12 +173,18 @@ void Canvas::ForceUpdateCanvases() {
     if (c->renderMode != RenderMode::ScreenSpaceOverlay && !c->GetComponent<CanvasDrawer>()) c->gameObject()->AddComponent<CanvasDrawer>();
     c->Drive();
     c->rectTransform()->ForceUpdateRectTransforms();
+    if (!meshes) continue;
     for (Graphic* g : c->GraphicsInDrawOrder()) {
       g->StepCrossFade();
       g->mesh();
     }
   }
 }
+}  // namespace
+
+void Canvas::ForceUpdateCanvases() { UpdateRoots(true); }
+
+void Canvas::ForceUpdateLayouts() { UpdateRoots(false); }
 
 // ---- Scaler ------------------------------------------------------------------------------------
 

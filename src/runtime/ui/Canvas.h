@@ -54,6 +54,9 @@ class Canvas final : public Behaviour {
   // Applies the scaler, places root canvases and every rectangle below them, and rebuilds the meshes
   // of changed graphics. Runs every frame before drawing; event handling calls it before hit tests.
   static void ForceUpdateCanvases();
+  // Only the layout of every root canvas (scale and rectangles), which is what a hit test reads; the
+  // meshes wait for the frame's drawing.
+  static void ForceUpdateLayouts();
   // Enabled root canvases on active objects, in the order they were enabled.
   static std::vector<Canvas*> RootCanvases();
 

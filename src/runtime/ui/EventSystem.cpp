@@ -87,7 +87,8 @@ void EventSystem::SetSelectedGameObject(GameObject* go, BaseEventData* eventData
 
 void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results) {
   results.clear();
-  Canvas::ForceUpdateCanvases();
+  // A hit test reads rectangles, not meshes: those are made once a frame, when the canvases draw.
+  Canvas::ForceUpdateLayouts();
   struct Keyed {
     RaycastResult r;
     int overlay;
