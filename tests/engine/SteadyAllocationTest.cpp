@@ -30,64 +30,24 @@
 #include "ControllerFixture.h"
 #include "LevelPlayer.h"
 #include "ShippedLevels.h"
+#include "support/CountingNew.h"
 
 namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long long> g_allocations{0};
-
 const bool g_trace = std::getenv("NIB_TRACE_ALLOCATIONS") != nullptr;
 std::atomic<bool> g_tracingThisPlay{false};  // the counted play only
 thread_local bool t_tracing = false;
 
-void Count() {
-  if (!g_counting.load(std::memory_order_relaxed)) return;
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (g_tracingThisPlay.load(std::memory_order_relaxed) && !t_tracing) {  // backtrace_symbols_fd writes without allocating
-    t_tracing = true;
-    void* frames[24];
-    const int n = backtrace(frames, 24);
-    (void)!write(2, "allocation:\n", 12);
-    backtrace_symbols_fd(frames, n, 2);
-    t_tracing = false;
-  }
-}
-void* Allocate(std::size_t size) {
-  Count();
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-  Count();
-  const std::size_t a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
+// Writes the counted allocation's call stack (backtrace_symbols_fd writes without allocating).
+void TraceCounted() {
+  if (!g_tracingThisPlay.load(std::memory_order_relaxed) || t_tracing) return;
+  t_tracing = true;
+  void* frames[24];
+  const int n = backtrace(frames, 24);
+  (void)!write(2, "allocation:\n", 12);
+  backtrace_symbols_fd(frames, n, 2);
+  t_tracing = false;
 }
 }  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  Count();
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  Count();
-  return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size, std::align_val_t a) { return AllocateAligned(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return AllocateAligned(size, a); }
-// Both kinds come from malloc or aligned_alloc, so free releases them.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace puzzletest {
 namespace {
@@ -117,15 +77,16 @@ TEST_P(SteadyAllocationTest, AWarmPlayedLevelAllocatesNothingInItsFrames) {
   ShippedLevels shipped;
   ASSERT_TRUE(shipped.Loaded());
   LevelPlayer player(gm, 1.0 / 60.0);
-  player.beforeFrame = [] { g_counting = true; };
-  player.afterFrame = [] { g_counting = false; };
+  countingnew::onCounted = g_trace ? TraceCounted : nullptr;
+  player.beforeFrame = [] { countingnew::counting = true; };
+  player.afterFrame = [] { countingnew::counting = false; };
   int played = 0;
   long long frames = 0, allocations = 0;
   for (const auto& entry : shipped.All()) {
     if (!shard.Holds(entry) || !RecordAnAttempt(*entry.level)) continue;
     player.Play(entry.level, 1);  // warm
     AwaitTheRetry();
-    g_allocations = 0;
+    countingnew::allocations = 0;
     if (g_trace) std::fprintf(stderr, "level: %s\n", entry.Name().c_str());
     g_tracingThisPlay = g_trace;
     const auto r = player.Play(entry.level, 1);
@@ -133,7 +94,7 @@ TEST_P(SteadyAllocationTest, AWarmPlayedLevelAllocatesNothingInItsFrames) {
     AwaitTheRetry();
     EXPECT_TRUE(r.ended) << entry.Name();
     frames += r.frames;
-    allocations += g_allocations.load();
+    allocations += countingnew::allocations.load();
     ++played;
   }
   EXPECT_GE(played, 100);

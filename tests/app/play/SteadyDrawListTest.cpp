@@ -10,51 +10,8 @@
 #include <new>
 
 #include "runtime/draw/DrawList.h"
+#include "support/CountingNew.h"
 
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long long> g_allocations{0};
-
-void CountAllocation() {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-}
-void* Allocate(std::size_t size) {
-  CountAllocation();
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-  CountAllocation();
-  const std::size_t a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  CountAllocation();
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  CountAllocation();
-  return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size, std::align_val_t a) { return AllocateAligned(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return AllocateAligned(size, a); }
-// Both kinds come from malloc or aligned_alloc, so free releases them.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -75,12 +32,12 @@ void Build(rt::DrawList& list, int quads) {
 TEST(SteadyDrawListTest, AListGrowingByAQuadAFrameReallocatesOnlyAsItsStorageDoubles) {
   rt::DrawList list;
   Build(list, 64);
-  g_counting = true;
+  countingnew::counting = true;
   for (int quads = 65; quads <= 1024; ++quads) Build(list, quads);
-  g_counting = false;
+  countingnew::counting = false;
   // Seven lists, each doubling at most five times from 64 to 1,024 quads; an exact reserve made two
   // allocations in every one of the 960 builds.
-  EXPECT_LE(g_allocations.load(), 7 * 5);
+  EXPECT_LE(countingnew::allocations.load(), 7 * 5);
   EXPECT_EQ(list.batchVertices().size(), 4u * 1024u);
   EXPECT_EQ(list.batchIndices().size(), 6u * 1024u);
 }

@@ -18,51 +18,8 @@
 #include "runtime/draw/Camera.h"
 #include "runtime/draw/DrawList.h"
 #include "runtime/draw/Graphics.h"
+#include "support/CountingNew.h"
 
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long long> g_allocations{0};
-
-void CountAllocation() {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-}
-void* Allocate(std::size_t size) {
-  CountAllocation();
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-  CountAllocation();
-  const std::size_t a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  CountAllocation();
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  CountAllocation();
-  return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size, std::align_val_t a) { return AllocateAligned(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return AllocateAligned(size, a); }
-// Both kinds come from malloc or aligned_alloc, so free releases them.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -81,14 +38,14 @@ class SteadyPopupFramesTest : public PopupsTest {
   // to `allocations` when it is measured and `kept` says so after it ran.
   template <class Kept>
   void Frame(bool measured, Kept&& kept) {
-    const long long before = g_allocations.load();
-    g_counting = measured;
+    const long long before = countingnew::allocations.load();
+    countingnew::counting = measured;
     rt::Application::Step(1.0 / 60.0);
     if (rt::GameObject* popup = Scene::CurrentPopup())
       if (rt::Camera* cam = SceneMember::CameraOf(popup)) rt::Graphics::BuildDrawList(*cam, 540, 960, list);
-    g_counting = false;
+    countingnew::counting = false;
     if (measured && kept()) {
-      allocations += g_allocations.load() - before;
+      allocations += countingnew::allocations.load() - before;
       ++frames;
     }
   }
