@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "runtime/Log.h"
+#include "runtime/detail/TreeVersion.h"
 #include "runtime/detail/WorldState.h"
 
 namespace rt {
@@ -73,6 +74,7 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::SetActive(bool value) {
   if (value == activeSelf_ || IsDestroyed()) return;
+  detail::TreeChanged();
   bool wasLive = detail::IsLive(*this);
   activeSelf_ = value;
   bool nowLive = detail::IsLive(*this);
@@ -101,6 +103,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = this;
   components_.push_back(std::move(c));
+  detail::TreeChanged();
   detail::World::OnAttached(*this, *raw);
 }
 
@@ -345,6 +348,7 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
+  detail::TreeChanged();
   auto move = [index](auto& list, auto* item) {
     auto it = std::find(list.begin(), list.end(), item);
     if (it == list.end()) return;

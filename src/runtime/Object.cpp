@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "runtime/detail/TreeVersion.h"
+
 namespace rt {
 namespace {
 std::atomic<int> g_nextInstanceId{1};
@@ -19,6 +21,7 @@ Object::~Object() {
 void detail::MarkDestroyed(Object& o) {
   o.destroyed_ = true;
   o.life_->object = nullptr;
+  TreeChanged();
 }
 
 }  // namespace rt

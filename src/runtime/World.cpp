@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/Log.h"
+#include "runtime/detail/TreeVersion.h"
 #include "runtime/detail/WorldState.h"
 
 namespace rt::detail {
@@ -162,12 +163,14 @@ void World::Unregister(Behaviour& b) {
 }
 
 void World::Enable(Behaviour& b) {
+  TreeChanged();
   b.onEnableCalled_ = true;
   Register(b);
   b.OnEnable();
 }
 
 void World::Disable(Behaviour& b) {
+  TreeChanged();
   b.onEnableCalled_ = false;
   Unregister(b);
   b.OnDisable();
@@ -240,6 +243,7 @@ void World::WakeTree(GameObject& go) {
 
 void World::SetBehaviourEnabled(Behaviour& b, bool value) {
   if (b.enabled_ == value || b.IsDestroyed()) return;
+  TreeChanged();
   b.enabled_ = value;
   GameObject* go = b.gameObject();
   if (!go || !IsLive(*go)) return;
@@ -273,6 +277,7 @@ void World::PopSuspend(const std::vector<GameObject*>& extraRoots) {
 // ---- Hierarchy plumbing ------------------------------------------------------------------------
 
 void World::DetachFromParentOrScene(GameObject& go) {
+  TreeChanged();
   auto& w = W();
   Transform* t = go.transform();
   if (t->parent_) {
@@ -296,6 +301,7 @@ void World::DetachFromParentOrScene(GameObject& go) {
 }
 
 void World::AttachToParentOrScene(GameObject& go, Transform* parent, int sceneHandle) {
+  TreeChanged();
   Transform* t = go.transform();
   if (parent) {
     t->parent_ = parent;
@@ -436,6 +442,7 @@ void World::ProcessDestroyQueue() {
   for (SceneData* s : w.dirtyScenes) std::erase_if(s->roots, [](GameObject* g) { return g->IsDestroyed(); });
   for (Transform* p : w.dirtyParents)
     std::erase_if(p->children_, [](Transform* t) { return t->IsDestroyed(); });
+  if (!w.dirtyScenes.empty() || !w.dirtyParents.empty()) TreeChanged();
   w.dirtyScenes.clear();
   w.dirtyParents.clear();
 }

@@ -5,6 +5,7 @@
 
 #include "runtime/FrameHooks.h"
 #include "runtime/GameObject.h"
+#include "runtime/detail/TreeVersion.h"
 #include "runtime/draw/Camera.h"
 #include "runtime/draw/Graphics.h"
 #include "runtime/draw/Screen.h"
@@ -142,13 +143,23 @@ void Canvas::Drive() {
   if (!(t->localScale() == scale)) t->SetLocalScale(scale);
 }
 
-std::vector<Graphic*> Canvas::GraphicsInDrawOrder() {
-  std::vector<Graphic*> out;
-  out.reserve(drawCount_);
-  if (gameObject()->activeInHierarchy()) Collect(gameObject(), out);
-  drawCount_ = out.size();
-  for (int i = 0; i < static_cast<int>(out.size()); ++i) out[i]->depth_ = i;
-  return out;
+const std::vector<Graphic*>& Canvas::GraphicsInDrawOrder() {
+  // Which graphics draw, and in what order, follows from the tree's shape alone: objects, their order
+  // and whether they are on, components and whether they are enabled or destroyed.
+  if (drawOrderTree_ == ::rt::detail::treeVersion) return drawOrder_;
+  static std::uint64_t gatherings = 0;
+  drawOrderStamp_ = ++gatherings;
+  drawOrder_.clear();
+  if (gameObject()->activeInHierarchy()) Collect(gameObject(), drawOrder_);
+  for (int i = 0; i < static_cast<int>(drawOrder_.size()); ++i) {
+    Graphic* g = drawOrder_[static_cast<size_t>(i)];
+    g->depth_ = i;
+    g->drawnBy_ = this;
+    g->drawnStamp_ = drawOrderStamp_;
+  }
+  // Read after the walk: an Awake or OnEnable cannot run in it, so nothing in it changed the tree.
+  drawOrderTree_ = ::rt::detail::treeVersion;
+  return drawOrder_;
 }
 
 std::vector<Canvas*> Canvas::RootCanvases() {
@@ -158,10 +169,9 @@ std::vector<Canvas*> Canvas::RootCanvases() {
   return out;
 }
 
-namespace {
-// The root canvases laid out: their scale and every rectangle placed. With `meshes`, every graphic's
-// cross-fade stepped and its mesh made too, as drawing needs.
-void UpdateRoots(bool meshes) {
+// The root canvases laid out: their scale and every rectangle placed. With `meshes`, every drawn
+// graphic's running cross-fade stepped and its mesh made too, as drawing needs.
+void Canvas::UpdateRoots(bool meshes) {
   std::erase_if(Enabled(), [](const Ref<Canvas>& r) { return !r; });
   // The frame's list of root canvases is kept between frames, so the pass allocates nothing once warm.
   static std::vector<Canvas*> roots;
@@ -172,15 +182,17 @@ void UpdateRoots(bool meshes) {
     // Camera and world canvases draw through a renderer of their own.
     if (c->renderMode != RenderMode::ScreenSpaceOverlay && !c->GetComponent<CanvasDrawer>()) c->gameObject()->AddComponent<CanvasDrawer>();
     c->Drive();
-    c->rectTransform()->ForceUpdateRectTransforms();
-    if (!meshes) continue;
-    for (Graphic* g : c->GraphicsInDrawOrder()) {
-      g->StepCrossFade();
-      g->mesh();
+    // A walk over a tree and layout that did not change since the last one would move nothing.
+    if (c->laidOutTree_ != ::rt::detail::treeVersion || c->laidOutLayout_ != RectTransform::layoutVersion()) {
+      c->rectTransform()->ForceUpdateRectTransforms();
+      c->laidOutTree_ = ::rt::detail::treeVersion;
+      c->laidOutLayout_ = RectTransform::layoutVersion();
     }
+    if (!meshes) continue;
+    for (Graphic* g : c->GraphicsInDrawOrder()) g->mesh();
   }
+  if (meshes) Graphic::StepCrossFades(roots);
 }
-}  // namespace
 
 void Canvas::ForceUpdateCanvases() { UpdateRoots(true); }
 

@@ -7,6 +7,7 @@
 // Drawing order within a canvas is hierarchy order, depth first: a later sibling draws over an
 // earlier one. Canvases draw by sorting order; overlay canvases over camera and world ones.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "runtime/Behaviour.h"
@@ -48,8 +49,9 @@ class Canvas final : public Behaviour {
   Vector2 screenSize() const;
 
   // The graphics of this canvas in drawing order (first drawn first), with their depth set. Nested
-  // canvases' graphics are part of the root's order.
-  std::vector<Graphic*> GraphicsInDrawOrder();
+  // canvases' graphics are part of the root's order. Kept between calls and gathered again only once
+  // the object tree has changed shape, so the list stays valid until the next call.
+  const std::vector<Graphic*>& GraphicsInDrawOrder();
 
   // Applies the scaler, places root canvases and every rectangle below them, and rebuilds the meshes
   // of changed graphics. Runs every frame before drawing; event handling calls it before hit tests.
@@ -68,9 +70,16 @@ class Canvas final : public Behaviour {
   void Drive();
 
  private:
+  friend class Graphic;
+  // The root canvases laid out; with `meshes`, their running cross-fades stepped and their meshes made.
+  static void UpdateRoots(bool meshes);
+
   float scaleFactor_ = 1.f;
   OwnRect rect_;
-  std::size_t drawCount_ = 0;  // the last drawing order's length, to size the next
+  std::vector<Graphic*> drawOrder_;
+  std::uint64_t drawOrderTree_ = 0;   // the tree version the drawing order was gathered at
+  std::uint64_t drawOrderStamp_ = 0;  // names this gathering among every canvas's
+  std::uint64_t laidOutTree_ = 0, laidOutLayout_ = 0;
 };
 
 class CanvasScaler final : public Behaviour {

@@ -4,6 +4,7 @@
 
 #include "runtime/GameObject.h"
 #include "runtime/Time.h"
+#include "runtime/detail/TreeVersion.h"
 #include "runtime/ui/Canvas.h"
 #include "runtime/ui/Lookup.h"
 #include "runtime/ui/RectTransform.h"
@@ -37,6 +38,15 @@ void Graphic::SetColor(const Color& c) {
   SetVerticesDirty();
 }
 
+namespace {
+// The graphics with a fade running, or finished since the last step: a frame steps these rather than
+// asking every graphic drawn. Weak, so a destroyed graphic simply drops out.
+std::vector<Ref<Graphic>>& Fading() {
+  static std::vector<Ref<Graphic>> list;
+  return list;
+}
+}  // namespace
+
 void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) {
   alpha = Mathf::Clamp01(alpha);
   if (!(duration > 0.f)) {
@@ -45,6 +55,31 @@ void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) 
     return;
   }
   fade_ = {true, crossFadeAlpha_, alpha, 0.f, duration, ignoreTimeScale, Time::frameCount()};
+  if (!fadeListed_) {
+    fadeListed_ = true;
+    Fading().emplace_back(this);
+  }
+}
+
+void Graphic::StepCrossFades(const std::vector<Canvas*>& roots) {
+  auto& list = Fading();
+  // By index: a fade started from a step (none does today) is appended and stepped next frame.
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    Graphic* g = list[i].get();
+    if (!g || !g->fade_.active) continue;
+    // Drawn this frame: in the current drawing order of one of these roots (looked up among them
+    // before it is read, so a canvas gone since is never touched).
+    const Canvas* by = g->drawnBy_;
+    if (std::find(roots.begin(), roots.end(), by) == roots.end()) continue;
+    if (by->drawOrderStamp_ == g->drawnStamp_ && by->drawOrderTree_ == ::rt::detail::treeVersion) g->StepCrossFade();
+  }
+  std::erase_if(list, [](const Ref<Graphic>& r) {
+    Graphic* g = r.get();
+    if (g && g->fade_.active) return false;
+    if (g) g->fadeListed_ = false;
+    return true;
+  });
 }
 
 void Graphic::StepCrossFade() {
@@ -65,8 +100,14 @@ Color Graphic::DrawTint() const {
 Color Graphic::EffectiveColor() const { return color_ * DrawTint(); }
 
 const VertexHelper& Graphic::mesh() {
+  // A rectangle's size follows from the layout's fields and the tree's shape, so while neither
+  // changed it is still the one the mesh was built for.
+  const std::uint64_t tree = ::rt::detail::treeVersion, layout = RectTransform::layoutVersion();
+  if (!verticesDirty_ && checkedTree_ == tree && checkedLayout_ == layout) return mesh_;
   Rect r = rectTransform()->EnsurePlaced();
   if (verticesDirty_ || !(r == builtRect_)) Rebuild();
+  checkedTree_ = tree;
+  checkedLayout_ = layout;
   return mesh_;
 }
 

@@ -5,6 +5,7 @@
 //
 // Hit tests: a graphic with raycastTarget set is hit where its rectangle covers the point, unless a
 // canvas group above it blocks raycasts off or a raycast filter above it (a RectMask2D) refuses the point.
+#include <cstdint>
 #include <vector>
 
 #include "runtime/Behaviour.h"
@@ -44,6 +45,8 @@ class Graphic : public Behaviour, public IColorSource {
   void CrossFadeAlpha(float alpha, float duration = 0.f, bool ignoreTimeScale = true);
   // Advances a running fade by this frame's time; canvases call it once per frame.
   void StepCrossFade();
+  // Steps the running fades of the graphics these root canvases draw (the others' wait).
+  static void StepCrossFades(const std::vector<Canvas*>& roots);
   // The tint a selectable's state transition puts over the colour (white: none). Kept apart from the
   // colour so a tinted button keeps the colour it was given.
   Color stateTint() const { return stateTint_; }
@@ -92,7 +95,13 @@ class Graphic : public Behaviour, public IColorSource {
   } fade_;
   bool verticesDirty_ = true;
   Rect builtRect_;
+  // The tree and layout versions at which the rectangle was last found equal to builtRect_.
+  std::uint64_t checkedTree_ = 0, checkedLayout_ = 0;
   int depth_ = -1;
+  // The root canvas whose drawing order last held this graphic, and that gathering's stamp.
+  const Canvas* drawnBy_ = nullptr;
+  std::uint64_t drawnStamp_ = 0;
+  bool fadeListed_ = false;  // in the list of running fades
   VertexHelper mesh_;
   std::uint64_t meshVersion_ = 0;
   detail::WorldMesh worldMesh_;

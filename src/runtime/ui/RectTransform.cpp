@@ -24,6 +24,7 @@ bool Same(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w
 bool Same(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
 }  // namespace
 
+std::uint64_t RectTransform::layoutVersion() { return g_layoutVersion; }
 
 RectTransform* RectTransform::Of(GameObject* go) {
   if (!go) return nullptr;

@@ -84,6 +84,11 @@ class RectTransform final : public Component {
   void SetCanvasSize(Vector2 size);
   bool drivenByCanvas() const { return drivenByCanvas_; }
 
+  // Moves on whenever any rectangle may have changed size or shape. With the object tree's version
+  // (runtime/detail/TreeVersion.h) unchanged too, every rectangle is what it was, and a layout walk
+  // would move nothing.
+  static std::uint64_t layoutVersion();
+
  private:
   // Each step takes the parent's rectangle from its caller, so placing a chain or a tree computes
   // every rectangle once instead of once per descendant.
