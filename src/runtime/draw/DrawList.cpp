@@ -52,14 +52,17 @@ DrawVertex* DrawList::AddItem(const DrawItem& key, int vertexCount, std::span<co
 void DrawList::Sort() {
   order_.resize(items_.size());
   for (std::uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
-  std::sort(order_.begin(), order_.end(), [this](std::uint32_t ia, std::uint32_t ib) {
+  auto before = [this](std::uint32_t ia, std::uint32_t ib) {
     const DrawItem& a = items_[ia];
     const DrawItem& b = items_[ib];
     if (a.layerValue != b.layerValue) return a.layerValue < b.layerValue;
     if (a.order != b.order) return a.order < b.order;
     if (a.depth != b.depth) return a.depth > b.depth;  // farther first
     return a.seq < b.seq;
-  });
+  };
+  // Often they come in order already (one canvas's graphics, one after another): a look at each
+  // neighbour costs less than sorting. The order is total (seq is unique), so the result is the same.
+  if (!std::is_sorted(order_.begin(), order_.end(), before)) std::sort(order_.begin(), order_.end(), before);
   batches_.clear();
   batchVertices_.clear();
   batchIndices_.clear();
@@ -196,6 +199,18 @@ void DrawContext::AddWorldTriangles(const Texture* texture, BlendMode blend, std
   key.blend = blend;
   size_t n = verts.size();
   DrawVertex* out = list_.AddItem(key, static_cast<int>(n), tris.subspan(0, tris.size() - tris.size() % 3));
+  WriteTargetVertices(verts, uv, colors, out);
+}
+
+void DrawContext::WorldToTargetVertices(std::span<const Vector3> verts, std::span<const Vector2> uv,
+                                        std::span<const Color32> colors, std::vector<DrawVertex>& out) const {
+  out.resize(verts.size());
+  WriteTargetVertices(verts, uv, colors, out.data());
+}
+
+void DrawContext::WriteTargetVertices(std::span<const Vector3> verts, std::span<const Vector2> uv,
+                                      std::span<const Color32> colors, DrawVertex* out) const {
+  const size_t n = verts.size();
   bool hasUv = uv.size() >= n, hasColor = colors.size() >= n;
   for (size_t i = 0; i < n; ++i) {
     Vector3 p = ToTarget(verts[i]);
@@ -205,6 +220,16 @@ void DrawContext::AddWorldTriangles(const Texture* texture, BlendMode blend, std
     out[i].u = hasUv ? uv[i].x : 0.5f;
     out[i].v = hasUv ? 1.f - uv[i].y : 0.5f;
   }
+}
+
+void DrawContext::AddTargetTriangles(const Texture* texture, BlendMode blend, std::span<const DrawVertex> verts,
+                                     std::span<const int> tris) {
+  if (!valid_ || verts.empty() || tris.size() < 3) return;
+  DrawItem key = key_;
+  key.texture = texture;
+  key.blend = blend;
+  DrawVertex* out = list_.AddItem(key, static_cast<int>(verts.size()), tris.subspan(0, tris.size() - tris.size() % 3));
+  std::copy(verts.begin(), verts.end(), out);
 }
 
 void DrawContext::AddQuad(const Texture* texture, BlendMode blend, const Vector3 c[4], const Rect& uvr, const Color32& color) {

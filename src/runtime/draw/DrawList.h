@@ -101,10 +101,22 @@ class DrawContext {
   // Appends triangles already in world space with 32-bit colours.
   void AddWorldTriangles(const Texture* texture, BlendMode blend, std::span<const Vector3> vertices,
                          std::span<const Vector2> uv, std::span<const Color32> colors, std::span<const int> triangles);
+  // The vertices AddWorldTriangles would append for these, into `out`. Where the mapping to the
+  // target is one matrix (orthographic cameras), they stay right while worldToTarget() is unchanged,
+  // so a renderer may keep them and hand them to AddTargetTriangles in later frames.
+  bool worldToTargetIsMatrix() const { return ortho_; }
+  void WorldToTargetVertices(std::span<const Vector3> vertices, std::span<const Vector2> uv, std::span<const Color32> colors,
+                             std::vector<DrawVertex>& out) const;
+  // Appends vertices already in target pixels, as WorldToTargetVertices made them.
+  void AddTargetTriangles(const Texture* texture, BlendMode blend, std::span<const DrawVertex> vertices,
+                          std::span<const int> triangles);
   // A world-space quad (corners lower-left, lower-right, upper-left, upper-right) with a UV rectangle.
   void AddQuad(const Texture* texture, BlendMode blend, const Vector3 corners[4], const Rect& uvRect, const Color32& color);
 
  private:
+  void WriteTargetVertices(std::span<const Vector3> vertices, std::span<const Vector2> uv, std::span<const Color32> colors,
+                           DrawVertex* out) const;
+
   const Camera& camera_;
   DrawList& list_;
   Matrix4x4 worldToTarget_;

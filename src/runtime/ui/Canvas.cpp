@@ -156,6 +156,7 @@ const std::vector<Graphic*>& Canvas::GraphicsInDrawOrder() {
     g->depth_ = i;
     g->drawnBy_ = this;
     g->drawnStamp_ = drawOrderStamp_;
+    g->activeWhenGathered_ = g->isActiveAndEnabled();
   }
   // Read after the walk: an Awake or OnEnable cannot run in it, so nothing in it changed the tree.
   drawOrderTree_ = ::rt::detail::treeVersion;

@@ -102,6 +102,7 @@ const WorldMesh& BuildWorldMesh(Graphic& g, Scratch& work) {
       SameBits(&out.tint, &tint, sizeof(Color)) && SameMasks(out.masks, work.masks))
     return out;
   MakeWorldMesh(vh, m, tint, work.masks, work, out);
+  out.targetMade = false;
   out.made = true;
   out.meshVersion = g.meshVersion();
   out.localToWorld = m;
@@ -213,10 +214,23 @@ void CanvasDrawer::Submit(DrawContext& ctx) {
   if (canvas->renderMode == RenderMode::ScreenSpaceOverlay) return;  // drawn after the cameras
   if (canvas->renderMode == RenderMode::ScreenSpaceCamera && canvas->worldCamera.get() != &ctx.camera()) return;
   Scratch work;
+  const bool keepTarget = ctx.worldToTargetIsMatrix();
+  const Matrix4x4& toTarget = ctx.worldToTarget();
   for (Graphic* g : canvas->GraphicsInDrawOrder()) {
-    const WorldMesh& wm = BuildWorldMesh(*g, work);
+    WorldMesh& wm = g->worldMesh();
+    BuildWorldMesh(*g, work);
     if (wm.indices.empty()) continue;
-    ctx.AddWorldTriangles(g->mainTexture(), BlendMode::Alpha, wm.positions, wm.uvs, wm.colors, wm.indices);
+    if (!keepTarget) {
+      ctx.AddWorldTriangles(g->mainTexture(), BlendMode::Alpha, wm.positions, wm.uvs, wm.colors, wm.indices);
+      continue;
+    }
+    // A still canvas under a still camera: the vertices are the ones made for an earlier frame.
+    if (!wm.targetMade || !SameBits(&wm.worldToTarget, &toTarget, sizeof(Matrix4x4))) {
+      ctx.WorldToTargetVertices(wm.positions, wm.uvs, wm.colors, wm.target);
+      wm.worldToTarget = toTarget;
+      wm.targetMade = true;
+    }
+    ctx.AddTargetTriangles(g->mainTexture(), BlendMode::Alpha, wm.target, wm.indices);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "runtime/Prefab.h"
 #include "runtime/Time.h"
+#include "runtime/detail/TreeVersion.h"
 #include "runtime/draw/Camera.h"
 #include "runtime/input/Input.h"
 #include "runtime/ui/Canvas.h"
@@ -98,10 +99,17 @@ void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<Rayc
   for (Canvas* canvas : Canvas::RootCanvases()) {
     const Camera* cam = canvas->eventCamera();
     if (canvas->renderMode == RenderMode::WorldSpace && !cam) continue;
-    for (Graphic* g : canvas->GraphicsInDrawOrder()) {
-      if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;
+    // One ray for every graphic of the canvas.
+    const Ray ray = RectTransformUtility::ScreenPointToRay(eventData.position, cam);
+    const std::vector<Graphic*>& graphics = canvas->GraphicsInDrawOrder();
+    // Whether each is active and enabled was read when the order was gathered, and holds while the
+    // tree keeps its shape (a raycast filter could change it).
+    const std::uint64_t tree = ::rt::detail::treeVersion;
+    for (Graphic* g : graphics) {
+      if (!g->raycastTarget) continue;
+      if (tree == ::rt::detail::treeVersion ? !g->activeWhenGathered() : !g->isActiveAndEnabled()) continue;
       Vector3 world;
-      if (!RectTransformUtility::RectangleContainsScreenPoint(*g->rectTransform(), eventData.position, cam, world)) continue;
+      if (!RectTransformUtility::RectangleContainsRay(*g->rectTransform(), ray, world)) continue;
       if (!g->Raycast(eventData.position, cam)) continue;
       RaycastResult r;
       r.gameObject.Reset(g->gameObject());

@@ -37,6 +37,9 @@ class Graphic : public Behaviour, public IColorSource {
   Canvas* canvas() const;
   // Index in its canvas's drawing order at the last update, or −1 when not drawn.
   int depth() const { return depth_; }
+  // isActiveAndEnabled() when its canvas last gathered its drawing order: still the answer while the
+  // object tree has kept its shape since.
+  bool activeWhenGathered() const { return activeWhenGathered_; }
 
   // The alpha the renderer multiplies on top of the colour: shown/hidden by toggles, faded by cross-fades.
   float crossFadeAlpha() const { return crossFadeAlpha_; }
@@ -101,6 +104,7 @@ class Graphic : public Behaviour, public IColorSource {
   // The root canvas whose drawing order last held this graphic, and that gathering's stamp.
   const Canvas* drawnBy_ = nullptr;
   std::uint64_t drawnStamp_ = 0;
+  bool activeWhenGathered_ = false;
   bool fadeListed_ = false;  // in the list of running fades
   VertexHelper mesh_;
   std::uint64_t meshVersion_ = 0;

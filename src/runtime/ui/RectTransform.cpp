@@ -274,16 +274,15 @@ Rect RectTransform::GetWorldRect() {
 
 namespace RectTransformUtility {
 
-namespace {
-Ray ScreenRay(Vector2 screenPoint, const Camera* camera) {
+Ray ScreenPointToRay(Vector2 screenPoint, const Camera* camera) {
   if (camera) return camera->ScreenPointToRay(Vector3(screenPoint.x, screenPoint.y, 0));
   // Screen space overlay: world units are pixels; look along +z from in front of everything.
   return Ray(Vector3(screenPoint.x, screenPoint.y, -100000.f), Vector3::forward());
 }
 
+namespace {
 // The object is placed already.
-bool WorldPointInPlane(RectTransform& rect, Vector2 screenPoint, const Camera* camera, Vector3& world) {
-  Ray ray = ScreenRay(screenPoint, camera);
+bool WorldPointInPlane(RectTransform& rect, const Ray& ray, Vector3& world) {
   Transform* t = rect.transform();
   Vector3 normal = t->rotation() * Vector3::back();
   float denom = Vector3::Dot(ray.direction, normal);
@@ -297,7 +296,7 @@ bool WorldPointInPlane(RectTransform& rect, Vector2 screenPoint, const Camera* c
 
 bool ScreenPointToWorldPointInRectangle(RectTransform& rect, Vector2 screenPoint, const Camera* camera, Vector3& world) {
   rect.EnsurePlaced();
-  return WorldPointInPlane(rect, screenPoint, camera, world);
+  return WorldPointInPlane(rect, ScreenPointToRay(screenPoint, camera), world);
 }
 
 bool ScreenPointToLocalPointInRectangle(RectTransform& rect, Vector2 screenPoint, const Camera* camera, Vector2& local) {
@@ -314,8 +313,12 @@ bool RectangleContainsScreenPoint(RectTransform& rect, Vector2 screenPoint, cons
 }
 
 bool RectangleContainsScreenPoint(RectTransform& rect, Vector2 screenPoint, const Camera* camera, Vector3& world) {
+  return RectangleContainsRay(rect, ScreenPointToRay(screenPoint, camera), world);
+}
+
+bool RectangleContainsRay(RectTransform& rect, const Ray& ray, Vector3& world) {
   Rect placed = rect.EnsurePlaced();
-  if (!WorldPointInPlane(rect, screenPoint, camera, world)) return false;
+  if (!WorldPointInPlane(rect, ray, world)) return false;
   Vector3 local = rect.transform()->InverseTransformPoint(world);
   return placed.Contains({local.x, local.y});
 }

@@ -159,6 +159,11 @@ bool ScreenPointToWorldPointInRectangle(RectTransform& rect, Vector2 screenPoint
 bool RectangleContainsScreenPoint(RectTransform& rect, Vector2 screenPoint, const Camera* camera);
 // The same, giving the point on the rectangle's plane where the ray meets it (a hit test).
 bool RectangleContainsScreenPoint(RectTransform& rect, Vector2 screenPoint, const Camera* camera, Vector3& world);
+// The ray those look along: through the screen point from the camera, or for overlay (no camera)
+// straight into the screen.
+Ray ScreenPointToRay(Vector2 screenPoint, const Camera* camera);
+// RectangleContainsScreenPoint for the ray ScreenPointToRay gives, made once for many rectangles.
+bool RectangleContainsRay(RectTransform& rect, const Ray& ray, Vector3& world);
 Vector2 WorldToScreenPoint(const Camera* camera, const Vector3& world);
 }  // namespace RectTransformUtility
 

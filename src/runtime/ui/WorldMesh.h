@@ -1,11 +1,13 @@
 #pragma once
 // A graphic's triangles in world space, tinted and clipped, as the canvas drawer last made them, with
 // what they were made from. A graphic whose mesh, placement, tint and masks are all as they were is
-// drawn from these again rather than transformed, tinted and clipped anew each frame.
+// drawn from these again rather than transformed, tinted and clipped anew each frame, and on a camera
+// canvas from its target-pixel copy too.
 #include <cstdint>
 #include <vector>
 
 #include "runtime/Math.h"
+#include "runtime/draw/DrawList.h"
 
 namespace rt::ui::detail {
 
@@ -25,6 +27,11 @@ struct WorldMesh {
   Matrix4x4 localToWorld;
   Color tint;
   std::vector<WorldMask> masks;
+  // The same triangles in a camera's target pixels, for a camera that maps by one matrix: kept while
+  // these world triangles and that matrix stay as they were.
+  std::vector<DrawVertex> target;
+  bool targetMade = false;
+  Matrix4x4 worldToTarget;
 };
 
 }  // namespace rt::ui::detail
