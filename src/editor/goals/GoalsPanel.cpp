@@ -6,6 +6,7 @@
 #include "editor/goals/EditWinningConditions.h"
 #include "editor/scene/EditorUi.h"
 #include "runtime/GameObject.h"
+#include "runtime/draw/Font.h"
 #include "runtime/ui/Graphic.h"
 #include "runtime/ui/Image.h"
 #include "runtime/ui/InputField.h"
@@ -17,6 +18,55 @@
 namespace {
 constexpr float kRow = 26.f;
 using Kind = EditWinningConditions::Field::Kind;
+
+// The row's parts, from its left edge: the label from kLabelX, the check box or text field at
+// valueX(width); the text sits kTextPad inside its field (5 left, 4 right).
+constexpr float kLabelX = 8.f, kMargin = 8.f, kTextPad = 9.f;
+constexpr int kLabelSize = 11, kLabelReadable = 9, kLabelSmallest = 8;
+constexpr int kValueSize = 12, kValueShrunk = 10, kValueWrapped = 10, kValueSmallest = 9;
+constexpr float kTextHeight = kRow - 6.f;  // the field's, less the text's inset
+float ValueX(float width) { return width * 0.58f; }
+
+// The width of the text on one line at that size, in the label's font.
+float TextWidth(const rt::ui::Text& t, const std::string& s, int size) {
+  if (s.empty()) return 0.f;
+  auto font = rt::Font::Get(t.font().empty() ? std::string_view("Default") : std::string_view(t.font()));
+  if (!font) return 0.f;
+  rt::TextLayout layout;
+  layout.fontSize = static_cast<float>(size);
+  return font->Measure(s, layout).x;
+}
+
+// Whether the text fits the box at that size, on one line or wrapped at its spaces.
+bool Fits(const rt::ui::Text& t, const std::string& s, int size, float width, float height, bool wrap) {
+  if (s.empty()) return true;
+  auto font = rt::Font::Get(t.font().empty() ? std::string_view("Default") : std::string_view(t.font()));
+  if (!font) return true;
+  rt::TextLayout layout;
+  layout.fontSize = static_cast<float>(size);
+  layout.maxWidth = wrap ? width : 0.f;
+  const rt::Vector2 m = font->Measure(s, layout);
+  return m.x <= width && m.y <= height;
+}
+
+// A long camel-case name split into two lines where a word starts nearest its middle (as it is when
+// there is no such place).
+std::string TwoLines(const std::string& name) {
+  size_t best = 0;
+  for (size_t i = 1; i < name.size(); ++i) {
+    const bool starts = (name[i] >= 'A' && name[i] <= 'Z') || (name[i] == '[' || name[i] == '.');
+    const auto off = [&](size_t k) { return k > name.size() / 2 ? k - name.size() / 2 : name.size() / 2 - k; };
+    if (starts && (best == 0 || off(i) < off(best))) best = i;
+  }
+  return best == 0 ? name : name.substr(0, best) + "\n" + name.substr(best);
+}
+
+void Place(rt::GameObject* go, float x, float w) {
+  auto* r = rt::ui::RectTransform::Of(go);
+  const rt::Vector2 at = r->anchoredPosition();
+  if (at.x != x) r->SetAnchoredPosition({x, at.y});
+  if (r->sizeDelta().x != w) r->SetSizeDelta({w, r->sizeDelta().y});
+}
 }  // namespace
 
 void GoalsPanel::Build(float width, float height) {
@@ -38,26 +88,33 @@ void GoalsPanel::Build(float width, float height) {
   scroll->movementType = rt::ui::ScrollRect::MovementType::Clamped;
   scroll->inertia = false;
   scroll->scrollSensitivity = kRow;
-  const float valueX = width * 0.58f, valueW = width - valueX - 8.f;
+  width_ = width;
+  const float valueX = ValueX(width), valueW = width - valueX - kMargin;
   rt::Ref<GoalsPanel> self(this);
   const int pool = std::min(static_cast<int>(fields.size()), viewRows_ + 2);
   for (int r = 0; r < pool; ++r) {
     Row row;
     rt::GameObject* line = EditorUi::Box("row" + std::to_string(r), content->transform(), 0.f, 0.f, width, kRow);
     row.line = line;
-    row.label = EditorUi::Label(line->transform(), "label", 8.f, 0.f, valueX - 10.f, kRow - 2.f, "", 11, EditorUi::kPaper);
+    row.label = EditorUi::Label(line->transform(), "label", kLabelX, 0.f, valueX - kLabelX - 2.f, kRow - 2.f, "", kLabelSize,
+                                EditorUi::kPaper);
+    row.label->wrap = false;
     rt::ui::Toggle* check = EditorUi::Check(line->transform(), "check", valueX, 2.f, kRow - 6.f);
     row.check = check;
     check->onValueChanged.AddListener([self, r](bool on) {
       if (GoalsPanel* p = self.get()) p->Edit(static_cast<size_t>(r), on ? "true" : "false");
     });
-    rt::ui::InputField* field = EditorUi::Field(line->transform(), "field", valueX, 2.f, valueW, kRow - 4.f, "", 12);
+    rt::ui::InputField* field = EditorUi::Field(line->transform(), "field", valueX, 2.f, valueW, kRow - 4.f, "", kValueSize);
     field->SetCharacterLimit(400);
     row.text = field;
     rt::Ref<rt::ui::InputField> ref(field);
     field->onEndEdit.AddListener([self, r, ref](const std::string&) {
       GoalsPanel* p = self.get();
       if (rt::ui::InputField* fld = ref.get(); p && fld) p->Edit(static_cast<size_t>(r), fld->text());
+    });
+    // Typing a longer value keeps it whole too.
+    field->onValueChanged.AddListener([self, r](const std::string&) {
+      if (GoalsPanel* p = self.get(); p && static_cast<size_t>(r) < p->rows_.size()) p->Fit(p->rows_[static_cast<size_t>(r)]);
     });
     rows_.push_back(std::move(row));
   }
@@ -88,6 +145,62 @@ void GoalsPanel::Bind(Row& row, int field) {
       row.text->SetTextWithoutNotify(value);
   }
   refreshing_ = false;
+  Fit(row);
+}
+
+void GoalsPanel::Fit(Row& row) {
+  rt::ui::Text* label = row.label.get();
+  rt::ui::InputField* field = row.text.get();
+  if (!label || !field || row.field < 0 || row.field >= static_cast<int>(EditWinningConditions::Fields().size())) return;
+  const float valueX = ValueX(width_), right = width_ - kMargin;
+  const std::string& name = EditWinningConditions::Fields()[static_cast<size_t>(row.field)].name;
+  std::string shownName = name;
+  float fieldX = valueX;
+  rt::ui::Text* shown = field->textComponent.get();
+  if (shown && field->gameObject()->activeSelf()) {
+    const std::string& value = field->text();
+    auto fits = [&](float x, int size, bool wrap) { return Fits(*shown, value, size, right - x - kTextPad, kTextHeight, wrap); };
+    bool wrap = false;
+    int size = kValueSize;
+    // A long value: a smaller size first, then a field widened to the left as far as the label allows
+    // at its smallest, then two lines in it.
+    while (size > kValueShrunk && !fits(valueX, size, false)) --size;
+    if (!fits(valueX, size, false)) {
+      const float leftmost = kLabelX + TextWidth(*label, name, kLabelSmallest) + 4.f;
+      fieldX = std::max(leftmost, std::min(valueX, right - kTextPad - 1.f - TextWidth(*shown, value, size)));
+      if (!fits(fieldX, size, false)) {
+        // Two lines of value, beside the name in two lines too if one is too wide to leave room.
+        wrap = true;
+        size = kValueWrapped;
+        // No wider than two lines need, so the name keeps what room it can.
+        fieldX = valueX;
+        while (fieldX > leftmost && !fits(fieldX, size, true)) fieldX = std::max(leftmost, fieldX - 4.f);
+        while (size > kValueSmallest && !fits(fieldX, size, true)) --size;
+        if (!fits(fieldX, size, true) && (shownName = TwoLines(name)) != name) {
+          fieldX = std::min(fieldX, kLabelX + TextWidth(*label, shownName, kLabelSmallest) + 4.f);
+          size = kValueWrapped;
+          while (size > kValueSmallest && !fits(fieldX, size, true)) --size;
+        }
+      }
+    } else {
+      // A short value beside a long name: the field gives the name room rather than the name
+      // shrinking below a readable size.
+      const float nameNeeds = kLabelX + TextWidth(*label, name, kLabelReadable) + 4.f;
+      if (nameNeeds > valueX) fieldX = std::min(nameNeeds, std::max(valueX, right - kTextPad - 1.f - TextWidth(*shown, value, size)));
+    }
+    if (shown->wrap != wrap) {
+      shown->wrap = wrap;
+      shown->SetVerticesDirty();
+    }
+    shown->SetFontSize(size);
+  }
+  Place(field->gameObject(), fieldX, right - fieldX);
+  const float labelW = fieldX - kLabelX - 2.f;
+  Place(label->gameObject(), kLabelX, labelW);
+  label->SetText(shownName);
+  int labelSize = kLabelSize;
+  while (labelSize > kLabelSmallest && !Fits(*label, shownName, labelSize, labelW, kRow - 2.f, false)) --labelSize;
+  label->SetFontSize(labelSize);
 }
 
 void GoalsPanel::LateUpdate() {
@@ -124,11 +237,13 @@ void GoalsPanel::Edit(size_t r, const std::string& text) {
   std::string why;
   if (!f.set(*w, text, why)) {
     if (rt::ui::InputField* t = rows_[r].text.get()) t->SetTextWithoutNotify(before);
+    Fit(rows_[r]);
     if (onEdit) onEdit(false, f.name + ": " + why);
     return;
   }
   const std::string after = f.get(*w);
   if (rt::ui::InputField* t = rows_[r].text.get(); t && f.kind != Kind::Bool) t->SetTextWithoutNotify(after);
+  Fit(rows_[r]);
   if (after != before && onEdit) onEdit(true, f.name + " = " + after);
 }
 

@@ -3,7 +3,9 @@
 // for a flag and a text field for a number or a list, in a scroll view the wheel moves. Only the rows in
 // view exist: a few row objects are bound to whichever fields stand there. An edit goes into the
 // inspector at once; a text that is no value of the field is refused, the field shows the value again
-// and the reason goes to the screen's message line.
+// and the reason goes to the screen's message line. A value too long for its field is shown whole where a
+// row can hold it at a readable size: smaller, then in a field widened over the label's spare room, then
+// in two lines (a long name in two lines beside it).
 #include <functional>
 #include <string>
 #include <vector>
@@ -48,6 +50,8 @@ class GoalsPanel : public rt::Behaviour {
     rt::Ref<rt::ui::Toggle> check;
   };
   void Bind(Row& row, int field);
+  // Sizes the row's label and text field to what they show now, so neither is cut off.
+  void Fit(Row& row);
   const Row* InView(const std::string& name) const;
   void Edit(size_t row, const std::string& text);
   std::vector<Row> rows_;
@@ -55,4 +59,5 @@ class GoalsPanel : public rt::Behaviour {
   rt::Ref<rt::ui::RectTransform> content_;
   int viewRows_ = 0;
   int first_ = -1;
+  float width_ = 0.f;
 };

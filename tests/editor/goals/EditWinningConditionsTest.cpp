@@ -1,5 +1,5 @@
 // The goals inspector: a level's goals into its fields and back, what it fills in for a level that leaves
-// arrays out, and the level's main goal kind; and its panel edited with the keyboard.
+// arrays out, and the level's main goal kind; and its panel edited with the keyboard, every row whole.
 #include <gtest/gtest.h>
 
 #include "editor/EditorFixture.h"
@@ -8,7 +8,11 @@
 #include "runtime/GameObject.h"
 #include "runtime/Log.h"
 #include "runtime/RuntimeFixture.h"
+#include "runtime/draw/Font.h"
+#include "runtime/input/Input.h"
 #include "runtime/ui/InputField.h"
+#include "runtime/ui/RectTransform.h"
+#include "runtime/ui/Text.h"
 #include "runtime/ui/Toggle.h"
 
 namespace {
@@ -157,6 +161,70 @@ TEST_F(GoalsPanelTest, TypingIntoAFieldOrClickingACheckChangesTheGoalsAndMarksTh
   EXPECT_TRUE(editor->CurrentLevel()->isTimerGame);
   auto shot = Screenshot("editor_goals");
   EXPECT_FALSE(shot.IsOneColour());
+}
+
+// Every row shows its name and its value whole: the value in a smaller size, a wider field or two lines,
+// the name in a smaller size, two lines or with the field moved aside, none below a readable size.
+TEST_F(GoalsPanelTest, EveryRowShowsItsNameAndValueWholeAndAnEditStaysWhole) {
+  CopyShippedLevels();
+  ASSERT_TRUE(editor->LoadLevel(24)) << editor->Message();  // six colour weights
+  auto font = rt::Font::Get("Default");
+  ASSERT_NE(font, nullptr);
+  // Whether the text's lines fit its rectangle, as its mesh lays them out.
+  auto whole = [&](const rt::ui::Text* t) {
+    const rt::Rect room = rt::ui::RectTransform::Of(t->gameObject())->rect();
+    rt::TextLayout layout;
+    layout.fontSize = static_cast<float>(t->fontSize());
+    layout.maxWidth = t->wrap ? room.width : 0.f;
+    const rt::Vector2 size = font->Measure(t->text(), layout);
+    return size.x <= room.width && size.y <= room.height;
+  };
+  auto labelOf = [](rt::Component* part) {
+    rt::Transform* label = part->transform()->parent()->Find("label");
+    return label ? label->gameObject()->GetComponent<rt::ui::Text>() : nullptr;
+  };
+  auto checkWhole = [&](const std::string& name) {
+    SCOPED_TRACE(name);
+    rt::ui::InputField* field = editor->goals->FieldOf(name);
+    rt::ui::Toggle* check = editor->goals->CheckOf(name);
+    ASSERT_TRUE(field || check);
+    const rt::ui::Text* label = labelOf(field ? static_cast<rt::Component*>(field) : check);
+    ASSERT_NE(label, nullptr);
+    std::string shownName = label->text();  // a long one in two lines
+    std::erase(shownName, '\n');
+    EXPECT_EQ(shownName, name);
+    EXPECT_TRUE(whole(label));
+    EXPECT_GE(label->fontSize(), 8);
+    if (!field || !field->gameObject()->activeSelf()) return;
+    const rt::ui::Text* value = field->textComponent.get();
+    EXPECT_GE(value->fontSize(), 9) << value->text();
+    // Two lines of a row hold about 40 characters at the smallest size; a longer list stays cut.
+    if (value->text().size() > 48) return;
+    EXPECT_TRUE(whole(value)) << value->text();
+    // The field stays beside its name, not over it.
+    EXPECT_LE(rt::ui::RectTransform::Of(label->gameObject())->GetWorldCorners()[2].x,
+              rt::ui::RectTransform::Of(field->gameObject())->GetWorldCorners()[0].x);
+  };
+  for (const auto& f : EditWinningConditions::Fields()) {
+    editor->goals->ShowField(f.name);
+    Frame();
+    checkWhole(f.name);
+  }
+  // A longer list typed in, and a row bound next to a shorter value, are whole too.
+  editor->goals->ShowField("normalProbability");
+  Frame();
+  rt::ui::InputField* weights = editor->goals->FieldOf("normalProbability");
+  ASSERT_NE(weights, nullptr);
+  ClickWith(0, UiPoint(weights->gameObject()));
+  rt::Input::InjectText(", 100");
+  Frame();
+  checkWhole("normalProbability");
+  HoldKey(rt::KeyCode::Return, true);
+  HoldKey(rt::KeyCode::Return, false);
+  EXPECT_EQ(editor->winningConditions->normalProbability.size(), 7u);
+  checkWhole("normalProbability");
+  checkWhole("enableEasy");
+  checkWhole("activateEasy");
 }
 
 }  // namespace
