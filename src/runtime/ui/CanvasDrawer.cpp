@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/GameObject.h"
+#include "runtime/detail/TreeVersion.h"
 #include "runtime/draw/Camera.h"
 #include "runtime/draw/Graphics.h"
 #include "runtime/draw/Screen.h"
@@ -61,16 +62,21 @@ RectMask2D* MaskOn(const GameObject* p) {
   return nullptr;
 }
 
-void MasksAbove(const Graphic& g, std::vector<WorldMask>& out) {
+void MasksAbove(Graphic& g, std::vector<WorldMask>& out) {
   out.clear();
   if (RectMask2D::All().empty()) return;
-  for (GameObject* p = g.gameObject()->parentObject(); p; p = p->parentObject())
-    if (auto* m = MaskOn(p); m && m->isActiveAndEnabled()) {
-      auto* rt = p->GetComponent<RectTransform>();
-      if (!rt) continue;
-      rt->EnsurePlaced();
-      out.push_back({p->transform()->worldToLocalMatrix(), rt->rect()});
-    }
+  WorldMesh& wm = g.worldMesh();
+  if (wm.masksTree != ::rt::detail::treeVersion) {
+    wm.maskRects.clear();
+    for (GameObject* p = g.gameObject()->parentObject(); p; p = p->parentObject())
+      if (auto* m = MaskOn(p); m && m->isActiveAndEnabled())
+        if (auto* rt = p->GetComponent<RectTransform>()) wm.maskRects.push_back(rt);
+    wm.masksTree = ::rt::detail::treeVersion;
+  }
+  for (RectTransform* rt : wm.maskRects) {
+    rt->EnsurePlaced();
+    out.push_back({rt->worldToLocal(), rt->rect()});
+  }
 }
 
 bool InsideMask(const Vector2& l, const Rect& r) {

@@ -1,6 +1,7 @@
 #include "runtime/ui/RectTransform.h"
 
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 
 #include "runtime/GameObject.h"
@@ -138,6 +139,17 @@ Rect RectTransform::PlaceUp() {
 }
 
 Rect RectTransform::EnsurePlaced() { return RectIn(PlaceUp().size()); }
+
+const Matrix4x4& RectTransform::worldToLocal() const {
+  const Matrix4x4& m = Self()->localToWorldMatrix();
+  // Bit for bit: the same matrix inverts to the same inverse, so the answer is exactly the Transform's.
+  if (!inverted_ || std::memcmp(&m, &invertedFrom_, sizeof(Matrix4x4)) != 0) {
+    invertedFrom_ = m;
+    inverse_ = m.inverse();
+    inverted_ = true;
+  }
+  return inverse_;
+}
 
 void RectTransform::SyncTree(const Rect& parent) {
   Sync(parent);
@@ -302,7 +314,7 @@ bool ScreenPointToWorldPointInRectangle(RectTransform& rect, Vector2 screenPoint
 bool ScreenPointToLocalPointInRectangle(RectTransform& rect, Vector2 screenPoint, const Camera* camera, Vector2& local) {
   Vector3 world;
   if (!ScreenPointToWorldPointInRectangle(rect, screenPoint, camera, world)) return false;
-  Vector3 l = rect.transform()->InverseTransformPoint(world);
+  Vector3 l = rect.worldToLocal().MultiplyPoint3x4(world);
   local = {l.x, l.y};
   return true;
 }
@@ -319,7 +331,7 @@ bool RectangleContainsScreenPoint(RectTransform& rect, Vector2 screenPoint, cons
 bool RectangleContainsRay(RectTransform& rect, const Ray& ray, Vector3& world) {
   Rect placed = rect.EnsurePlaced();
   if (!WorldPointInPlane(rect, ray, world)) return false;
-  Vector3 local = rect.transform()->InverseTransformPoint(world);
+  Vector3 local = rect.worldToLocal().MultiplyPoint3x4(world);
   return placed.Contains({local.x, local.y});
 }
 

@@ -76,6 +76,8 @@ class RectTransform final : public Component {
   void ForceUpdateRectTransforms();
   // Places this object and its ancestors, not the descendants; returns rect().
   Rect EnsurePlaced();
+  // transform()->worldToLocalMatrix(), inverted again only when the world matrix changed.
+  const Matrix4x4& worldToLocal() const;
 
   // A root canvas positions its own object; the rectangle then keeps its hands off the Transform.
   void SetDrivenByCanvas(bool driven);
@@ -130,6 +132,9 @@ class RectTransform final : public Component {
   Rect placedParent_;
   const RectTransform* placedParentRect_ = nullptr;
   std::uint64_t placedVersion_ = 0;
+  // worldToLocal()'s last answer and the world matrix it inverted.
+  mutable bool inverted_ = false;
+  mutable Matrix4x4 invertedFrom_, inverse_;
 };
 
 // A component's own object's rectangle as RectTransform::Of finds (or adds) it, remembered while it

@@ -9,6 +9,10 @@
 #include "runtime/Math.h"
 #include "runtime/draw/DrawList.h"
 
+namespace rt::ui {
+class RectTransform;
+}
+
 namespace rt::ui::detail {
 
 struct WorldMask {
@@ -27,6 +31,10 @@ struct WorldMesh {
   Matrix4x4 localToWorld;
   Color tint;
   std::vector<WorldMask> masks;
+  // The rectangles of the masks above the graphic, found at this tree version (which masks are above
+  // follows from the tree's shape alone).
+  std::uint64_t masksTree = 0;
+  std::vector<RectTransform*> maskRects;
   // The same triangles in a camera's target pixels, for a camera that maps by one matrix: kept while
   // these world triangles and that matrix stay as they were.
   std::vector<DrawVertex> target;
