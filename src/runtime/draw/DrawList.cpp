@@ -83,12 +83,16 @@ void DrawList::Sort() {
     }
     DrawBatch& b = batches_.back();
     std::uint32_t base = b.vertexCount;
-    batchVertices_.insert(batchVertices_.end(), vertices_.begin() + it.firstVertex, vertices_.begin() + it.firstVertex + it.vertexCount);
+    const std::size_t v0 = batchVertices_.size(), i0 = batchIndices_.size();
+    batchVertices_.resize(v0 + it.vertexCount);
+    std::copy_n(vertices_.data() + it.firstVertex, it.vertexCount, batchVertices_.data() + v0);
+    batchIndices_.resize(i0 + it.indexCount);
+    const int* from = indices_.data() + it.firstIndex;
+    int* to = batchIndices_.data() + i0;
     for (std::uint32_t k = 0; k < it.indexCount; ++k) {
-      int idx = indices_[it.firstIndex + k];
       // An index outside its item would read another item's vertices: point it at the item's first one.
-      if (idx < 0 || static_cast<std::uint32_t>(idx) >= it.vertexCount) idx = 0;
-      batchIndices_.push_back(static_cast<int>(base) + idx);
+      const int idx = from[k] < 0 || static_cast<std::uint32_t>(from[k]) >= it.vertexCount ? 0 : from[k];
+      to[k] = static_cast<int>(base) + idx;
     }
     b.vertexCount += it.vertexCount;
     b.indexCount += it.indexCount;
