@@ -232,3 +232,18 @@ TEST_F(UiChangeSignalTest, AFrameAfterTheScreenResizedPlacesEveryRectangle) {
   EXPECT_FLOAT_EQ(marker->transform()->position().x, 1.5f);
   EXPECT_FLOAT_EQ(marker->transform()->position().y, 0.75f);
 }
+
+// A nested canvas's own list, asked for by hand, leaves the root's drawing order as it was: what the
+// pointer is over is still the one drawn last.
+TEST_F(UiChangeSignalTest, ANestedCanvasListLeavesTheRootsOrder) {
+  Stage s;
+  // Under and A overlap; a nested canvas holds A, so its list numbers A first.
+  auto* nested = s.a->AddComponent<Canvas>();
+  s.Draw();
+  EXPECT_EQ(s.TopAt({16, 32}), "A");
+  ASSERT_EQ(nested->GraphicsInDrawOrder().size(), 1u);
+  EXPECT_EQ(s.TopAt({16, 32}), "A");
+  Drawn under = FindDrawn(s.Draw(), Color32(128, 128, 128, 255)), a = FindDrawn(s.list, Color32(255, 0, 0, 255));
+  ASSERT_TRUE(under.found && a.found);
+  EXPECT_LT(under.item, a.item);
+}

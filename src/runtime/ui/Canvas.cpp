@@ -151,13 +151,16 @@ const std::vector<Graphic*>& Canvas::GraphicsInDrawOrder() {
   drawOrderStamp_ = ++gatherings;
   drawOrder_.clear();
   if (gameObject()->activeInHierarchy()) Collect(gameObject(), drawOrder_);
-  for (int i = 0; i < static_cast<int>(drawOrder_.size()); ++i) {
-    Graphic* g = drawOrder_[static_cast<size_t>(i)];
-    g->depth_ = i;
-    g->drawnBy_ = this;
-    g->drawnStamp_ = drawOrderStamp_;
-    g->activeWhenGathered_ = g->isActiveAndEnabled();
-  }
+  // What is stamped on the graphics belongs to their root's order, which a nested canvas's own list
+  // (asked for by hand) must not overwrite while the root's stays in use.
+  if (isRootCanvas())
+    for (int i = 0; i < static_cast<int>(drawOrder_.size()); ++i) {
+      Graphic* g = drawOrder_[static_cast<size_t>(i)];
+      g->depth_ = i;
+      g->drawnBy_ = this;
+      g->drawnStamp_ = drawOrderStamp_;
+      g->activeWhenGathered_ = g->isActiveAndEnabled();
+    }
   // Read after the walk: an Awake or OnEnable cannot run in it, so nothing in it changed the tree.
   drawOrderTree_ = ::rt::detail::treeVersion;
   return drawOrder_;

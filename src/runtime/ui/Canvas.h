@@ -48,8 +48,8 @@ class Canvas final : public Behaviour {
   // The screen's size in pixels as this canvas sees it (the camera's target for camera canvases).
   Vector2 screenSize() const;
 
-  // The graphics of this canvas in drawing order (first drawn first), with their depth set. Nested
-  // canvases' graphics are part of the root's order. Kept between calls and gathered again only once
+  // The graphics of this canvas in drawing order (first drawn first), with their depth set when this
+  // is a root canvas. Nested canvases' graphics are part of the root's order. Kept between calls and gathered again only once
   // the object tree has changed shape, so the list stays valid until the next call.
   const std::vector<Graphic*>& GraphicsInDrawOrder();
 
