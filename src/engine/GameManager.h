@@ -632,8 +632,21 @@ class GameManager : public rt::Behaviour {
   // The run along one line through bd (first direction, then second), empty unless two cells long.
   std::vector<Board*> LineMatchableBoards(Board* bd, int colorIndex, QKV_DIRECTION first, QKV_DIRECTION second,
                                           QKV_DIRECTION except);
-  std::vector<Board*> BoardsWhere(const std::function<bool(const Board&)>& test) const;
-  int CountWhere(const std::function<bool(const Board&)>& test) const;
+  // The cells passing `test`, in cell order; the test is taken as it is (no function object to build).
+  template <class Test>
+  std::vector<Board*> BoardsWhere(Test&& test) const {
+    std::vector<Board*> out;
+    for (Board* b : boards_)
+      if (test(*b)) out.push_back(b);
+    return out;
+  }
+  template <class Test>
+  int CountWhere(Test&& test) const {
+    int n = 0;
+    for (const Board* b : boards_)
+      if (test(*b)) ++n;
+    return n;
+  }
 
   float size_ = 1.27f;
   std::vector<std::unique_ptr<Board>> cells_;

@@ -2,6 +2,8 @@
 // recorded booster is applied once and its flag cleared. The timed steps are tween sequences under one
 // id of the controller, so the next level's reset stops them; the score booster's routine is the
 // controller's and stops with its routines.
+#include <algorithm>
+
 #include "engine/GameManager.h"
 #include "engine/ITutorial.h"
 #include "engine/QKVRelay.h"
@@ -108,7 +110,7 @@ void GameManager::AddExtraTimes(float addTimes) {
 }
 
 bool GameManager::DidGameOverByTimeBomb() const {
-  for (Board* b : GetBoards(Data::PieceCode::TimeBombPiece))
-    if (b->Piece()->FallBackTime() <= 0) return true;
-  return false;
+  return std::any_of(boards_.begin(), boards_.end(), [](const Board* b) {
+    return b->IsFilled() && b->PD()->Is(Data::PieceCode::TimeBombPiece) && b->Piece()->FallBackTime() <= 0;
+  });
 }

@@ -142,7 +142,9 @@ rt::Routine GameManager::ShowExplosion(std::function<void()> onComplete) {
   // ended by the explosion of the level before.
   const unsigned epoch = levelEpoch_;
   bool exploded = false;
-  for (Board* b : GetBoards(Data::PieceCode::TimeBombPiece)) {
+  // The cells themselves rather than a list of them: the level's end makes no list.
+  for (Board* b : boards_) {
+    if (!b->IsFilled() || !b->PD()->Is(Data::PieceCode::TimeBombPiece)) continue;
     GamePiece* gp = b->Piece();
     if (gp->FallBackTime() > 0) continue;
     rt::GameObject* view = gp->GO();

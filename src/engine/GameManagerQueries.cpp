@@ -33,17 +33,6 @@ constexpr int kTokenPushOffset = 1;
 
 // ---- Whole-board helpers ----
 
-std::vector<Board*> GameManager::BoardsWhere(const std::function<bool(const Board&)>& test) const {
-  std::vector<Board*> out;
-  for (Board* b : boards_)
-    if (test(*b)) out.push_back(b);
-  return out;
-}
-
-int GameManager::CountWhere(const std::function<bool(const Board&)>& test) const {
-  return static_cast<int>(std::count_if(boards_.begin(), boards_.end(), [&](const Board* b) { return test(*b); }));
-}
-
 std::vector<Board*> GameManager::GetBoards(PanelCode code) const {
   return BoardsWhere([code](const Board& b) { return PanelIs(b, code); });
 }

@@ -47,6 +47,8 @@ class RecordStore {
       return r;
     }
     all_.push_back(std::make_unique<T>(owner));
+    // Every record can come back at once: the free list keeps room for all, taken while making one.
+    if (free_.capacity() < all_.capacity()) free_.reserve(all_.capacity());
     T* r = all_.back().get();
     r->store_ = this;
     r->lifetime_ = lifetime;

@@ -4,6 +4,7 @@
 // controller the way the play screen does it (the level's seed, then Reset). The progress records live
 // in memory for the test.
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ struct Shard {
     return e.set == set && n >= first && n <= last;
   }
   std::string Name() const { return std::string(set) + "_" + std::to_string(first) + "_" + std::to_string(last); }
+  // So that a test's listing names the shard rather than its bytes.
+  friend void PrintTo(const Shard& s, std::ostream* os) { *os << s.Name(); }
 };
 inline std::vector<Shard> Shards() {
   std::vector<Shard> out;

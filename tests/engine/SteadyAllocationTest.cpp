@@ -1,15 +1,11 @@
-// A warm played level's frames allocate (almost) nothing: every shipped level of the master set is
-// played once to warm the pools and the kept lists, then again on the same seed with every heap
-// allocation made inside the engine's frames counted (the player's own hint search and input are
-// outside them). This program's operator new counts while a frame runs. The levels are played in the
-// play test's shards, one CTest entry each, so that each stays well inside its time limit on a busy
-// machine (all of them in one test took 80 to 120 s).
-//
-// What is left is about one allocation in 100,000 frames: particle lists of pooled effects (a hit sparkle
-// whose instance meets more overlapping bursts than in the warming play), and a few one-off lists
-// (shock wave, jam jar, drop). The bound holds one in 40,000 frames in every shard. With
-// NIB_TRACE_ALLOCATIONS set, each counted allocation writes its call stack to stderr (resolve the
-// offsets with addr2line against this program).
+// A warm played level's frames allocate nothing: every shipped level of the master set is played once
+// to warm the pools and the kept lists, then again on the same seed with every heap allocation made
+// inside the engine's frames counted (the player's own hint search and input are outside them), and
+// the count must be 0. This program's operator new counts while a frame runs. The levels are played
+// in the play test's shards, one CTest entry each, so that each stays well inside its time limit on a
+// busy machine (all of them in one test took 80 to 120 s). With NIB_TRACE_ALLOCATIONS set, each
+// counted allocation writes its call stack to stderr (resolve the offsets with addr2line against this
+// program).
 //
 // Each level is played as a retry, the way the game plays a level for the second time: its record
 // already holds an attempt, so the first move's once-a-level analytics event is not sent. The attempt
@@ -98,7 +94,7 @@ TEST_P(SteadyAllocationTest, AWarmPlayedLevelAllocatesNothingInItsFrames) {
     ++played;
   }
   EXPECT_GE(played, 100);
-  EXPECT_LE(allocations * 40000, frames) << allocations << " allocations in " << frames << " warm frames";
+  EXPECT_EQ(allocations, 0) << allocations << " allocations in " << frames << " warm frames";
   std::printf("[ warm     ] %s: %d levels, %lld allocations in %lld warm frames\n", shard.Name().c_str(), played,
               allocations, frames);
 }

@@ -145,6 +145,33 @@ TEST_F(BoardEffectsTest, AParticlePlayerRecyclesItselfAfterItsLongestSystem) {
   EXPECT_FALSE(QVPool::IsOccupied(empty->gameObject()));
 }
 
+// A pooled player whose parent view went back to the pool mid-play keeps its particles frozen; handed
+// out again, it must not show them beside its new burst.
+TEST_F(BoardEffectsTest, AParticlePlayerHandedOutAgainShowsNoParticlesOfItsEarlierPlay) {
+  rt::GameObject* firstView = rt::GameObject::Create("FirstView");
+  auto* player = QVPool::GetItem<ParticlePlayer>("PackageGet", firstView->transform());
+  ASSERT_NE(player, nullptr);
+  player->Play(false);
+  Frames(3);
+  auto ages = [](const ParticlePlayer* p) {
+    std::vector<float> out;
+    for (const rt::ParticleSystem* ps : p->particleSystems)
+      for (const rt::Particle& particle : ps->particles()) out.push_back(particle.age);
+    return out;
+  };
+  const std::vector<float> fresh = ages(player);
+  ASSERT_FALSE(fresh.empty());
+  firstView->SetActive(false);
+  Advance(5.0);
+  ASSERT_FALSE(QVPool::IsOccupied(player->gameObject()));
+  rt::GameObject* secondView = rt::GameObject::Create("SecondView");
+  auto* again = QVPool::GetItem<ParticlePlayer>("PackageGet", secondView->transform());
+  ASSERT_EQ(again, player);
+  again->Play(false);
+  Frames(3);
+  EXPECT_EQ(ages(again), fresh);
+}
+
 TEST_F(BoardEffectsTest, TheShuffleWordRisesTwoUnitsIsFullyShownFromPoint3ToPoint8AndGoesBack) {
   auto* word = QVPool::GetItem<WordEffect>("WordEffect");
   ASSERT_NE(word, nullptr);

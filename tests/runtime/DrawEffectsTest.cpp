@@ -87,6 +87,48 @@ TEST_F(DrawTest, ParticlesReplayBySeedAndBurstEmitAndDie) {
   EXPECT_EQ(burst->particleCount(), 0);
 }
 
+// A pooled burst is played again as soon as it stops emitting, and an object switched off keeps its
+// particles where they were: either way new bursts meet live ones, and the list keeps its storage.
+TEST_F(DrawTest, BurstsPlayedOverLiveParticlesKeepTheListsStorage) {
+  auto* ps = MakeSystem("sparks");
+  ps->playOnAwake = false;
+  ps->loop = false;
+  ps->duration = 0.2f;
+  ps->rateOverTime = 0.f;
+  ps->startLifetime = 0.45f;
+  ps->bursts = {{0.f, 10}};
+  Frame();
+  ps->Play();
+  const rt::Particle* storage = ps->particles().data();
+  int most = 0;
+  for (int play = 0; play < 3; ++play) {
+    if (play > 0) ps->Play();
+    for (int f = 0; f < 13; ++f) {  // past the duration: emission has stopped
+      Frame();
+      most = std::max(most, ps->particleCount());
+    }
+  }
+  EXPECT_EQ(most, 30) << "three plays overlap within a lifetime";
+  ps->gameObject()->SetActive(false);
+  Frames(60);
+  ps->gameObject()->SetActive(true);
+  ps->Play();
+  Frame();
+  EXPECT_EQ(ps->particleCount(), 30) << "the switched-off object's particles waited";
+  EXPECT_EQ(ps->particles().data(), storage);
+
+  // A system that could spray without end takes no more than its cap.
+  auto* hose = MakeSystem("hose");
+  hose->playOnAwake = false;
+  hose->rateOverTime = 1e9f;
+  hose->startLifetime = 1e9f;
+  hose->maxParticles = 50;
+  hose->Play();
+  EXPECT_EQ(hose->particles().capacity(), 50u);
+  Frame();
+  EXPECT_EQ(hose->particleCount(), 50);
+}
+
 TEST_F(DrawTest, PlayStopClearAndIsAliveReachChildSystems) {
   auto* main = MakeSystem("main");
   auto* sub = MakeSystem("sub", main->transform());

@@ -59,6 +59,9 @@ int JamJarPiece::OnPieceDestroy(GamePiece* gp, bool, int colorIndex) {
   std::unique_ptr<Run> run;
   if (spareRuns_.empty()) {
     run = std::make_unique<Run>();
+    // A jar can reach every cell: the lists never grow once made.
+    run->targets.reserve(GameManager::kCellCount);
+    run->beams.reserve(GameManager::kCellCount);
   } else {
     run = std::move(spareRuns_.back());
     spareRuns_.pop_back();

@@ -27,9 +27,15 @@ void PackagePiece::ShowCount(GamePiece* gp) const {
 
 void PackagePiece::OnPieceCreate(GamePiece* gp) {
   ShowCount(gp);
-  // Each hit's sparkle joins the view: room for them from the set-up on.
-  if (rt::GameObject* view = gp ? gp->GO() : nullptr)
-    view->transform()->ReserveChildren(view->transform()->childCount() + kSparkleRoom);
+  // Each hit's sparkle joins the view, and stays among its children after its play until the pool
+  // hands it out elsewhere, so a view reused from the pool still holds sparkles of earlier packages:
+  // room for its own children and for kSparkleRoom sparkles in all, whatever it holds now.
+  if (rt::GameObject* view = gp ? gp->GO() : nullptr) {
+    int own = 0;
+    for (const rt::Transform* child : view->transform()->children())
+      if (!child->gameObject()->GetComponent<ParticlePlayer>()) ++own;
+    view->transform()->ReserveChildren(own + kSparkleRoom);
+  }
 }
 
 void PackagePiece::OnHit(GamePiece* gp) {

@@ -12,8 +12,8 @@ class PackagePiece : public PieceDefinition {
   RT_COMPONENT(PackagePiece, PieceDefinition, "Puzzle.PackagePiece")
 
  public:
-  // Sparkles a view has room for among its children.
-  static constexpr int kSparkleRoom = 4;
+  // Sparkles a view has room for among its children, its hits' and those earlier packages left there.
+  static constexpr int kSparkleRoom = 16;
   PackagePiece();
   // The label shows durability + 1.
   void OnPieceCreate(GamePiece* gp) override;

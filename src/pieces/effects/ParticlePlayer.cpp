@@ -22,6 +22,9 @@ float PlayParticleSystems(const std::vector<rt::ParticleSystem*>& systems) {
   float t = 0.f;
   for (rt::ParticleSystem* ps : systems) {
     if (!ps) continue;
+    // From its start: a pooled effect switched off mid-play (its parent went back to the pool) would
+    // otherwise carry on with its frozen particles instead of a fresh burst.
+    ps->Stop(true, rt::ParticleSystemStopBehavior::StopEmittingAndClear);
     ps->Play();
     t = std::max(t, ps->duration + ps->startLifetime.constant());
   }

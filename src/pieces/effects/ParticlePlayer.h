@@ -9,7 +9,7 @@ namespace rt {
 class ParticleSystem;
 }
 
-// Plays every system and answers the largest duration + start lifetime among them (0 when none).
+// Plays every system from its start and answers the largest duration + start lifetime among them (0 when none).
 float PlayParticleSystems(const std::vector<rt::ParticleSystem*>& systems);
 
 class ParticlePlayer : public QVRecycler {

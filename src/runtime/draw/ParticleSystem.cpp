@@ -58,9 +58,24 @@ void ParticleSystem::OnEnable() {
   Play(false);
 }
 
+int ParticleSystem::PeakParticles() const {
+  const double cap = std::max(0, maxParticles);
+  double perCycle = std::max(0.f, std::max(rateOverTime.min, rateOverTime.max)) * std::max(0.f, duration);
+  for (const ParticleBurst& b : bursts) perCycle += static_cast<double>(std::max(0, b.count)) * std::max(1, b.cycles);
+  // A cycle (or a play: a system plays again once it stops emitting) leaves its particles alive for
+  // up to the longest start lifetime, so that many more cycles can overlap the newest one.
+  const double lifetime = std::max(0.f, std::max(startLifetime.min, startLifetime.max));
+  const double overlapping = duration > 0.f ? 1 + std::ceil(std::min(lifetime / duration, cap)) : 1;
+  return static_cast<int>(std::min(cap, std::ceil(perCycle) * overlapping));
+}
+
 void ParticleSystem::Play(bool withChildren) {
   ForTree(withChildren, [](ParticleSystem& s) {
     s.played_ = true;
+    // Room for every particle its settings can keep alive at once, taken at once: a pooled effect
+    // played again while its earlier particles live then grows nothing.
+    if (const int peak = s.PeakParticles(); static_cast<int>(s.particles_.capacity()) < peak)
+      s.particles_.reserve(static_cast<size_t>(peak));
     if (s.paused_) {
       s.paused_ = false;
       s.playing_ = true;

@@ -113,6 +113,9 @@ class ParticleSystem : public Renderer {
   void Step(float dt);
   void Spawn(int count);
   float Range(const MinMaxCurve& c);
+  // The most particles the settings let live at once: a cycle's emission times the cycles a start
+  // lifetime can overlap, within maxParticles.
+  int PeakParticles() const;
   Vector3 ToWorld(const Vector3& p) const;
 
   // A small generator (SplitMix64): every play seeds it again, which for a large-state engine costs

@@ -84,6 +84,9 @@ void Pool::Enlist(Tween* t) {
   t->slot_ = static_cast<int>(run.size());
   run.push_back(t);
   hot.emplace_back();
+  // Every slot can be dropped before the next recycling: the list of dropped slots keeps room for all,
+  // taken when the run list grows rather than in the frame that drops the most.
+  if (dropped.capacity() < run.capacity()) dropped.reserve(run.capacity());
 }
 
 Tweener* Pool::NewTweener() {
