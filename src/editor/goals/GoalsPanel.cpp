@@ -154,10 +154,18 @@ void GoalsPanel::Fit(Row& row) {
   if (!label || !field || row.field < 0 || row.field >= static_cast<int>(EditWinningConditions::Fields().size())) return;
   const float valueX = ValueX(width_), right = width_ - kMargin;
   const std::string& name = EditWinningConditions::Fields()[static_cast<size_t>(row.field)].name;
+  rt::ui::Text* shown = field->textComponent.get();
+  const bool hasValue = shown && field->gameObject()->activeSelf();
+  // Measuring text is the costly part: a row showing what it was fitted to stays as it is.
+  std::string fitting = name + '\n' + (hasValue ? field->text() : std::string());
+  if (fitting == row.fittedTo) {
+    label->SetText(row.shownName);  // binding put the plain name back
+    return;
+  }
+  row.fittedTo = std::move(fitting);
   std::string shownName = name;
   float fieldX = valueX;
-  rt::ui::Text* shown = field->textComponent.get();
-  if (shown && field->gameObject()->activeSelf()) {
+  if (hasValue) {
     const std::string& value = field->text();
     auto fits = [&](float x, int size, bool wrap) { return Fits(*shown, value, size, right - x - kTextPad, kTextHeight, wrap); };
     bool wrap = false;
@@ -198,6 +206,7 @@ void GoalsPanel::Fit(Row& row) {
   const float labelW = fieldX - kLabelX - 2.f;
   Place(label->gameObject(), kLabelX, labelW);
   label->SetText(shownName);
+  row.shownName = shownName;
   int labelSize = kLabelSize;
   while (labelSize > kLabelSmallest && !Fits(*label, shownName, labelSize, labelW, kRow - 2.f, false)) --labelSize;
   label->SetFontSize(labelSize);

@@ -48,6 +48,8 @@ class GoalsPanel : public rt::Behaviour {
     rt::Ref<rt::ui::Text> label;
     rt::Ref<rt::ui::InputField> text;
     rt::Ref<rt::ui::Toggle> check;
+    std::string fittedTo;   // the field and value the row was last fitted to
+    std::string shownName;  // the name as the fitting put it (in two lines when long)
   };
   void Bind(Row& row, int field);
   // Sizes the row's label and text field to what they show now, so neither is cut off.

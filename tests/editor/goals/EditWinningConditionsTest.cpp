@@ -210,6 +210,12 @@ TEST_F(GoalsPanelTest, EveryRowShowsItsNameAndValueWholeAndAnEditStaysWhole) {
     Frame();
     checkWhole(f.name);
   }
+  // Shown again as they were (a level loaded over the same values), the rows stay fitted.
+  editor->goals->ShowField("bossAttackConvertProbability");
+  Frame();
+  editor->goals->Refresh();
+  checkWhole("bossAttackConvertProbability");
+  checkWhole("attackConvertProbability");
   // A longer list typed in, and a row bound next to a shorter value, are whole too.
   editor->goals->ShowField("normalProbability");
   Frame();
