@@ -57,12 +57,13 @@ Drawn FindDrawn(const DrawList& list, Color32 color) {
 //   Under (grey) and A (red) over it: 16 x 16 at (-16, 0) from the centre
 //   B (green): 16 x 16 at (16, 0)
 //   Hidden (blue, switched off): 16 x 16 at (0, 16)
-//   Box: 32 x 16 at (0, -16), no graphic; C (yellow) stretched over it
+//   Box: 32 x 16 at (0, -16), no graphic but a canvas group; C (yellow) stretched over it
 struct Stage {
   Camera* cam;
   GameObject* canvas;
   EventSystem* events;
   GameObject *under, *a, *b, *hidden, *box, *c;
+  CanvasGroup* boxGroup;
   DrawList list;
 
   Stage() {
@@ -89,6 +90,7 @@ struct Stage {
     RectTransform::Of(c)->SetAnchors({0, 0}, {1, 1});
     RectTransform::Of(c)->SetSizeDelta({0, 0});
     c->AddComponent<Image>()->SetColor(Color32(255, 255, 0, 255));
+    boxGroup = box->AddComponent<CanvasGroup>();
     // Warm: every cache filled and used once more unchanged.
     for (int i = 0; i < 2; ++i) {
       Draw();
@@ -128,6 +130,7 @@ TEST_F(UiChangeSignalTest, AChangeUnderAWarmCanvasShowsInTheNextHitTestAndTheNex
     bool drawn;
     Rect pixels;          // where it is drawn, rows from the top
     int againstA = 0;     // it comes after A in the list (1), before it (-1), either (0)
+    int alpha = 255;
   };
   const Color32 red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 255), yellow(255, 255, 0, 255),
       grey(128, 128, 128, 255), white(255, 255, 255, 255);
@@ -147,6 +150,14 @@ TEST_F(UiChangeSignalTest, AChangeUnderAWarmCanvasShowsInTheNextHitTestAndTheNex
       {"a graphic switched off", [](Stage& s) { s.b->GetComponent<Image>()->SetEnabled(false); }, {48, 32}, "", green, false,
        {}},
       {"a graphic destroyed at once", [](Stage& s) { DestroyImmediate(s.b); }, {48, 32}, "", green, false, {}},
+      {"a group's alpha", [](Stage& s) { s.boxGroup->alpha = 0.5f; }, {32, 16}, "C", yellow, true, {16, 40, 32, 16}, 0, 128},
+      {"a group added", [](Stage& s) { s.a->AddComponent<CanvasGroup>()->alpha = 0.5f; }, {16, 32}, "A", red, true,
+       {8, 24, 16, 16}, 0, 128},
+      {"a group switched off", [](Stage& s) {
+         s.boxGroup->alpha = 0.f;
+         s.Draw();
+         s.boxGroup->SetEnabled(false);
+       }, {32, 16}, "C", yellow, true, {16, 40, 32, 16}},
       {"a child moved last among its siblings", [](Stage& s) { s.under->transform()->SetAsLastSibling(); }, {16, 32}, "Under",
        grey, true, {8, 24, 16, 16}, 1},
   };
@@ -164,7 +175,7 @@ TEST_F(UiChangeSignalTest, AChangeUnderAWarmCanvasShowsInTheNextHitTestAndTheNex
     EXPECT_FLOAT_EQ(d.yMin, k.pixels.y);
     EXPECT_FLOAT_EQ(d.xMax, k.pixels.xMax());
     EXPECT_FLOAT_EQ(d.yMax, k.pixels.yMax());
-    EXPECT_EQ(d.color.a, 255);
+    EXPECT_NEAR(d.color.a, k.alpha, 1);
     if (k.againstA != 0) {
       EXPECT_EQ(d.item > FindDrawn(list, red).item, k.againstA > 0);
     }

@@ -278,6 +278,35 @@ CanvasGroup::~CanvasGroup() {
 }
 const std::vector<CanvasGroup*>& CanvasGroup::All() { return Groups(); }
 
+void CanvasGroup::GroupsAbove(const GameObject* go, std::vector<Above>& out) {
+  out.clear();
+  if (Groups().empty()) return;
+  int level = 0;
+  for (const GameObject* g = go; g; g = g->parentObject(), ++level) {
+    if (!HasGroup(g)) continue;
+    for (auto& c : g->components()) {
+      auto* cg = detail::As<CanvasGroup>(c.get());
+      if (cg && !cg->IsDestroyed() && cg->isActiveAndEnabled()) out.push_back({cg, level});
+    }
+  }
+}
+
+float CanvasGroup::AlphaOf(const std::vector<Above>& groups) {
+  // As WalkGroups goes: every group of an object, then up unless one of them ignores its parents.
+  float a = 1.f;
+  bool stop = false;
+  int level = -1;
+  for (const Above& g : groups) {
+    if (g.level != level) {
+      if (stop) break;
+      level = g.level;
+    }
+    a *= Mathf::Clamp01(g.group->alpha);
+    if (g.group->ignoreParentGroups) stop = true;
+  }
+  return a;
+}
+
 float CanvasGroup::AlphaAt(const GameObject* go) {
   float a = 1.f;
   WalkGroups(go, [&](CanvasGroup& g) {

@@ -115,6 +115,15 @@ class CanvasGroup final : public Behaviour {
   // The product of the enabled groups' alphas from the object up (stopping after one that ignores
   // its parents).
   static float AlphaAt(const GameObject* go);
+  // The enabled groups from the object up, each with how many objects up it sits: which they are
+  // follows from the tree's shape, so a list found once stays right while the tree keeps its shape.
+  // AlphaOf gives AlphaAt's answer from it.
+  struct Above {
+    const CanvasGroup* group;
+    int level;
+  };
+  static void GroupsAbove(const GameObject* go, std::vector<Above>& out);
+  static float AlphaOf(const std::vector<Above>& groups);
   static bool InteractableAt(const GameObject* go);
   static bool BlocksRaycastsAt(const GameObject* go);
 

@@ -93,7 +93,11 @@ void Graphic::StepCrossFade() {
 
 Color Graphic::DrawTint() const {
   Color t = stateTint_;
-  t.a *= crossFadeAlpha_ * CanvasGroup::AlphaAt(gameObject());
+  if (groupsTree_ != ::rt::detail::treeVersion) {
+    CanvasGroup::GroupsAbove(gameObject(), groups_);
+    groupsTree_ = ::rt::detail::treeVersion;
+  }
+  t.a *= crossFadeAlpha_ * CanvasGroup::AlphaOf(groups_);
   return t;
 }
 

@@ -11,6 +11,7 @@
 #include "runtime/Behaviour.h"
 #include "runtime/ColorSource.h"
 #include "runtime/Math.h"
+#include "runtime/ui/Canvas.h"
 #include "runtime/ui/RectTransform.h"
 #include "runtime/ui/VertexHelper.h"
 #include "runtime/ui/WorldMesh.h"
@@ -105,6 +106,9 @@ class Graphic : public Behaviour, public IColorSource {
   const Canvas* drawnBy_ = nullptr;
   std::uint64_t drawnStamp_ = 0;
   bool activeWhenGathered_ = false;
+  // The canvas groups above, found at this tree version.
+  mutable std::uint64_t groupsTree_ = 0;
+  mutable std::vector<CanvasGroup::Above> groups_;
   bool fadeListed_ = false;  // in the list of running fades
   VertexHelper mesh_;
   std::uint64_t meshVersion_ = 0;
