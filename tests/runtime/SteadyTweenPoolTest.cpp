@@ -12,17 +12,8 @@ namespace tw = rt::tw;
 
 namespace {
 
-class SteadyTweenPoolTest : public RuntimeTest {
- protected:
-  void SetUp() override {
-    RuntimeTest::SetUp();
-    tw::ResetForTests();
-  }
-  void TearDown() override {
-    tw::ResetForTests();
-    RuntimeTest::TearDown();
-  }
-};
+// The runtime's reset empties the tween pool, so each test starts from a cold one.
+using SteadyTweenPoolTest = RuntimeTest;
 
 TEST_F(SteadyTweenPoolTest, AFrameDroppingMoreTweensThanEverBeforeAllocatesNothing) {
   constexpr int kMany = 200, kWave = 150;
