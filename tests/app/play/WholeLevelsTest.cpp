@@ -24,6 +24,7 @@
 #include "screens/scene/IPopupWnd.h"
 #include "screens/scene/SceneMember.h"
 #include "screens/scene/ScreenCatalog.h"
+#include "support/TouchLink.h"
 
 namespace {
 
@@ -123,10 +124,6 @@ class WholeLevelsTest : public GameFixture {
     if (BossProgress* bar = Handler<PlayOverlayHandler>("PlayOverlay")->bossProgress) p.bossBar = bar->gameObject()->activeInHierarchy();
     const double limit = level->isTimerGame ? level->givenTime * 2.0 + 120.0 : level->allowedMoves * 12.0 + 120.0;
     rt::Camera* cam = Screen()->cam;
-    auto at = [cam](const Board* b) {
-      const rt::Vector3 s = cam->WorldToScreenPoint(b->Position());
-      return rt::Vector2{s.x, s.y};
-    };
     for (int frame = 0; frame < static_cast<int>(limit / kStep) && !p.over; ++frame) {
       GameManager* gm = GM();
       const bool ready = gm->CanMove() && gm->IsIdlePump() && gm->IsStable() && gm->SelectedBoard().empty() &&
@@ -136,14 +133,7 @@ class WholeLevelsTest : public GameFixture {
         continue;
       }
       const std::vector<Board*> cells = gm->Hints()->Hint();
-      rt::Input::InjectTouch(0, rt::TouchPhase::Began, at(cells.front()));
-      Frame(kStep);
-      for (size_t i = 1; i < cells.size(); ++i) {
-        rt::Input::InjectTouch(0, rt::TouchPhase::Moved, at(cells[i]));
-        Frame(kStep);
-      }
-      rt::Input::InjectTouch(0, rt::TouchPhase::Ended, at(cells.back()));
-      Frame(kStep);
+      testsupport::TouchLink(cam, cells, [] { Frame(kStep); });
       ++p.links;
     }
     p.reason = GM()->GameoverReason;

@@ -25,6 +25,7 @@
 #include "leveldata/LevelTree.h"
 #include "runtime/physics/PointerEvents.h"
 #include "runtime/tk/TextMesh.h"
+#include "support/TouchLink.h"
 
 namespace {
 
@@ -116,19 +117,7 @@ class MainRoadTest : public GameFixture {
     if (cells.empty()) cells = gm->Hints()->Hint();
     if (!whole && cells.size() > 3) cells.resize(3);
     if (cells.empty()) return;
-    rt::Camera* cam = BoardCamera(gm);
-    auto at = [cam](const Board* b) {
-      rt::Vector3 p = cam->WorldToScreenPoint(b->Position());
-      return rt::Vector2{p.x, p.y};
-    };
-    rt::Input::InjectTouch(0, rt::TouchPhase::Began, at(cells.front()));
-    Frame();
-    for (size_t i = 1; i < cells.size(); ++i) {
-      rt::Input::InjectTouch(0, rt::TouchPhase::Moved, at(cells[i]));
-      Frame();
-    }
-    rt::Input::InjectTouch(0, rt::TouchPhase::Ended, at(cells.back()));
-    Frame();
+    testsupport::TouchLink(BoardCamera(gm), cells, [] { Frame(); });
   }
   // Plays links until a popup comes up (the bonus ribbon, the continue or the clear popup) or the time runs out.
   static bool PlayUntilAPopup(bool wholeLinks, double seconds = 240.0) {

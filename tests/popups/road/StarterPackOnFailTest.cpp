@@ -20,6 +20,7 @@
 #include "leveldata/DataContainer.h"
 #include "leveldata/LevelTree.h"
 #include "runtime/Prefs.h"
+#include "support/TouchLink.h"
 
 namespace {
 
@@ -62,21 +63,9 @@ class StarterPackOnFailTest : public GameFixture, public ::testing::WithParamInt
       return gm->State() == QKV_GAMESTATE::PLAY && gm->CanMove() && gm->IsIdlePump() && gm->IsStable() &&
              gm->Hints()->CanShowHint() && PlayOverlayHandler::CanUseItem();
     })) << "the level never took a link";
-    rt::Camera* cam = Screen()->cam;
-    auto at = [cam](const Board* b) {
-      const rt::Vector3 s = cam->WorldToScreenPoint(b->Position());
-      return rt::Vector2{s.x, s.y};
-    };
     const std::vector<Board*> cells = GM()->Hints()->Hint();
     ASSERT_GE(cells.size(), 2u);
-    rt::Input::InjectTouch(0, rt::TouchPhase::Began, at(cells.front()));
-    Frame();
-    for (size_t i = 1; i < cells.size(); ++i) {
-      rt::Input::InjectTouch(0, rt::TouchPhase::Moved, at(cells[i]));
-      Frame();
-    }
-    rt::Input::InjectTouch(0, rt::TouchPhase::Ended, at(cells.back()));
-    Frame();
+    testsupport::TouchLink(Screen()->cam, cells, [] { Frame(); });
   }
 
   // "popup on screen" for every popup opened while the fail popup's button is followed.
