@@ -4,7 +4,7 @@
 // - 10,000 position tweens stepped one frame, alone and inside whole engine frames;
 // - 100,000 tweens made and completed at once, and the frame that recycles them.
 // One benchmark iteration is one frame (or one round, where the name says so). Heap allocations are
-// counted by replacing the global operator new for this program, so "allocs/frame" shows what a
+// counted by replacing the global operator new for this program (the tests' counting one), so "allocs/frame" shows what a
 // running frame costs the heap.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "../tests/support/CountingNew.h"
 #include "BenchSupport.h"
 #include "runtime/Application.h"
 #include "runtime/GameObject.h"
@@ -25,7 +26,7 @@
 // Shared with the other benchmark files of the program, which count their own allocations with it:
 // g_allocations counts every thread's, g_mainThreadAllocations only the thread that runs the frames (a
 // game started in the process has a service thread and an analytics writer that allocate at their own
-// times, which no frame waits for).
+// times, which no frame waits for). The counting operator new counts for the whole run.
 std::atomic<long long> g_allocations{0};
 std::atomic<long long> g_mainThreadAllocations{0};
 namespace {
@@ -35,27 +36,12 @@ void CountAllocation() {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   if (std::this_thread::get_id() == g_mainThread) g_mainThreadAllocations.fetch_add(1, std::memory_order_relaxed);
 }
+const bool g_countingEveryAllocation = [] {
+  countingnew::onCounted = &CountAllocation;
+  countingnew::counting = true;
+  return true;
+}();
 }  // namespace
-
-void* operator new(std::size_t size) {
-  CountAllocation();
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  CountAllocation();
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-// The replaced operator new takes its memory from malloc, so free is the matching release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
