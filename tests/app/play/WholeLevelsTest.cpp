@@ -24,7 +24,7 @@
 #include "screens/scene/IPopupWnd.h"
 #include "screens/scene/SceneMember.h"
 #include "screens/scene/ScreenCatalog.h"
-#include "support/TouchLink.h"
+#include "engine/TouchLink.h"
 
 namespace {
 

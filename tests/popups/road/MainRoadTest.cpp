@@ -25,7 +25,7 @@
 #include "leveldata/LevelTree.h"
 #include "runtime/physics/PointerEvents.h"
 #include "runtime/tk/TextMesh.h"
-#include "support/TouchLink.h"
+#include "engine/TouchLink.h"
 
 namespace {
 

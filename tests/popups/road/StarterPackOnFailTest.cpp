@@ -20,7 +20,7 @@
 #include "leveldata/DataContainer.h"
 #include "leveldata/LevelTree.h"
 #include "runtime/Prefs.h"
-#include "support/TouchLink.h"
+#include "engine/TouchLink.h"
 
 namespace {
 
